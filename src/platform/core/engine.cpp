@@ -12,6 +12,7 @@
 #include "platform/services/services.h"
 #include "platform/store/settings_store.h"
 #include "platform/tween/tween_manager.h"
+#include "platform/ui/ui.h"
 
 namespace fb {
 
@@ -44,6 +45,7 @@ Engine::Engine(EngineConfig config)
     audio_ = std::make_unique<AudioSystem>(*this);
     settings_ = std::make_unique<SettingsStore>(config_.dataDir);
     services_ = std::make_unique<Services>(*this);
+    ui_ = std::make_unique<UiSystem>(*this);
 }
 
 Engine::~Engine() {
@@ -57,6 +59,7 @@ Engine::~Engine() {
     }
     tweens_->clear();
     scheduler_->clear();
+    ui_.reset();
     services_.reset();
     settings_.reset();
     audio_.reset();

@@ -43,6 +43,7 @@ class PointerRouter;
 class AudioSystem;
 class SettingsStore;
 class Services;
+class UiSystem;
 
 struct EngineConfig {
     uint64_t seed = 1;
@@ -147,6 +148,7 @@ public:
     AudioSystem& audio() { return *audio_; }
     SettingsStore& settings() { return *settings_; }
     Services& services() { return *services_; }
+    UiSystem& ui() { return *ui_; }
     Random& random() { return random_; }
 
     // Called in step 6 to draw the frame (set by the window backend; headless leaves it empty).
@@ -218,6 +220,7 @@ private:
     std::unique_ptr<AudioSystem> audio_;
     std::unique_ptr<SettingsStore> settings_;
     std::unique_ptr<Services> services_;
+    std::unique_ptr<UiSystem> ui_;
 
     Engine* previous_ = nullptr;
 };

@@ -1,0 +1,71 @@
+#pragma once
+// Asset data shared by the render model and the backends: textures, sprites and meshes. Assets are
+// made by code at start-up (or captured from the screen) and shared by reference; they live as long
+// as anything holds them.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/math.h"
+
+namespace fb {
+
+struct Texture {
+    std::string name;
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;  // width * height * 4 bytes, rows from the top
+    bool filterLinear = true;
+    bool repeat = false;
+    uint64_t version = 1;       // bump after changing the pixels so backends re-upload
+
+    Texture() = default;
+    Texture(std::string n, int w, int h) : name(std::move(n)), width(w), height(h), rgba(size_t(w) * h * 4, 255) {}
+    uint8_t* pixel(int x, int y) { return &rgba[(size_t(y) * width + x) * 4]; }
+    const uint8_t* pixel(int x, int y) const { return &rgba[(size_t(y) * width + x) * 4]; }
+    void touch() { ++version; }
+};
+using TextureRef = std::shared_ptr<Texture>;
+
+struct Sprite {
+    std::string name;
+    TextureRef texture;
+    // Pixel rectangle of the texture, origin at the texture's top-left.
+    int x = 0, y = 0, width = 0, height = 0;
+    Vec2 pivot{0.5f, 0.5f};
+    float pixelsPerUnit = 100.0f;
+};
+using SpriteRef = std::shared_ptr<const Sprite>;
+
+inline SpriteRef spriteFromTexture(const TextureRef& tex, std::string name = {}, float pixelsPerUnit = 100.0f) {
+    auto s = std::make_shared<Sprite>();
+    s->name = name.empty() ? tex->name : std::move(name);
+    s->texture = tex;
+    s->width = tex->width;
+    s->height = tex->height;
+    s->pixelsPerUnit = pixelsPerUnit;
+    return s;
+}
+
+struct Bounds {
+    Vec3 min{0, 0, 0};
+    Vec3 max{0, 0, 0};
+    Vec3 center() const { return (min + max) * 0.5f; }
+    Vec3 size() const { return max - min; }
+};
+
+struct Mesh {
+    std::string name;
+    std::vector<Vec3> positions;
+    std::vector<Vec3> normals;
+    std::vector<Vec2> uvs;
+    std::vector<uint32_t> indices;  // triangles
+    Bounds bounds;
+    uint64_t version = 1;
+    void recalculateBounds();
+};
+using MeshRef = std::shared_ptr<Mesh>;
+
+}  // namespace fb

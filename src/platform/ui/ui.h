@@ -1,0 +1,228 @@
+#pragma once
+// The UI model: rectangles on a canvas, graphics, groups and pointer handlers.
+//
+// Coordinates: a screen-space canvas spans the 1080 x 1920 reference canvas, origin at the lower
+// left, and maps onto the screen by (screenWidth / 1080, screenHeight / 1920). A world-space canvas
+// lays its rectangles out in its own object's local units and is placed by that object's
+// transform. Rectangles nest: a `RectTransform` is laid out in its parent's rectangle (or the
+// canvas), using anchors, pivot, anchored position and size delta as usual, then its object's local
+// scale and Z rotation apply about the pivot.
+//
+// Drawing order is hierarchy order (later siblings on top); canvases by `sortingOrder`, then
+// creation order. Hit tests go the other way: the topmost raycast-target graphic under the pointer
+// wins, and a press that a graphic takes is not delivered to colliders behind it.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+#include "platform/core/ref.h"
+#include "platform/render/assets.h"
+
+namespace fb {
+
+class SceneObject;
+class Engine;
+class Camera;
+
+class Canvas : public Component {
+public:
+    enum class RenderMode { ScreenSpaceOverlay, WorldSpace };
+    RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
+    int sortingOrder = 0;
+    // Size of a world-space canvas's own rectangle, in its local units (overlay canvases use the
+    // reference canvas size).
+    Vec2 worldSize{1080, 1920};
+};
+
+class RectTransform : public Component {
+public:
+    Vec2 anchorMin{0.5f, 0.5f};
+    Vec2 anchorMax{0.5f, 0.5f};
+    Vec2 pivot{0.5f, 0.5f};
+    Vec2 anchoredPosition{0, 0};
+    Vec2 sizeDelta{100, 100};
+
+    // Stretches to the parent's rectangle with the given insets (left, bottom, right, top).
+    void stretch(float left = 0, float bottom = 0, float right = 0, float top = 0);
+
+    // The rectangle in this element's own local space: x, y of the lower-left corner relative to
+    // the pivot, and its width and height.
+    struct Rect {
+        float x, y, width, height;
+        bool contains(Vec2 p) const { return p.x >= x && p.y >= y && p.x <= x + width && p.y <= y + height; }
+        Vec2 center() const { return {x + width * 0.5f, y + height * 0.5f}; }
+    };
+    Rect rect() const;
+    // Local (pivot-relative, unscaled) to canvas space, and back.
+    Mat4 localToCanvas() const;
+    // The canvas this element belongs to (nearest ancestor Canvas), or null.
+    Canvas* canvas() const;
+    // The four corners (lower-left, upper-left, upper-right, lower-right) in screen pixels.
+    void screenCorners(Vec2 out[4]) const;
+    // Centre of the rectangle (its pivot point when `atPivot`) in screen pixels.
+    Vec2 screenPosition(bool atPivot = true) const;
+    // Converts a screen point into this rectangle's local space (pivot-relative). False when the
+    // point cannot be mapped (a world-space canvas seen edge-on).
+    bool screenPointToLocal(Vec2 screenPoint, Vec2& local) const;
+    bool containsScreenPoint(Vec2 screenPoint) const;
+};
+
+// Base of the things drawn on a canvas.
+class Graphic : public Component {
+public:
+    Color color = Color::white();
+    bool raycastTarget = true;
+    // Alpha after every enclosing canvas group.
+    float effectiveAlpha() const;
+};
+
+class Image : public Graphic {
+public:
+    enum class Type { Simple, Sliced, Filled };
+    enum class FillMethod { Horizontal, Vertical, Radial90, Radial180, Radial360 };
+    // Fill origins: Horizontal 0 left / 1 right; Vertical 0 bottom / 1 top; Radial360 0 bottom,
+    // 1 right, 2 top, 3 left.
+    SpriteRef sprite;
+    Type type = Type::Simple;
+    FillMethod fillMethod = FillMethod::Radial360;
+    int fillOrigin = 0;
+    bool fillClockwise = true;
+    float fillAmount = 1.0f;
+    bool preserveAspect = false;
+    // Corner radius in canvas pixels for code-made panels without a sprite (0: square).
+    float cornerRadius = 0.0f;
+};
+
+class RawImage : public Graphic {
+public:
+    TextureRef texture;
+    // Part of the texture shown, in texture coordinates (x, y, width, height).
+    Vec4 uvRect{0, 0, 1, 1};
+};
+
+// A text label. With `richText`, tags are understood: <b>, <i>, <color=#rrggbb[aa]>, <size=N>,
+// and inline sprites <sprite=N>, drawn from `spriteAsset[N]` at the height of a line.
+class Text : public Graphic {
+public:
+    enum class Align { TopLeft, Top, TopRight, Left, Center, Right, BottomLeft, Bottom, BottomRight };
+    Text() { raycastTarget = false; }
+    std::string text;
+    float fontSize = 48.0f;  // canvas pixels
+    Align alignment = Align::Center;
+    bool richText = true;
+    bool bold = false;
+    bool wrap = true;
+    std::vector<SpriteRef> spriteAsset;
+
+    struct Run {
+        std::string text;  // empty for a sprite
+        Color color;
+        float size;
+        bool bold;
+        bool italic;
+        int sprite = -1;   // index into spriteAsset, or -1
+        bool newline = false;  // a line break before this run
+    };
+    // The text split into runs of one style (the tags removed), as they are drawn.
+    std::vector<Run> runs() const;
+    // The visible characters without tags (sprites count as one U+FFFC character each).
+    std::string plainText() const;
+};
+
+// Multiplies the alpha of everything below; can switch pointer interaction off for it.
+class CanvasGroup : public Component {
+public:
+    float alpha = 1.0f;
+    bool interactable = true;
+    bool blocksRaycasts = true;
+};
+
+struct UiPointerEvent {
+    Vec2 position;       // screen pixels
+    Vec2 pressPosition;  // where the press began
+    Vec2 delta;          // movement since the previous event
+    Ref<SceneObject> pressed;  // object that took the press
+};
+
+// Implemented by components that take UI pointer events. The event reaches the nearest object
+// at or above the hit graphic that has such a handler.
+class UiPointerTarget {
+public:
+    virtual ~UiPointerTarget() = default;
+    virtual void onUiPointerDown(const UiPointerEvent&) {}
+    virtual void onUiPointerUp(const UiPointerEvent&) {}
+    virtual void onUiDrag(const UiPointerEvent&) {}
+    // A press and release on the same handler object.
+    virtual void onUiClick(const UiPointerEvent&) {}
+};
+
+class Button : public Component, public UiPointerTarget {
+public:
+    bool interactable = true;
+    // Graphic tinted by the button's state (defaults to an Image on the same object).
+    Ref<Graphic> targetGraphic;
+    Color normalColor = Color::white();
+    Color pressedColor{0.85f, 0.85f, 0.85f, 1.0f};
+    Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
+
+    void addListener(std::function<void()> handler) { onClick_.push_back(std::move(handler)); }
+    void removeAllListeners() { onClick_.clear(); }
+    // What a click does (handlers in the order added). Only while interactable.
+    void click();
+    bool pressed() const { return pressed_; }
+
+    void onUiPointerDown(const UiPointerEvent&) override;
+    void onUiPointerUp(const UiPointerEvent&) override;
+    void onUiClick(const UiPointerEvent&) override;
+
+private:
+    std::vector<std::function<void()>> onClick_;
+    bool pressed_ = false;
+};
+
+// A plain pointer-down handler bound to a function (an event trigger).
+class PointerDownHandler : public Component, public UiPointerTarget {
+public:
+    std::function<void(const UiPointerEvent&)> handler;
+    void onUiPointerDown(const UiPointerEvent& e) override {
+        if (handler) handler(e);
+    }
+};
+
+// The UI's side of pointer routing, owned by the engine.
+class UiSystem {
+public:
+    explicit UiSystem(Engine& engine) : engine_(engine) {}
+
+    // Called by the pointer router. `pointerDown` returns true when a UI graphic took the press,
+    // in which case the press and its drags and release belong to the UI.
+    bool pointerDown(Vec2 screenPoint);
+    void pointerDrag(Vec2 screenPoint);
+    void pointerUp(Vec2 screenPoint);
+
+    // The topmost raycast-target graphic's object under the point, or null.
+    SceneObject* raycast(Vec2 screenPoint) const;
+    // Every active canvas, in drawing order.
+    std::vector<Canvas*> canvasesInDrawOrder() const;
+
+    // The currently selected object (the last pressed selectable), as the event system keeps it.
+    SceneObject* selected() const { return selected_.get(); }
+    void setSelected(SceneObject* o) { selected_ = o; }
+
+private:
+    Engine& engine_;
+    Ref<SceneObject> selected_;
+    Ref<SceneObject> pressTarget_;  // handler object that took the press
+    Vec2 pressPosition_{0, 0};
+    Vec2 lastPosition_{0, 0};
+    bool uiOwnsPress_ = false;
+};
+
+// Mapping between the reference canvas and the screen.
+Vec2 canvasToScreen(const Engine& engine, Vec2 canvasPoint);
+Vec2 screenToCanvas(const Engine& engine, Vec2 screenPoint);
+
+}  // namespace fb
