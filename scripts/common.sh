@@ -1,0 +1,53 @@
+# Shared by scripts/play and scripts/test: the Debian packages the game needs, installed when
+# missing, and the configure-and-build step. Sourced, not run.
+
+FB_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+FB_PACKAGES=(
+  g++ cmake ninja-build pkg-config
+  libsdl2-dev libsdl2-mixer-dev libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
+  libglm-dev nlohmann-json3-dev libstb-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  fonts-dejavu-core xdg-utils
+)
+
+fb_missing_packages() {
+  local missing=()
+  for p in "${FB_PACKAGES[@]}" "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+      missing+=("$p")
+    fi
+  done
+  echo "${missing[@]}"
+}
+
+# Installs what is missing: with apt-get when run as root, otherwise prints the one command to run.
+fb_install_packages() {
+  local missing
+  missing=$(fb_missing_packages "$@")
+  [ -z "$missing" ] && return 0
+  if [ "$(id -u)" -eq 0 ]; then
+    echo "Installing: $missing"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq && apt-get install -y -qq --no-install-recommends $missing >/dev/null || {
+      echo "apt-get could not install: $missing" >&2
+      exit 1
+    }
+  else
+    echo "Some Debian packages are missing. Run this once, then run this command again:"
+    echo "  sudo apt-get install -y $missing"
+    exit 1
+  fi
+}
+
+# fb_build DIR [cmake options...]: configures (once) and builds everything into DIR.
+fb_build() {
+  local dir="$1"
+  shift
+  local jobs
+  jobs=$(nproc 2>/dev/null || echo 2)
+  if [ ! -f "$dir/build.ninja" ]; then
+    cmake -S "$FB_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null || exit 1
+  fi
+  cmake --build "$dir" -j "$jobs" || exit 1
+}
