@@ -1,0 +1,1036 @@
+#include "platform/sdl/gl_renderer.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/core/engine.h"
+#include "platform/render/camera.h"
+#include "platform/render/render_model.h"
+#include "platform/sdl/gl_util.h"
+#include "platform/ui/ui.h"
+
+namespace fb {
+
+namespace {
+
+// Every shader runs at highp: the same frame gives the same pixels on every driver that has it.
+const char* kMeshVs = R"(#version 300 es
+precision highp float;
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uMvp;
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+uniform vec4 uUvST;
+out vec3 vNormal;
+out vec3 vWorld;
+out vec2 vUv;
+void main() {
+    vec4 world = uModel * vec4(aPos, 1.0);
+    vWorld = world.xyz;
+    vNormal = uNormalMatrix * aNormal;
+    vec2 uv = aUv * uUvST.xy + uUvST.zw;
+    vUv = vec2(uv.x, 1.0 - uv.y);
+    gl_Position = uMvp * vec4(aPos, 1.0);
+}
+)";
+
+const char* kMeshFs = R"(#version 300 es
+precision highp float;
+in vec3 vNormal;
+in vec3 vWorld;
+in vec2 vUv;
+uniform sampler2D uTex;
+uniform vec4 uColor;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform float uUnlit;
+uniform float uGloss;
+uniform vec3 uCamPos;
+out vec4 fragColor;
+void main() {
+    vec4 base = texture(uTex, vUv) * uColor;
+    if (uUnlit > 0.5) {
+        fragColor = base;
+        return;
+    }
+    vec3 n = normalize(vNormal);
+    vec3 toEye = normalize(uCamPos - vWorld);
+    // Meshes are drawn from both sides; light the side that faces the eye.
+    if (dot(n, toEye) < 0.0) n = -n;
+    vec3 toLight = -normalize(uLightDir);
+    float diffuse = max(dot(n, toLight), 0.0);
+    vec3 h = normalize(toLight + toEye);
+    float spec = pow(max(dot(n, h), 0.0), mix(8.0, 96.0, uGloss)) * uGloss * 0.6;
+    vec3 lit = base.rgb * (uAmbient + uLightColor * diffuse) + uLightColor * spec;
+    fragColor = vec4(min(lit, vec3(1.0)), base.a);
+}
+)";
+
+const char* kOutlineVs = R"(#version 300 es
+precision highp float;
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+uniform mat4 uMvp;
+uniform vec2 uViewport;
+uniform float uWidth;
+void main() {
+    vec4 clip = uMvp * vec4(aPos, 1.0);
+    vec4 tip = uMvp * vec4(aPos + aNormal * 0.01, 1.0);
+    vec2 dir = tip.xy / max(tip.w, 1e-4) - clip.xy / max(clip.w, 1e-4);
+    float len = length(dir * uViewport);
+    vec2 offset = len > 1e-6 ? (dir * uViewport) / len : vec2(0.0);
+    clip.xy += offset * (2.0 * uWidth / uViewport) * clip.w;
+    gl_Position = clip;
+}
+)";
+
+const char* kOutlineFs = R"(#version 300 es
+precision highp float;
+uniform vec4 uColor;
+out vec4 fragColor;
+void main() { fragColor = uColor; }
+)";
+
+const char* kBatchVs = R"(#version 300 es
+precision highp float;
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 aShape;
+layout(location = 4) in float aRadius;
+uniform mat4 uMvp;
+out vec2 vUv;
+out vec4 vColor;
+out vec4 vShape;
+out float vRadius;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    vShape = aShape;
+    vRadius = aRadius;
+    gl_Position = uMvp * vec4(aPos, 1.0);
+}
+)";
+
+const char* kBatchFs = R"(#version 300 es
+precision highp float;
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vShape;
+in float vRadius;
+uniform sampler2D uTex;
+out vec4 fragColor;
+void main() {
+    vec4 c = texture(uTex, vUv) * vColor;
+    if (vRadius > 0.0) {
+        // Rounded rectangle: signed distance to the edge, antialiased over one pixel.
+        vec2 q = abs(vShape.xy) - vShape.zw + vec2(vRadius);
+        float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vRadius;
+        float aa = max(fwidth(d), 1e-4);
+        c.a *= clamp(0.5 - d / aa, 0.0, 1.0);
+    }
+    if (c.a <= 0.0) discard;
+    fragColor = c;
+}
+)";
+
+uint8_t toByte(float v) {
+    return uint8_t(std::lround(clamp01(v) * 255.0f));
+}
+
+GLuint makeTexture(int w, int h, const uint8_t* rgba, bool linear, bool repeat, bool mipmaps) {
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    const GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, linear ? GL_LINEAR : GL_NEAREST);
+    if (mipmaps && linear) {
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    } else {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, linear ? GL_LINEAR : GL_NEAREST);
+    }
+    return id;
+}
+
+// Point where a ray from `c` (inside or on the unit square) at `degrees` leaves the square.
+Vec2 squareExit(Vec2 c, float degrees) {
+    const float a = degrees * kDeg2Rad;
+    const Vec2 d{std::cos(a), std::sin(a)};
+    float t = 1e9f;
+    if (d.x > 1e-6f) t = std::min(t, (1.0f - c.x) / d.x);
+    if (d.x < -1e-6f) t = std::min(t, (0.0f - c.x) / d.x);
+    if (d.y > 1e-6f) t = std::min(t, (1.0f - c.y) / d.y);
+    if (d.y < -1e-6f) t = std::min(t, (0.0f - c.y) / d.y);
+    if (t > 1e8f) t = 0;
+    return glm::clamp(c + d * t, Vec2(0), Vec2(1));
+}
+
+}  // namespace
+
+// A radial fill as a fan in the unit square: the centre first, then the boundary from the start
+// angle to the end angle, through every square corner in between.
+std::vector<Vec2> radialFillPolygon(Image::FillMethod method, int origin, bool clockwise, float amount) {
+    std::vector<Vec2> pts;
+    amount = clamp01(amount);
+    if (amount <= 0) return pts;
+    origin = ((origin % 4) + 4) % 4;
+    Vec2 c;
+    float lo = 0, span = 360;
+    if (method == Image::FillMethod::Radial360) {
+        c = {0.5f, 0.5f};
+        static constexpr float kStart[4] = {-90, 0, 90, 180};  // bottom, right, top, left
+        lo = kStart[origin];
+        span = 360;
+    } else if (method == Image::FillMethod::Radial180) {
+        static constexpr Vec2 kCentre[4] = {
+            {0.5f, 0}, {0, 0.5f}, {0.5f, 1}, {1, 0.5f}};  // bottom, left, top, right
+        static constexpr float kLo[4] = {0, -90, 180, 90};
+        c = kCentre[origin];
+        lo = kLo[origin];
+        span = 180;
+    } else {
+        static constexpr Vec2 kCentre[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};  // corners from lower left
+        static constexpr float kLo[4] = {0, -90, 180, 90};
+        c = kCentre[origin];
+        lo = kLo[origin];
+        span = 90;
+    }
+    const float sweep = span * amount;
+    // A full circle starts where the origin points; half and quarter fills start at one end of
+    // their span, the clockwise one at the far end.
+    float a0, a1;
+    if (method == Image::FillMethod::Radial360) {
+        a0 = lo;
+        a1 = clockwise ? lo - sweep : lo + sweep;
+    } else {
+        a0 = clockwise ? lo + span : lo;
+        a1 = clockwise ? a0 - sweep : a0 + sweep;
+    }
+    pts.push_back(c);
+    std::vector<float> angles{a0};
+    const Vec2 corners[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    const float from = std::min(a0, a1), to = std::max(a0, a1);
+    for (const Vec2& k : corners) {
+        const Vec2 d = k - c;
+        if (glm::length(d) < 1e-6f) continue;
+        float ang = std::atan2(d.y, d.x) * kRad2Deg;
+        // The corner can sit at this angle or a full turn away; take each one inside the sweep.
+        for (float cand : {ang - 720, ang - 360, ang, ang + 360, ang + 720})
+            if (cand > from + 1e-4f && cand < to - 1e-4f) angles.push_back(cand);
+    }
+    angles.push_back(a1);
+    if (clockwise ? a1 < a0 : a1 > a0) {
+        std::sort(angles.begin() + 1, angles.end() - 1);
+        if (clockwise) std::reverse(angles.begin() + 1, angles.end() - 1);
+    }
+    for (float a : angles) pts.push_back(squareExit(c, a));
+    return pts;
+}
+
+struct GlRenderer::Transparent {
+    float depth;
+    int order;
+    enum Kind { MeshItem, SpriteItem, ParticleItem, LineItem } kind;
+    Component* component;
+    int material;
+};
+
+GlRenderer::GlRenderer() = default;
+
+GlRenderer::~GlRenderer() {
+    if (!batchProgram_) return;
+    for (auto& [k, t] : textures_) glDeleteTextures(1, &t.id);
+    for (auto& [k, m] : meshes_) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ibo);
+    }
+    glDeleteTextures(1, &whiteTexture_);
+    glDeleteTextures(1, &dotTexture_);
+    glDeleteVertexArrays(1, &batchVao_);
+    glDeleteBuffers(1, &batchVbo_);
+    glDeleteBuffers(1, &batchIbo_);
+    glDeleteProgram(meshProgram_);
+    glDeleteProgram(outlineProgram_);
+    glDeleteProgram(batchProgram_);
+}
+
+bool GlRenderer::init(std::string& error) {
+    meshProgram_ = gl::buildProgram(kMeshVs, kMeshFs, error);
+    if (!meshProgram_) return false;
+    outlineProgram_ = gl::buildProgram(kOutlineVs, kOutlineFs, error);
+    if (!outlineProgram_) return false;
+    batchProgram_ = gl::buildProgram(kBatchVs, kBatchFs, error);
+    if (!batchProgram_) return false;
+
+    auto loc = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
+    mu_ = {
+        loc(meshProgram_, "uMvp"),      loc(meshProgram_, "uModel"),      loc(meshProgram_, "uNormalMatrix"),
+        loc(meshProgram_, "uColor"),    loc(meshProgram_, "uTex"),        loc(meshProgram_, "uUvST"),
+        loc(meshProgram_, "uLightDir"), loc(meshProgram_, "uLightColor"), loc(meshProgram_, "uAmbient"),
+        loc(meshProgram_, "uUnlit"),    loc(meshProgram_, "uGloss"),      loc(meshProgram_, "uCamPos")};
+    ou_ = {loc(outlineProgram_, "uMvp"), loc(outlineProgram_, "uColor"), loc(outlineProgram_, "uViewport"),
+           loc(outlineProgram_, "uWidth")};
+    batchMvp_ = loc(batchProgram_, "uMvp");
+    batchTex_ = loc(batchProgram_, "uTex");
+
+    const uint8_t white[4] = {255, 255, 255, 255};
+    whiteTexture_ = makeTexture(1, 1, white, true, false, false);
+    {
+        // A soft round dot for particles without a sprite.
+        constexpr int n = 32;
+        std::vector<uint8_t> px(size_t(n) * n * 4, 255);
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x) {
+                const float dx = (float(x) + 0.5f) / n * 2 - 1, dy = (float(y) + 0.5f) / n * 2 - 1;
+                const float r = std::sqrt(dx * dx + dy * dy);
+                const float a = clamp01(1.0f - r);
+                px[(size_t(y) * n + x) * 4 + 3] = toByte(std::sqrt(a));
+            }
+        dotTexture_ = makeTexture(n, n, px.data(), true, false, true);
+    }
+
+    glGenVertexArrays(1, &batchVao_);
+    glGenBuffers(1, &batchVbo_);
+    glGenBuffers(1, &batchIbo_);
+    glBindVertexArray(batchVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, batchVbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, batchIbo_);
+    const GLsizei stride = sizeof(Vertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(Vertex, x));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(Vertex, u));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, (void*)offsetof(Vertex, r));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(Vertex, lx));
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(Vertex, radius));
+    glBindVertexArray(0);
+
+    std::string glError = gl::takeError();
+    if (!glError.empty()) {
+        error = "setting up the renderer: " + glError;
+        return false;
+    }
+    return true;
+}
+
+// --- caches
+
+GLuint GlRenderer::textureFor(const TextureRef& tex) {
+    if (!tex || tex->width <= 0 || tex->height <= 0 ||
+        tex->rgba.size() < size_t(tex->width) * size_t(tex->height) * 4)
+        return whiteTexture_;
+    auto& e = textures_[tex.get()];
+    // The same address may be a new texture after the old one was freed: the weak handle tells.
+    if (e.id && (e.source.lock() != tex || e.version != tex->version)) {
+        glDeleteTextures(1, &e.id);
+        e.id = 0;
+    }
+    if (!e.id) {
+        const bool mip = tex->filterLinear && (tex->width > 64 || tex->height > 64);
+        e.id = makeTexture(tex->width, tex->height, tex->rgba.data(), tex->filterLinear, tex->repeat, mip);
+        e.source = tex;
+        e.version = tex->version;
+    }
+    return e.id;
+}
+
+GlRenderer::GpuMesh* GlRenderer::meshFor(const MeshRef& mesh) {
+    if (!mesh || mesh->positions.empty() || mesh->indices.empty()) return nullptr;
+    auto& e = meshes_[mesh.get()];
+    if (e.vao && (e.source.lock() != mesh || e.version != mesh->version)) {
+        glDeleteVertexArrays(1, &e.vao);
+        glDeleteBuffers(1, &e.vbo);
+        glDeleteBuffers(1, &e.ibo);
+        e.vao = e.vbo = e.ibo = 0;
+    }
+    if (e.vao) return &e;
+
+    const size_t n = mesh->positions.size();
+    std::vector<Vec3> normals = mesh->normals;
+    if (normals.size() != n) {
+        // No normals given: smooth ones from the triangles.
+        normals.assign(n, Vec3(0));
+        for (size_t i = 0; i + 2 < mesh->indices.size(); i += 3) {
+            uint32_t a = mesh->indices[i], b = mesh->indices[i + 1], c = mesh->indices[i + 2];
+            if (a >= n || b >= n || c >= n) continue;
+            Vec3 f =
+                glm::cross(mesh->positions[b] - mesh->positions[a], mesh->positions[c] - mesh->positions[a]);
+            normals[a] += f;
+            normals[b] += f;
+            normals[c] += f;
+        }
+        for (auto& v : normals) v = glm::length(v) > 0 ? glm::normalize(v) : Vec3(0, 1, 0);
+    }
+    std::vector<float> data;
+    data.reserve(n * 8);
+    for (size_t i = 0; i < n; ++i) {
+        const Vec3& p = mesh->positions[i];
+        const Vec2 uv = i < mesh->uvs.size() ? mesh->uvs[i] : Vec2(0);
+        data.insert(data.end(), {p.x, p.y, p.z, normals[i].x, normals[i].y, normals[i].z, uv.x, uv.y});
+    }
+    // Indices that point past the vertices would read out of bounds on the GPU: they are dropped
+    // with their triangle.
+    std::vector<uint32_t> idx;
+    idx.reserve(mesh->indices.size());
+    for (size_t i = 0; i + 2 < mesh->indices.size(); i += 3)
+        if (mesh->indices[i] < n && mesh->indices[i + 1] < n && mesh->indices[i + 2] < n)
+            idx.insert(idx.end(), {mesh->indices[i], mesh->indices[i + 1], mesh->indices[i + 2]});
+
+    glGenVertexArrays(1, &e.vao);
+    glGenBuffers(1, &e.vbo);
+    glGenBuffers(1, &e.ibo);
+    glBindVertexArray(e.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, e.vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, e.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(uint32_t)), idx.data(),
+                 GL_STATIC_DRAW);
+    const GLsizei stride = 8 * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, (void*)0);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, (void*)(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, (void*)(6 * sizeof(float)));
+    glBindVertexArray(0);
+    e.indexCount = GLsizei(idx.size());
+    e.source = mesh;
+    e.version = mesh->version;
+    return &e;
+}
+
+void GlRenderer::sweepCaches() {
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->second.source.expired()) {
+            glDeleteTextures(1, &it->second.id);
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = meshes_.begin(); it != meshes_.end();) {
+        if (it->second.source.expired()) {
+            glDeleteVertexArrays(1, &it->second.vao);
+            glDeleteBuffers(1, &it->second.vbo);
+            glDeleteBuffers(1, &it->second.ibo);
+            it = meshes_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = textCache_.begin(); it != textCache_.end();)
+        it = it->second.frame + 2 < frames_ ? textCache_.erase(it) : std::next(it);
+}
+
+// --- batch
+
+void GlRenderer::setBatchMatrix(const Mat4& m) {
+    if (m == batchMatrix_) return;
+    flush();
+    batchMatrix_ = m;
+}
+
+void GlRenderer::setBatchTexture(GLuint tex) {
+    if (tex == batchTexture_) return;
+    flush();
+    batchTexture_ = tex;
+}
+
+void GlRenderer::pushTriangles(const Vertex* v, size_t nv, const uint16_t* idx, size_t ni) {
+    if (verts_.size() + nv > 65535) flush();
+    const auto base = uint16_t(verts_.size());
+    verts_.insert(verts_.end(), v, v + nv);
+    for (size_t i = 0; i < ni; ++i) indices_.push_back(uint16_t(base + idx[i]));
+}
+
+void GlRenderer::pushQuad(const Vertex q[4]) {
+    static constexpr uint16_t kIdx[6] = {0, 1, 2, 0, 2, 3};
+    pushTriangles(q, 4, kIdx, 6);
+}
+
+void GlRenderer::flush() {
+    if (indices_.empty()) return;
+    glUseProgram(batchProgram_);
+    glUniformMatrix4fv(batchMvp_, 1, GL_FALSE, glm::value_ptr(batchMatrix_));
+    glUniform1i(batchTex_, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, batchTexture_ ? batchTexture_ : whiteTexture_);
+    glBindVertexArray(batchVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, batchVbo_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts_.size() * sizeof(Vertex)), verts_.data(), GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, batchIbo_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices_.size() * sizeof(uint16_t)), indices_.data(),
+                 GL_STREAM_DRAW);
+    glDrawElements(GL_TRIANGLES, GLsizei(indices_.size()), GL_UNSIGNED_SHORT, nullptr);
+    glBindVertexArray(0);
+    ++stats_.drawCalls;
+    stats_.triangles += int(indices_.size() / 3);
+    verts_.clear();
+    indices_.clear();
+}
+
+// --- the frame
+
+namespace {
+
+GlRenderer::Stats zeroStats(const GlRenderer::Stats& s) {
+    GlRenderer::Stats z;
+    z.meshesCached = s.meshesCached;
+    z.texturesCached = s.texturesCached;
+    return z;
+}
+
+template <class Fn>
+void forEachLiveObject(SceneObject& o, Fn&& fn) {
+    if (!o.activeInHierarchy() || o.destroyed()) return;
+    fn(o);
+    for (int i = 0; i < o.childCount(); ++i) forEachLiveObject(*o.child(i), fn);
+}
+
+}  // namespace
+
+void GlRenderer::draw(Engine& engine, const PixelRect& vp, int drawableWidth, int drawableHeight) {
+    ++frames_;
+    stats_ = zeroStats(stats_);
+    viewport_ = vp;
+    const float aspect = float(vp.width) / float(std::max(1, vp.height));
+    const CameraView cam = cameraViewFor(engine, aspect);
+    const Mat4 viewProj = cam.projection * cam.view;
+
+    // Letterbox bars, then the game's screen.
+    glViewport(0, 0, drawableWidth, drawableHeight);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(letterboxColor.r, letterboxColor.g, letterboxColor.b, 1.0f);
+    glClearDepthf(1.0f);
+    glClearStencil(0);
+    glDepthMask(GL_TRUE);
+    glStencilMask(0xFF);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glViewport(vp.x, vp.y, vp.width, vp.height);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(vp.x, vp.y, vp.width, vp.height);
+    glClearColor(cam.background.r, cam.background.g, cam.background.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+
+    // Gather what the 3D pass draws, in hierarchy order.
+    std::vector<MeshRenderer*> opaque;
+    std::vector<Transparent> transparent;
+    DirectionalLight* light = nullptr;
+    const Vec3 camForward = glm::normalize(Vec3(glm::inverse(cam.view) * Vec4(0, 0, 1, 0)));
+    auto depthOf = [&](const Vec3& p) { return glm::dot(p - cam.position, camForward); };
+    auto gather = [&](SceneObject& o) {
+        const int layer = o.layer();
+        if (layer < 0 || layer > 31 || !(cam.cullingMask & (1u << layer))) return;
+        for (int i = 0; i < o.componentCount(); ++i) {
+            Component* c = o.componentAt(i);
+            if (!c->isActiveAndEnabled()) continue;
+            if (auto* mr = dynamic_cast<MeshRenderer*>(c)) {
+                if (!mr->mesh) continue;
+                bool anyOpaque = false;
+                for (int m = 0; m < mr->materialCount(); ++m) {
+                    const MaterialRef& mat = mr->sharedMaterial(m);
+                    if (mat && mat->transparent)
+                        transparent.push_back(
+                            {depthOf(mr->worldBounds().center()), 0, Transparent::MeshItem, mr, m});
+                    else
+                        anyOpaque = true;
+                }
+                if (anyOpaque || mr->materialCount() == 0) opaque.push_back(mr);
+            } else if (auto* sr = dynamic_cast<SpriteRenderer*>(c)) {
+                if (sr->sprite)
+                    transparent.push_back(
+                        {depthOf(o.position()), sr->sortingOrder, Transparent::SpriteItem, sr, 0});
+            } else if (auto* ps = dynamic_cast<ParticleSystem*>(c)) {
+                if (!ps->particles().empty())
+                    transparent.push_back({depthOf(o.position()), 0, Transparent::ParticleItem, ps, 0});
+            } else if (auto* lr = dynamic_cast<LineRenderer*>(c)) {
+                if (lr->positionCount() >= 2)
+                    transparent.push_back({depthOf(o.position()), 0, Transparent::LineItem, lr, 0});
+            } else if (auto* dl = dynamic_cast<DirectionalLight*>(c)) {
+                if (!light) light = dl;
+            }
+        }
+    };
+    for (Scene* s : {&engine.activeScene(), &engine.persistentScene()})
+        for (int i = 0; i < s->rootCount(); ++i) forEachLiveObject(*s->root(i), gather);
+
+    Vec3 lightDir = glm::normalize(Vec3(0.3f, -0.8f, 0.5f));
+    Vec3 lightColor{1, 0.98f, 0.94f};
+    Vec3 ambient{0.45f, 0.47f, 0.52f};
+    if (light) {
+        lightDir = light->direction();
+        if (glm::length(lightDir) < 1e-6f) lightDir = Vec3(0, -1, 0);
+        lightDir = glm::normalize(lightDir);
+        lightColor = Vec3(light->color.r, light->color.g, light->color.b) * light->intensity;
+        ambient = Vec3(light->ambient.r, light->ambient.g, light->ambient.b);
+    }
+
+    glUseProgram(meshProgram_);
+    glUniform3fv(mu_.lightDir, 1, glm::value_ptr(lightDir));
+    glUniform3fv(mu_.lightColor, 1, glm::value_ptr(lightColor));
+    glUniform3fv(mu_.ambient, 1, glm::value_ptr(ambient));
+    glUniform3fv(mu_.camPos, 1, glm::value_ptr(cam.position));
+    glUniform1i(mu_.tex, 0);
+    glActiveTexture(GL_TEXTURE0);
+
+    auto drawMeshMaterial = [&](MeshRenderer& mr, GpuMesh& gm, const Material* mat) {
+        const Mat4& model = mr.object().localToWorld();
+        const Mat4 mvp = viewProj * model;
+        const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
+        glUseProgram(meshProgram_);
+        glUniformMatrix4fv(mu_.mvp, 1, GL_FALSE, glm::value_ptr(mvp));
+        glUniformMatrix4fv(mu_.model, 1, GL_FALSE, glm::value_ptr(model));
+        glUniformMatrix3fv(mu_.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+        const Color col = mat ? mat->color : Color::white();
+        glUniform4f(mu_.color, col.r, col.g, col.b, col.a);
+        const Vec2 st = mat ? mat->textureScale : Vec2(1), off = mat ? mat->textureOffset : Vec2(0);
+        glUniform4f(mu_.uvST, st.x, st.y, off.x, off.y);
+        glUniform1f(mu_.unlit, mat && mat->unlit ? 1.0f : 0.0f);
+        glUniform1f(mu_.gloss, mat ? clamp01(mat->glossiness) : 0.3f);
+        glBindTexture(GL_TEXTURE_2D, mat && mat->mainTexture ? textureFor(mat->mainTexture) : whiteTexture_);
+        glBindVertexArray(gm.vao);
+        glDrawElements(GL_TRIANGLES, gm.indexCount, GL_UNSIGNED_INT, nullptr);
+        ++stats_.drawCalls;
+        stats_.triangles += gm.indexCount / 3;
+    };
+
+    // Opaque meshes; outlined ones mark the stencil so their outline only shows outside them.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glEnable(GL_STENCIL_TEST);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+    std::vector<std::pair<MeshRenderer*, Outline*>> outlined;
+    for (MeshRenderer* mr : opaque) {
+        GpuMesh* gm = meshFor(mr->mesh);
+        if (!gm) continue;
+        Outline* ol = mr->object().getComponent<Outline>();
+        if (ol && !ol->isActiveAndEnabled()) ol = nullptr;
+        if (ol) outlined.push_back({mr, ol});
+        glStencilFunc(GL_ALWAYS, ol ? 1 : 0, 0xFF);
+        if (mr->materialCount() == 0) drawMeshMaterial(*mr, *gm, nullptr);
+        for (int m = 0; m < mr->materialCount(); ++m) {
+            const MaterialRef& mat = mr->sharedMaterial(m);
+            if (mat && mat->transparent) continue;
+            drawMeshMaterial(*mr, *gm, mat.get());
+        }
+    }
+
+    if (!outlined.empty()) {
+        glUseProgram(outlineProgram_);
+        glStencilFunc(GL_NOTEQUAL, 1, 0xFF);
+        glStencilMask(0x00);
+        glDisable(GL_DEPTH_TEST);
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glUniform2f(ou_.viewport, float(vp.width), float(vp.height));
+        for (auto [mr, ol] : outlined) {
+            GpuMesh* gm = meshFor(mr->mesh);
+            const Mat4 mvp = viewProj * mr->object().localToWorld();
+            glUniformMatrix4fv(ou_.mvp, 1, GL_FALSE, glm::value_ptr(mvp));
+            glUniform4f(ou_.color, ol->color.r, ol->color.g, ol->color.b, ol->color.a);
+            glUniform1f(ou_.width,
+                        std::max(0.0f, ol->width) * float(vp.height) / float(kReferenceHeight) * 2.0f);
+            glBindVertexArray(gm->vao);
+            glDrawElements(GL_TRIANGLES, gm->indexCount, GL_UNSIGNED_INT, nullptr);
+            ++stats_.drawCalls;
+        }
+        glBindVertexArray(0);
+        glStencilMask(0xFF);
+    }
+    glDisable(GL_STENCIL_TEST);
+
+    // Transparent: back to front inside each sorting order.
+    std::stable_sort(transparent.begin(), transparent.end(), [](const Transparent& a, const Transparent& b) {
+        if (a.order != b.order) return a.order < b.order;
+        return a.depth > b.depth;
+    });
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    const Mat4 invView = glm::inverse(cam.view);
+    const Vec3 camRight = glm::normalize(Vec3(invView * Vec4(1, 0, 0, 0)));
+    const Vec3 camUp = glm::normalize(Vec3(invView * Vec4(0, 1, 0, 0)));
+    auto vertex = [](const Vec3& p, Vec2 uv, const Color& c) {
+        return Vertex{p.x,         p.y,         p.z, uv.x, uv.y, toByte(c.r), toByte(c.g),
+                      toByte(c.b), toByte(c.a), 0,   0,    0,    0,           0};
+    };
+    setBatchMatrix(viewProj);
+    for (const Transparent& t : transparent) {
+        if (t.kind == Transparent::MeshItem) {
+            flush();
+            auto* mr = static_cast<MeshRenderer*>(t.component);
+            if (GpuMesh* gm = meshFor(mr->mesh))
+                drawMeshMaterial(*mr, *gm, mr->sharedMaterial(t.material).get());
+        } else if (t.kind == Transparent::SpriteItem) {
+            auto* sr = static_cast<SpriteRenderer*>(t.component);
+            const Sprite& sp = *sr->sprite;
+            const float tw = sp.texture ? float(std::max(1, sp.texture->width)) : 1.0f;
+            const float th = sp.texture ? float(std::max(1, sp.texture->height)) : 1.0f;
+            const float ppu = sp.pixelsPerUnit > 0 ? sp.pixelsPerUnit : 100.0f;
+            const float w = float(sp.width) / ppu, h = float(sp.height) / ppu;
+            const float x0 = -sp.pivot.x * w, y0 = -sp.pivot.y * h;
+            float u0 = float(sp.x) / tw, u1 = float(sp.x + sp.width) / tw;
+            float vTop = float(sp.y) / th, vBottom = float(sp.y + sp.height) / th;
+            if (sr->flipX) std::swap(u0, u1);
+            if (sr->flipY) std::swap(vTop, vBottom);
+            const Mat4& m = sr->object().localToWorld();
+            auto world = [&](float x, float y) { return Vec3(m * Vec4(x, y, 0, 1)); };
+            setBatchTexture(textureFor(sp.texture));
+            const Vertex q[4] = {vertex(world(x0, y0), {u0, vBottom}, sr->color),
+                                 vertex(world(x0 + w, y0), {u1, vBottom}, sr->color),
+                                 vertex(world(x0 + w, y0 + h), {u1, vTop}, sr->color),
+                                 vertex(world(x0, y0 + h), {u0, vTop}, sr->color)};
+            pushQuad(q);
+        } else if (t.kind == Transparent::ParticleItem) {
+            auto* ps = static_cast<ParticleSystem*>(t.component);
+            float u0 = 0, u1 = 1, vTop = 0, vBottom = 1;
+            if (ps->sprite && ps->sprite->texture) {
+                const Sprite& sp = *ps->sprite;
+                const float tw = float(std::max(1, sp.texture->width)),
+                            th = float(std::max(1, sp.texture->height));
+                u0 = float(sp.x) / tw;
+                u1 = float(sp.x + sp.width) / tw;
+                vTop = float(sp.y) / th;
+                vBottom = float(sp.y + sp.height) / th;
+                setBatchTexture(textureFor(sp.texture));
+            } else {
+                setBatchTexture(dotTexture_);
+            }
+            for (const auto& p : ps->particles()) {
+                const float half = p.size * 0.5f;
+                const float cs = std::cos(p.spin * kDeg2Rad) * half, sn = std::sin(p.spin * kDeg2Rad) * half;
+                const Vec3 r = camRight * cs + camUp * sn;
+                const Vec3 u = -camRight * sn + camUp * cs;
+                const Vertex q[4] = {vertex(p.position - r - u, {u0, vBottom}, p.color),
+                                     vertex(p.position + r - u, {u1, vBottom}, p.color),
+                                     vertex(p.position + r + u, {u1, vTop}, p.color),
+                                     vertex(p.position - r + u, {u0, vTop}, p.color)};
+                pushQuad(q);
+            }
+        } else {
+            auto* lr = static_cast<LineRenderer*>(t.component);
+            setBatchTexture(whiteTexture_);
+            std::vector<Vec3> pts;
+            pts.reserve(lr->positions.size() + 1);
+            const Mat4& m = lr->object().localToWorld();
+            for (const Vec3& p : lr->positions) pts.push_back(lr->useWorldSpace ? p : Vec3(m * Vec4(p, 1)));
+            if (lr->loop && pts.size() > 2) pts.push_back(pts.front());
+            const size_t n = pts.size();
+            std::vector<Vertex> strip;
+            strip.reserve(n * 2);
+            for (size_t i = 0; i < n; ++i) {
+                const float f = n > 1 ? float(i) / float(n - 1) : 0.0f;
+                Vec3 tangent = i + 1 < n ? pts[i + 1] - pts[i] : pts[i] - pts[i - 1];
+                if (i > 0 && i + 1 < n) tangent = pts[i + 1] - pts[i - 1];
+                Vec3 side = glm::cross(tangent, cam.position - pts[i]);
+                side = glm::length(side) > 1e-8f ? glm::normalize(side) : camRight;
+                const float half = lerp(lr->startWidth, lr->endWidth, f) * 0.5f;
+                const Color c = lerp(lr->startColor, lr->endColor, f);
+                strip.push_back(vertex(pts[i] - side * half, {0, 0}, c));
+                strip.push_back(vertex(pts[i] + side * half, {1, 0}, c));
+            }
+            std::vector<uint16_t> idx;
+            for (size_t i = 0; i + 1 < n; ++i) {
+                const auto a = uint16_t(i * 2);
+                idx.insert(idx.end(),
+                           {a, uint16_t(a + 1), uint16_t(a + 3), a, uint16_t(a + 3), uint16_t(a + 2)});
+            }
+            if (strip.size() < 65000) pushTriangles(strip.data(), strip.size(), idx.data(), idx.size());
+        }
+    }
+    // World-space canvases are part of the scene: hidden behind nearer meshes, drawn after them.
+    // Screen-space canvases follow, on top of everything.
+    for (Canvas* canvas : engine.ui().canvasesInDrawOrder()) {
+        if (!canvas->isActiveAndEnabled() || canvas->object().destroyed()) continue;
+        if (canvas->isOverlay()) {
+            flush();
+            glDisable(GL_DEPTH_TEST);
+            setBatchMatrix(
+                glm::ortho(0.0f, float(kReferenceWidth), 0.0f, float(kReferenceHeight), -1.0f, 1.0f));
+        } else {
+            const Vec2 size = canvas->size();
+            setBatchMatrix(viewProj * canvas->object().localToWorld() *
+                           glm::translate(Mat4(1.0f), Vec3(-size.x * 0.5f, -size.y * 0.5f, 0)));
+        }
+        for (Graphic* g : engine.ui().graphicsInDrawOrder(*canvas)) {
+            if (auto* img = dynamic_cast<Image*>(g))
+                drawImage(*img);
+            else if (auto* raw = dynamic_cast<RawImage*>(g))
+                drawRawImage(*raw);
+            else if (auto* txt = dynamic_cast<Text*>(g))
+                drawText(*txt);
+        }
+    }
+    flush();
+    glDepthMask(GL_TRUE);
+
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+    batchMatrix_ = Mat4(1.0f);
+    batchTexture_ = 0;
+    if (frames_ % 120 == 0) sweepCaches();
+    stats_.meshesCached = int(meshes_.size());
+    stats_.texturesCached = int(textures_.size());
+}
+
+// --- UI
+
+namespace {
+
+// Where a graphic is drawn: its own rectangle, or for a plain node (no rectangle of its own) the
+// nearest rectangle above it, carried through the node's own transform.
+bool graphicFrame(const Graphic& g, RectTransform::Rect& rect, Mat4& toCanvas) {
+    if (RectTransform* rt = g.rectTransform()) {
+        rect = rt->rect();
+        toCanvas = rt->localToCanvas();
+        return true;
+    }
+    for (SceneObject* o = g.object().parent(); o; o = o->parent())
+        if (auto* rt = o->getComponent<RectTransform>()) {
+            rect = rt->rect();
+            toCanvas = rt->localToCanvas() * o->worldToLocal() * g.object().localToWorld();
+            return true;
+        }
+    return false;
+}
+
+}  // namespace
+
+void GlRenderer::drawImage(Image& img) {
+    RectTransform::Rect r;
+    Mat4 toCanvas;
+    if (!graphicFrame(img, r, toCanvas)) return;
+    const Color col = img.drawColor();
+    if (col.a <= 0) return;
+
+    float su0 = 0, su1 = 1, svTop = 0, svBottom = 1;
+    GLuint tex = whiteTexture_;
+    if (img.sprite) {
+        const Sprite& sp = *img.sprite;
+        if (sp.texture) {
+            const float tw = float(std::max(1, sp.texture->width)),
+                        th = float(std::max(1, sp.texture->height));
+            su0 = float(sp.x) / tw;
+            su1 = float(sp.x + sp.width) / tw;
+            svTop = float(sp.y) / th;
+            svBottom = float(sp.y + sp.height) / th;
+            tex = textureFor(sp.texture);
+        }
+        if (img.preserveAspect && sp.width > 0 && sp.height > 0 && r.width > 0 && r.height > 0) {
+            const float want = float(sp.width) / float(sp.height);
+            if (r.width / r.height > want) {
+                const float w = r.height * want;
+                r.x += (r.width - w) * 0.5f;
+                r.width = w;
+            } else {
+                const float h = r.width / want;
+                r.y += (r.height - h) * 0.5f;
+                r.height = h;
+            }
+        }
+    }
+    const float radius = std::min({img.cornerRadius, r.width * 0.5f, r.height * 0.5f});
+    const Vec2 centre = r.center();
+    // A point of the unit square of the rectangle, as a vertex.
+    auto at = [&](Vec2 n) {
+        const Vec2 local{r.x + n.x * r.width, r.y + n.y * r.height};
+        const Vec4 p = toCanvas * Vec4(local, 0, 1);
+        return Vertex{p.x,
+                      p.y,
+                      p.z,
+                      lerp(su0, su1, n.x),
+                      lerp(svBottom, svTop, n.y),
+                      toByte(col.r),
+                      toByte(col.g),
+                      toByte(col.b),
+                      toByte(col.a),
+                      local.x - centre.x,
+                      local.y - centre.y,
+                      r.width * 0.5f,
+                      r.height * 0.5f,
+                      std::max(0.0f, radius)};
+    };
+    setBatchTexture(tex);
+    const float fill = clamp01(img.fillAmount);
+    if (img.type != Image::Type::Filled || fill >= 1.0f) {
+        const Vertex q[4] = {at({0, 0}), at({1, 0}), at({1, 1}), at({0, 1})};
+        pushQuad(q);
+        return;
+    }
+    if (fill <= 0) return;
+    using FM = Image::FillMethod;
+    if (img.fillMethod == FM::Horizontal || img.fillMethod == FM::Vertical) {
+        const bool fromFar = img.fillOrigin == 1;
+        float a = fromFar ? 1 - fill : 0, b = fromFar ? 1 : fill;
+        Vertex q[4];
+        if (img.fillMethod == FM::Horizontal) {
+            q[0] = at({a, 0}), q[1] = at({b, 0}), q[2] = at({b, 1}), q[3] = at({a, 1});
+        } else {
+            q[0] = at({0, a}), q[1] = at({1, a}), q[2] = at({1, b}), q[3] = at({0, b});
+        }
+        pushQuad(q);
+        return;
+    }
+    const std::vector<Vec2> fan = radialFillPolygon(img.fillMethod, img.fillOrigin, img.fillClockwise, fill);
+    if (fan.size() < 3) return;
+    std::vector<Vertex> v;
+    std::vector<uint16_t> idx;
+    for (const Vec2& p : fan) v.push_back(at(p));
+    for (size_t i = 1; i + 1 < fan.size(); ++i) idx.insert(idx.end(), {0, uint16_t(i), uint16_t(i + 1)});
+    pushTriangles(v.data(), v.size(), idx.data(), idx.size());
+}
+
+void GlRenderer::drawRawImage(RawImage& img) {
+    RectTransform::Rect r;
+    Mat4 toCanvas;
+    if (!graphicFrame(img, r, toCanvas)) return;
+    const Color col = img.drawColor();
+    if (col.a <= 0) return;
+    setBatchTexture(img.texture ? textureFor(img.texture) : whiteTexture_);
+    auto at = [&](float nx, float ny) {
+        const Vec4 p = toCanvas * Vec4(r.x + nx * r.width, r.y + ny * r.height, 0, 1);
+        // uvRect counts v from the bottom of the picture; texture rows are stored from the top.
+        const float u = img.uvRect.x + nx * img.uvRect.z;
+        const float v = 1.0f - (img.uvRect.y + ny * img.uvRect.w);
+        return Vertex{p.x, p.y, p.z, u, v, toByte(col.r), toByte(col.g), toByte(col.b), toByte(col.a),
+                      0,   0,   0,   0, 0};
+    };
+    const Vertex q[4] = {at(0, 0), at(1, 0), at(1, 1), at(0, 1)};
+    pushQuad(q);
+}
+
+void GlRenderer::drawText(Text& t) {
+    if (!font_) return;
+    RectTransform::Rect r;
+    Mat4 toCanvas;
+    if (!graphicFrame(t, r, toCanvas)) return;
+    // Runs carry the label's colour and alpha; the button tint and the canvas groups apply on top.
+    const float groupAlpha = t.groupAlpha();
+    if (groupAlpha <= 0 || t.color.a * t.tint.a <= 0) return;
+
+    // Layouts are cached per label and rebuilt only when something that shapes them changes.
+    uint64_t key = std::hash<std::string>{}(t.text);
+    auto mix = [&key](uint64_t v) { key ^= v + 0x9e3779b97f4a7c15ull + (key << 6) + (key >> 2); };
+    auto bits = [](float f) {
+        uint32_t u;
+        std::memcpy(&u, &f, 4);
+        return uint64_t(u);
+    };
+    for (float f : {t.fontSize, r.x, r.y, r.width, r.height, t.color.r, t.color.g, t.color.b, t.color.a})
+        mix(bits(f));
+    mix(uint64_t(t.alignment) | uint64_t(t.wrap) << 8 | uint64_t(t.richText) << 9 | uint64_t(t.bold) << 10);
+    std::vector<float> aspects;
+    for (const SpriteRef& s : t.spriteAsset) {
+        aspects.push_back(s && s->height > 0 ? float(s->width) / float(s->height) : 1.0f);
+        mix(bits(aspects.back()));
+    }
+    TextCache& cache = textCache_[t.instanceId()];
+    if (cache.frame == 0 || cache.key != key) {
+        TextLayoutInput in;
+        in.runs = t.runs();
+        in.rect = r;
+        in.alignment = t.alignment;
+        in.wrap = t.wrap;
+        in.fontSize = t.fontSize;
+        in.baseColor = t.color;
+        in.spriteAspect = std::move(aspects);
+        cache.layout = layoutText(*font_, in);
+        cache.key = key;
+    }
+    cache.frame = frames_;
+
+    const GLuint atlas = textureFor(font_->texture());
+    for (const TextQuad& q : cache.layout.quads) {
+        float u0 = q.uvMin.x, u1 = q.uvMax.x, vb = q.uvMin.y, vt = q.uvMax.y;
+        if (q.sprite >= 0) {
+            Text::Run probe{};
+            probe.sprite = q.sprite;
+            const SpriteRef spr = t.spriteFor(probe);
+            if (!spr) continue;
+            const Sprite& sp = *spr;
+            if (!sp.texture) continue;
+            const float tw = float(std::max(1, sp.texture->width)),
+                        th = float(std::max(1, sp.texture->height));
+            u0 = float(sp.x) / tw;
+            u1 = float(sp.x + sp.width) / tw;
+            vt = float(sp.y) / th;
+            vb = float(sp.y + sp.height) / th;
+            setBatchTexture(textureFor(sp.texture));
+        } else {
+            setBatchTexture(atlas);
+        }
+        const Color c{q.color.r * t.tint.r, q.color.g * t.tint.g, q.color.b * t.tint.b,
+                      q.color.a * t.tint.a * groupAlpha};
+        const float h = q.max.y - q.min.y;
+        auto at = [&](float x, float y, float u, float v) {
+            const Vec4 p = toCanvas * Vec4(x, y, 0, 1);
+            return Vertex{p.x,         p.y,         p.z, u, v, toByte(c.r), toByte(c.g),
+                          toByte(c.b), toByte(c.a), 0,   0, 0, 0,           0};
+        };
+        const Vertex v[4] = {at(q.min.x, q.min.y, u0, vb), at(q.max.x, q.min.y, u1, vb),
+                             at(q.max.x + q.shear * h, q.max.y, u1, vt),
+                             at(q.min.x + q.shear * h, q.max.y, u0, vt)};
+        pushQuad(v);
+    }
+}
+
+CameraView cameraViewFor(Engine& engine, float aspect) {
+    (void)engine;
+    CameraView v;
+    if (Camera* c = Camera::main()) {
+        v.view = c->viewMatrix();
+        v.projection = c->projectionMatrix();
+        v.position = c->position();
+        v.background = c->backgroundColor;
+        v.cullingMask = c->cullingMask;
+        return v;
+    }
+    // No camera in the scene: a fixed view from behind the origin, so that something still shows.
+    v.position = Vec3(0, 1, -6);
+    v.view = glm::lookAtLH(v.position, Vec3(0), kUp);
+    v.projection = glm::perspectiveLH_NO(60.0f * kDeg2Rad, std::max(aspect, 1e-3f), 0.3f, 1000.0f);
+    return v;
+}
+
+// --- reading back
+
+bool GlRenderer::readScreen(int x, int y, int width, int height, Texture& out) const {
+    const int x0 = std::max(0, x), y0 = std::max(0, y);
+    const int x1 = std::min(viewport_.width, x + width), y1 = std::min(viewport_.height, y + height);
+    if (x1 <= x0 || y1 <= y0) return false;
+    const int w = x1 - x0, h = y1 - y0;
+    std::vector<uint8_t> rows(size_t(w) * h * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(viewport_.x + x0, viewport_.y + y0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    out.width = w;
+    out.height = h;
+    out.rgba.resize(rows.size());
+    // GL reads from the bottom row up; textures keep rows from the top.
+    for (int r = 0; r < h; ++r)
+        std::memcpy(&out.rgba[size_t(r) * w * 4], &rows[size_t(h - 1 - r) * w * 4], size_t(w) * 4);
+    for (size_t i = 3; i < out.rgba.size(); i += 4) out.rgba[i] = 255;
+    out.touch();
+    return true;
+}
+
+}  // namespace fb

@@ -1,0 +1,144 @@
+#pragma once
+// Draws the engine's rendering and UI models with OpenGL ES 3.0.
+//
+// Order of a drawn frame: clear the drawable (the letterbox bars), clear the viewport to the
+// camera's background; opaque meshes, lit by the first directional light; outline highlights;
+// everything transparent (sprites, transparent materials, particles, lines) back to front within
+// sorting order; then the canvases in the UI's drawing order. The model is only read here; nothing
+// in the scene is changed by drawing.
+//
+// GPU copies of meshes and textures are cached by identity and version: a mesh or texture whose
+// `version` changed is uploaded again, and copies of assets nobody holds any more are freed.
+
+#include <GLES3/gl3.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/math.h"
+#include "platform/render/assets.h"
+#include "platform/sdl/text_layout.h"
+#include "platform/sdl/viewport.h"
+
+namespace fb {
+
+class Engine;
+class Canvas;
+class SceneObject;
+class Image;
+class RawImage;
+class Text;
+
+// What the 3D pass needs from the camera.
+struct CameraView {
+    Mat4 view{1.0f};
+    Mat4 projection{1.0f};
+    Vec3 position{0, 0, 0};
+    Color background{0.93f, 0.95f, 0.97f, 1.0f};
+    uint32_t cullingMask = 0xffffffffu;
+};
+
+class GlRenderer {
+  public:
+    struct Stats {
+        int drawCalls = 0;
+        int triangles = 0;
+        int meshesCached = 0;
+        int texturesCached = 0;
+    };
+
+    GlRenderer();
+    ~GlRenderer();
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    // Compiles the shaders and makes the built-in textures. Needs the context current.
+    bool init(std::string& error);
+    // The font for text labels; without one, labels are skipped.
+    void setFont(std::shared_ptr<const FontAtlas> font) { font_ = std::move(font); }
+
+    // Draws the engine's scene into `viewport` of the bound framebuffer (drawable pixels).
+    void draw(Engine& engine, const PixelRect& viewport, int drawableWidth, int drawableHeight);
+    // Reads a rectangle of what was last drawn (screen points, lower-left origin, clipped to the
+    // viewport) into `out`, rows from the top, opaque. False when nothing of it is on screen.
+    bool readScreen(int x, int y, int width, int height, Texture& out) const;
+
+    const Stats& stats() const { return stats_; }
+    Color letterboxColor{0.16f, 0.18f, 0.21f, 1.0f};
+
+  private:
+    struct GpuTexture {
+        std::weak_ptr<Texture> source;
+        uint64_t version = 0;
+        GLuint id = 0;
+    };
+    struct GpuMesh {
+        std::weak_ptr<Mesh> source;
+        uint64_t version = 0;
+        GLuint vao = 0, vbo = 0, ibo = 0;
+        GLsizei indexCount = 0;
+    };
+    struct Vertex {
+        float x, y, z;
+        float u, v;
+        uint8_t r, g, b, a;
+        float lx, ly, hw, hh, radius;  // rounded-rectangle shape, in the quad's own units
+    };
+    struct Transparent;
+
+    GLuint textureFor(const TextureRef& tex);
+    GpuMesh* meshFor(const MeshRef& mesh);
+    void sweepCaches();
+
+    // Triangle batch shared by sprites, particles, lines and the UI.
+    void setBatchMatrix(const Mat4& m);
+    void setBatchTexture(GLuint tex);
+    void pushTriangles(const Vertex* v, size_t nv, const uint16_t* idx, size_t ni);
+    void pushQuad(const Vertex quad[4]);
+    void flush();
+
+    void drawImage(Image& img);
+    void drawRawImage(RawImage& img);
+    void drawText(Text& t);
+
+    GLuint meshProgram_ = 0, outlineProgram_ = 0, batchProgram_ = 0;
+    GLuint batchVao_ = 0, batchVbo_ = 0, batchIbo_ = 0;
+    GLuint whiteTexture_ = 0, dotTexture_ = 0;
+    struct MeshUniforms {
+        GLint mvp, model, normalMatrix, color, tex, uvST, lightDir, lightColor, ambient, unlit, gloss, camPos;
+    } mu_{};
+    struct OutlineUniforms {
+        GLint mvp, color, viewport, width;
+    } ou_{};
+    GLint batchMvp_ = -1, batchTex_ = -1;
+
+    std::vector<Vertex> verts_;
+    std::vector<uint16_t> indices_;
+    Mat4 batchMatrix_{1.0f};
+    GLuint batchTexture_ = 0;
+
+    std::unordered_map<const Texture*, GpuTexture> textures_;
+    std::unordered_map<const Mesh*, GpuMesh> meshes_;
+    struct TextCache {
+        uint64_t key = 0;
+        TextLayout layout;
+        uint64_t frame = 0;
+    };
+    std::unordered_map<uint64_t, TextCache> textCache_;
+    std::shared_ptr<const FontAtlas> font_;
+    PixelRect viewport_;
+    uint64_t frames_ = 0;
+    Stats stats_;
+};
+
+// The main camera's matrices for a screen of the given aspect (width / height).
+CameraView cameraViewFor(Engine& engine, float aspect);
+
+// The polygon of a radial image fill in the image's unit square (0,0 lower left to 1,1): a fan whose
+// first point is the centre of the sweep. Empty for an amount of 0.
+std::vector<Vec2> radialFillPolygon(Image::FillMethod method, int origin, bool clockwise, float amount);
+
+}  // namespace fb

@@ -1,0 +1,178 @@
+#include "platform/sdl/sdl_window.h"
+
+#include <GLES3/gl3.h>
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "platform/sdl/gl_renderer.h"
+
+namespace fb {
+
+std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::string& error) {
+    // Touches are handled as touches; the mouse must not also produce touches.
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
+    // Focus loss is the app going to the background; keep drawing rather than minimising.
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    std::unique_ptr<SdlWindow> w(new SdlWindow());
+
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+    w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  std::max(1, options.width), std::max(1, options.height), flags);
+    if (!w->window_) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    SDL_SetWindowMinimumSize(w->window_, 90, 160);
+    w->context_ = SDL_GL_CreateContext(w->window_);
+    if (!w->context_) {
+        error = std::string("no OpenGL ES 3.0 context: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_GL_MakeCurrent(w->window_, w->context_);
+    if (const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER))) w->glRenderer_ = name;
+
+    // Vsync where the display has it; the cap in `present` holds the loop where it does not.
+    w->vsync_ = options.vsync && SDL_GL_SetSwapInterval(1) == 0;
+    if (!options.vsync) SDL_GL_SetSwapInterval(0);
+    SDL_DisplayMode mode;
+    const int display = SDL_GetWindowDisplayIndex(w->window_);
+    const int refresh =
+        display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0;
+    // With vsync the cap sits above the display's rate and only catches a swap that does not
+    // wait after all (some virtual displays accept the interval and ignore it).
+    w->frameCap_ = w->vsync_ ? std::max(60, refresh) * 1.25 : 60.0;
+
+    w->renderer_ = std::make_unique<GlRenderer>();
+    if (!w->renderer_->init(error)) return nullptr;
+    w->refreshMapping();
+    w->lastPresent_ = SDL_GetPerformanceCounter();
+    return w;
+}
+
+SdlWindow::~SdlWindow() {
+    if (context_) SDL_GL_MakeCurrent(window_, context_);
+    renderer_.reset();
+    if (context_) SDL_GL_DeleteContext(context_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void SdlWindow::refreshMapping() {
+    int ww = 1, wh = 1, dw = 1, dh = 1;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_GL_GetDrawableSize(window_, &dw, &dh);
+    mapping_ = WindowMapping::make(ww, wh, dw, dh);
+}
+
+void SdlWindow::queuePointer(PointerEvent::Kind kind, Vec2 screen) {
+    pointer_.push_back({kind, screen});
+}
+
+bool SdlWindow::pumpEvents() {
+    bool open = true;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT:
+                open = false;
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                    e.window.event == SDL_WINDOWEVENT_RESIZED)
+                    refreshMapping();
+                else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && onFocusChanged)
+                    onFocusChanged(false);
+                else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && onFocusChanged)
+                    onFocusChanged(true);
+                else if (e.window.event == SDL_WINDOWEVENT_CLOSE)
+                    open = false;
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || held_) break;
+                held_ = true;
+                fingerId_ = -1;
+                queuePointer(PointerEvent::Kind::Press,
+                             mapping_.windowToScreen({float(e.button.x), float(e.button.y)}));
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which == SDL_TOUCH_MOUSEID || !held_ || fingerId_ != -1) break;
+                queuePointer(PointerEvent::Kind::Move,
+                             mapping_.windowToScreen({float(e.motion.x), float(e.motion.y)}));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !held_ ||
+                    fingerId_ != -1)
+                    break;
+                held_ = false;
+                queuePointer(PointerEvent::Kind::Release,
+                             mapping_.windowToScreen({float(e.button.x), float(e.button.y)}));
+                break;
+            case SDL_FINGERDOWN:
+                // One finger plays; further fingers are ignored until it lifts.
+                if (held_) break;
+                held_ = true;
+                fingerId_ = int64_t(e.tfinger.fingerId);
+                queuePointer(PointerEvent::Kind::Press,
+                             mapping_.normalizedToScreen({e.tfinger.x, e.tfinger.y}));
+                break;
+            case SDL_FINGERMOTION:
+                if (!held_ || fingerId_ != int64_t(e.tfinger.fingerId)) break;
+                queuePointer(PointerEvent::Kind::Move,
+                             mapping_.normalizedToScreen({e.tfinger.x, e.tfinger.y}));
+                break;
+            case SDL_FINGERUP:
+                if (!held_ || fingerId_ != int64_t(e.tfinger.fingerId)) break;
+                held_ = false;
+                fingerId_ = -1;
+                queuePointer(PointerEvent::Kind::Release,
+                             mapping_.normalizedToScreen({e.tfinger.x, e.tfinger.y}));
+                break;
+            default:
+                break;
+        }
+    }
+    return open;
+}
+
+std::vector<PointerEvent> SdlWindow::takePointerEvents() {
+    std::vector<PointerEvent> out;
+    out.swap(pointer_);
+    return out;
+}
+
+void SdlWindow::present() {
+    SDL_GL_SwapWindow(window_);
+    const uint64_t freq = SDL_GetPerformanceFrequency();
+    const uint64_t period = uint64_t(double(freq) / frameCap_);
+    uint64_t now = SDL_GetPerformanceCounter();
+    const uint64_t due = lastPresent_ + period;
+    if (now < due) {
+        // Sleep in whole milliseconds, leaving the last one to the swap of the next frame.
+        const uint32_t ms = uint32_t((due - now) * 1000 / freq);
+        if (ms > 0) SDL_Delay(ms);
+        now = SDL_GetPerformanceCounter();
+    }
+    // A long stall (a breakpoint, a dragged window) restarts the schedule instead of racing to
+    // catch up.
+    lastPresent_ = now > due + period ? now : std::max(now, due);
+}
+
+}  // namespace fb
