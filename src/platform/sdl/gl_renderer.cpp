@@ -34,8 +34,8 @@ void main() {
     vec4 world = uModel * vec4(aPos, 1.0);
     vWorld = world.xyz;
     vNormal = uNormalMatrix * aNormal;
-    vec2 uv = aUv * uUvST.xy + uUvST.zw;
-    vUv = vec2(uv.x, 1.0 - uv.y);
+    // Mesh UVs count v down the image, as texture rows are stored: no flip.
+    vUv = aUv * uUvST.xy + uUvST.zw;
     gl_Position = uMvp * vec4(aPos, 1.0);
 }
 )";

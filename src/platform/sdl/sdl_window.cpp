@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "platform/input/input_source.h"
 #include "platform/sdl/gl_renderer.h"
 
 namespace fb {
@@ -58,7 +59,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::st
         display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0;
     // With vsync the cap sits above the display's rate and only catches a swap that does not
     // wait after all (some virtual displays accept the interval and ignore it).
-    w->frameCap_ = w->vsync_ ? std::max(60, refresh) * 1.25 : 60.0;
+    w->frameCap_ = !options.frameCap ? 0.0 : w->vsync_ ? std::max(60, refresh) * 1.25 : 60.0;
 
     w->renderer_ = std::make_unique<GlRenderer>();
     if (!w->renderer_->init(error)) return nullptr;
@@ -82,11 +83,7 @@ void SdlWindow::refreshMapping() {
     mapping_ = WindowMapping::make(ww, wh, dw, dh);
 }
 
-void SdlWindow::queuePointer(PointerEvent::Kind kind, Vec2 screen) {
-    pointer_.push_back({kind, screen});
-}
-
-bool SdlWindow::pumpEvents() {
+bool SdlWindow::pumpEvents(LiveInput& input) {
     bool open = true;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -96,54 +93,50 @@ bool SdlWindow::pumpEvents() {
                 break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
-                    e.window.event == SDL_WINDOWEVENT_RESIZED)
+                    e.window.event == SDL_WINDOWEVENT_RESIZED) {
                     refreshMapping();
-                else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && onFocusChanged)
-                    onFocusChanged(false);
-                else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && onFocusChanged)
-                    onFocusChanged(true);
-                else if (e.window.event == SDL_WINDOWEVENT_CLOSE)
+                } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                    // A press cannot outlive the focus: the release would go to another window.
+                    if (mouseHeld_) {
+                        int x = 0, y = 0;
+                        SDL_GetMouseState(&x, &y);
+                        input.pointerRelease(mapping_.windowToScreen({float(x), float(y)}));
+                        mouseHeld_ = false;
+                    }
+                    if (onFocusChanged) onFocusChanged(false);
+                } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                    if (onFocusChanged) onFocusChanged(true);
+                } else if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
                     open = false;
+                }
                 break;
             case SDL_MOUSEBUTTONDOWN:
-                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || held_) break;
-                held_ = true;
-                fingerId_ = -1;
-                queuePointer(PointerEvent::Kind::Press,
-                             mapping_.windowToScreen({float(e.button.x), float(e.button.y)}));
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || mouseHeld_)
+                    break;
+                mouseHeld_ = true;
+                input.pointerPress(mapping_.windowToScreen({float(e.button.x), float(e.button.y)}));
                 break;
             case SDL_MOUSEMOTION:
-                if (e.motion.which == SDL_TOUCH_MOUSEID || !held_ || fingerId_ != -1) break;
-                queuePointer(PointerEvent::Kind::Move,
-                             mapping_.windowToScreen({float(e.motion.x), float(e.motion.y)}));
+                if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+                input.pointerMove(mapping_.windowToScreen({float(e.motion.x), float(e.motion.y)}));
                 break;
             case SDL_MOUSEBUTTONUP:
-                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !held_ ||
-                    fingerId_ != -1)
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseHeld_)
                     break;
-                held_ = false;
-                queuePointer(PointerEvent::Kind::Release,
-                             mapping_.windowToScreen({float(e.button.x), float(e.button.y)}));
+                mouseHeld_ = false;
+                input.pointerRelease(mapping_.windowToScreen({float(e.button.x), float(e.button.y)}));
                 break;
             case SDL_FINGERDOWN:
-                // One finger plays; further fingers are ignored until it lifts.
-                if (held_) break;
-                held_ = true;
-                fingerId_ = int64_t(e.tfinger.fingerId);
-                queuePointer(PointerEvent::Kind::Press,
-                             mapping_.normalizedToScreen({e.tfinger.x, e.tfinger.y}));
+                input.touchBegin(int64_t(e.tfinger.fingerId),
+                                 mapping_.normalizedToScreen({e.tfinger.x, e.tfinger.y}));
                 break;
             case SDL_FINGERMOTION:
-                if (!held_ || fingerId_ != int64_t(e.tfinger.fingerId)) break;
-                queuePointer(PointerEvent::Kind::Move,
-                             mapping_.normalizedToScreen({e.tfinger.x, e.tfinger.y}));
+                input.touchMove(int64_t(e.tfinger.fingerId),
+                                mapping_.normalizedToScreen({e.tfinger.x, e.tfinger.y}));
                 break;
             case SDL_FINGERUP:
-                if (!held_ || fingerId_ != int64_t(e.tfinger.fingerId)) break;
-                held_ = false;
-                fingerId_ = -1;
-                queuePointer(PointerEvent::Kind::Release,
-                             mapping_.normalizedToScreen({e.tfinger.x, e.tfinger.y}));
+                input.touchEnd(int64_t(e.tfinger.fingerId),
+                               mapping_.normalizedToScreen({e.tfinger.x, e.tfinger.y}));
                 break;
             default:
                 break;
@@ -152,14 +145,9 @@ bool SdlWindow::pumpEvents() {
     return open;
 }
 
-std::vector<PointerEvent> SdlWindow::takePointerEvents() {
-    std::vector<PointerEvent> out;
-    out.swap(pointer_);
-    return out;
-}
-
 void SdlWindow::present() {
     SDL_GL_SwapWindow(window_);
+    if (frameCap_ <= 0) return;
     const uint64_t freq = SDL_GetPerformanceFrequency();
     const uint64_t period = uint64_t(double(freq) / frameCap_);
     uint64_t now = SDL_GetPerformanceCounter();

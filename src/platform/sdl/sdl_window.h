@@ -6,10 +6,10 @@
 // calls happen on the main thread. SDL's video subsystem is started by `open` and stopped by the
 // destructor of the last window.
 //
-// Pointer: the left mouse button is the player's finger (press, drag, release); touch events are
-// handled as the same finger, and SDL's mouse events synthesised from touches are ignored so a
-// touch never counts twice. Pointer events are queued in arrival order and handed out with
-// `takePointerEvents` once per frame, in screen points of the engine (see viewport.h).
+// Pointer: the left mouse button is the player's finger (press, drag, release); touch-screen
+// fingers go to the input as touches, and SDL's mouse events synthesised from touches are ignored
+// so a touch never counts twice. Every position handed on is a screen point of the engine (see
+// viewport.h).
 
 #include <cstdint>
 #include <functional>
@@ -25,6 +25,7 @@ struct SDL_Window;
 namespace fb {
 
 class GlRenderer;
+class LiveInput;
 
 struct WindowOptions {
     std::string title = "Fixbench";
@@ -32,14 +33,10 @@ struct WindowOptions {
     int height = 960;
     bool resizable = true;
     bool vsync = true;
+    // Hold the loop to the display's rate (or 60 per second); off only for measuring.
+    bool frameCap = true;
     // Not shown (tests and captures with the offscreen driver).
     bool hidden = false;
-};
-
-struct PointerEvent {
-    enum class Kind { Press, Move, Release };
-    Kind kind;
-    Vec2 position;  // screen points
 };
 
 class SdlWindow {
@@ -51,15 +48,15 @@ class SdlWindow {
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;
 
-    // Handles every pending event. False once the player asked to close the window.
-    bool pumpEvents();
+    // Handles every pending event, feeding pointer and touch events to `input` in arrival order.
+    // False once the player asked to close the window.
+    bool pumpEvents(LiveInput& input);
     // Shows the drawn frame, then waits out the rest of the frame when the display does not pace
     // by itself, so the loop never spins.
     void present();
 
-    std::vector<PointerEvent> takePointerEvents();
-    // The pointer is held (mouse button or finger down).
-    bool pointerHeld() const { return held_; }
+    // The left mouse button is down (a press went out and its release did not yet).
+    bool mouseHeld() const { return mouseHeld_; }
     const WindowMapping& mapping() const { return mapping_; }
     GlRenderer& renderer() { return *renderer_; }
     // Swaps wait for the display (vsync took effect).
@@ -74,15 +71,12 @@ class SdlWindow {
   private:
     SdlWindow() = default;
     void refreshMapping();
-    void queuePointer(PointerEvent::Kind kind, Vec2 screen);
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     std::unique_ptr<GlRenderer> renderer_;
     WindowMapping mapping_;
-    std::vector<PointerEvent> pointer_;
-    bool held_ = false;
-    int64_t fingerId_ = -1;  // the finger that acts as the pointer while held
+    bool mouseHeld_ = false;
     bool vsync_ = false;
     double frameCap_ = 60.0;
     uint64_t lastPresent_ = 0;

@@ -1,0 +1,114 @@
+// fixbench: the game in a window, or headless for tests, benchmarks and automation.
+//
+// Exit codes: 0 a finished run, 1 the run could not start or finish (no display, no font, a file
+// that cannot be written), 2 a bad command line.
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <thread>
+
+#include "app/options.h"
+#include "app/run_stats.h"
+#include "app/scenes.h"
+#include "platform/core/engine.h"
+
+#if FB_HAVE_WINDOW
+#include "app/window_run.h"
+#endif
+
+namespace {
+
+std::atomic<bool> gStop{false};
+
+void onSignal(int) {
+    gStop = true;
+}
+
+int runHeadless(fb::Engine& engine, const app::AppOptions& o, app::RunStats& stats) {
+    constexpr float kStep = 1.0f / 60.0f;
+    const bool bounded = o.frames || o.seconds;
+    const int64_t frames = o.frames ? *o.frames : o.seconds ? int64_t(*o.seconds / kStep + 0.5) : 0;
+    const auto period = std::chrono::microseconds(16667);
+    auto next = std::chrono::steady_clock::now();
+    for (int64_t i = 0; !gStop && (!bounded || i < frames); ++i) {
+        engine.frame(kStep);
+        ++stats.frames;
+        if (stats.frames == 1) stats.firstFrameNs = app::monotonicNs();
+        if (!bounded) {
+            // An endless headless run keeps real time instead of spinning a core.
+            next += period;
+            std::this_thread::sleep_until(next);
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    app::RunStats stats;
+    stats.startNs = app::monotonicNs();
+    const char* program = "fixbench";
+
+    app::OptionTable table;
+    app::addStandardOptions(table);
+    app::AppOptions options;
+    app::ParseResult parsed = app::parseOptions(table, argc, argv, options);
+    if (parsed.ok) parsed = app::finishOptions(options);
+    if (!parsed.ok) {
+        std::fprintf(stderr, "%s: %s\n\n%s", program, parsed.error.c_str(), table.usage(program).c_str());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(table.usage(program).c_str(), stdout);
+        return 0;
+    }
+
+    if (options.dataDir.empty()) {
+        std::fprintf(stderr, "%s: no data folder (HOME is not set): progress is kept in memory only\n",
+                     program);
+    } else {
+        std::error_code ec;
+        std::filesystem::create_directories(options.dataDir, ec);
+        if (ec || !std::filesystem::is_directory(options.dataDir)) {
+            std::fprintf(stderr, "%s: cannot use the data folder %s: %s\n", program, options.dataDir.c_str(),
+                         ec ? ec.message().c_str() : "not a folder");
+            return 1;
+        }
+    }
+
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+
+    fb::EngineConfig config;
+    config.seed = options.seed;
+    config.dataDir = options.dataDir;
+    int status = 0;
+    {
+        fb::Engine engine(config);
+        const int first = app::registerScenes(engine);
+        if (options.headless) {
+            engine.loadSceneNow(first);
+            status = runHeadless(engine, options, stats);
+        } else {
+#if FB_HAVE_WINDOW
+            status = app::runWindow(engine, first, options, stats, gStop);
+#else
+            std::fprintf(stderr, "%s: this build has no window; run with --headless\n", program);
+            return 1;
+#endif
+        }
+    }
+    if (status == 0 && !options.statsFile.empty()) {
+        std::string error;
+        if (!app::writeRunStats(options.statsFile, stats, error)) {
+            std::fprintf(stderr, "%s: %s\n", program, error.c_str());
+            status = 1;
+        }
+    }
+    return status;
+}

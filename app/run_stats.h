@@ -1,0 +1,34 @@
+#pragma once
+// Figures of one run, for the frame benchmark: when the first frame was shown, the CPU time the
+// frames took and the memory the process holds.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace app {
+
+// CLOCK_MONOTONIC in nanoseconds: the same clock in every process of the machine, so a parent can
+// compare a child's stamps with its own.
+int64_t monotonicNs();
+// CPU time of the whole process (every thread, the GL driver's included), in seconds.
+double processCpuSeconds();
+// Resident memory now and at its peak, in kilobytes (0 where /proc is missing).
+void residentMemoryKb(int64_t& now, int64_t& peak);
+
+struct RunStats {
+    int64_t startNs = 0;       // main() entered
+    int64_t firstFrameNs = 0;  // first frame shown
+    int64_t frames = 0;
+    // Frames after the warm-up, and what they cost.
+    int64_t measuredFrames = 0;
+    double measuredCpuSeconds = 0;
+    double measuredWallSeconds = 0;
+    std::string glRenderer;
+    bool vsync = false;
+    int width = 0, height = 0;
+};
+
+bool writeRunStats(const std::filesystem::path& path, const RunStats& stats, std::string& error);
+
+}  // namespace app

@@ -1,0 +1,129 @@
+#include "app/window_run.h"
+
+#if FB_HAVE_WINDOW
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/input/input.h"
+#include "platform/render/assets.h"
+#include "platform/sdl/gl_renderer.h"
+#include "platform/sdl/png_file.h"
+#include "platform/sdl/sdl_window.h"
+#include "platform/sdl/text_layout.h"
+
+namespace app {
+
+namespace {
+constexpr const char* kProgram = "fixbench";
+// Frames left out of the CPU-time figures while caches fill.
+constexpr int64_t kWarmupFrames = 30;
+}  // namespace
+
+int runWindow(fb::Engine& engine, int firstScene, const AppOptions& options, RunStats& stats,
+              const std::atomic<bool>& stop) {
+    for (const char* path : {fb::kDefaultFontPath, fb::kDefaultBoldFontPath}) {
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(path, ec)) {
+            std::fprintf(stderr,
+                         "%s: the font %s is missing. Install the Debian package %s:\n"
+                         "  sudo apt-get install %s\n",
+                         kProgram, path, fb::kFontPackage, fb::kFontPackage);
+            return 1;
+        }
+    }
+
+    fb::WindowOptions wo;
+    wo.vsync = !options.noVsync;
+    wo.frameCap = !options.noVsync;
+    std::string error;
+    std::unique_ptr<fb::SdlWindow> window = fb::SdlWindow::open(wo, error);
+    if (!window) {
+        std::fprintf(
+            stderr,
+            "%s: cannot open a window (%s).\n"
+            "No display? Run with --headless to play without one, or set SDL_VIDEODRIVER=offscreen to "
+            "draw without a display.\n",
+            kProgram, error.c_str());
+        return 1;
+    }
+    std::shared_ptr<const fb::FontAtlas> font =
+        fb::FontAtlas::load(fb::kDefaultFontPath, fb::kDefaultBoldFontPath, error);
+    if (!font) {
+        std::fprintf(stderr,
+                     "%s: %s. Reinstall the Debian package %s:\n  sudo apt-get install --reinstall %s\n",
+                     kProgram, error.c_str(), fb::kFontPackage, fb::kFontPackage);
+        return 1;
+    }
+    window->renderer().setFont(font);
+    stats.glRenderer = window->glRendererName();
+    stats.vsync = window->vsync();
+
+    const fb::WindowMapping* mapping = &window->mapping();
+    engine.setScreenSize(mapping->viewport.width, mapping->viewport.height);
+    engine.onDraw = [&window](fb::Engine& e) {
+        const fb::WindowMapping& m = window->mapping();
+        window->renderer().draw(e, m.viewport, m.drawableWidth, m.drawableHeight);
+    };
+    engine.loadSceneNow(firstScene);
+
+    const bool bounded = options.frames || options.seconds;
+    const uint64_t freq = SDL_GetPerformanceFrequency();
+    uint64_t last = SDL_GetPerformanceCounter();
+    double measureCpu = 0;
+    uint64_t measureStart = 0;
+    int status = 0;
+    bool open = true;
+    while (open && !stop) {
+        open = window->pumpEvents(engine.input().live());
+        if (!open) break;
+        const fb::WindowMapping& m = window->mapping();
+        if (m.viewport.width != engine.screenWidth() || m.viewport.height != engine.screenHeight())
+            engine.setScreenSize(m.viewport.width, m.viewport.height);
+
+        const uint64_t now = SDL_GetPerformanceCounter();
+        // Real time drives the game; a stall counts as at most a tenth of a second.
+        const float delta = std::clamp(float(double(now - last) / double(freq)), 0.0f, 0.1f);
+        last = now;
+        engine.frame(stats.frames == 0 ? 1.0f / 60.0f : delta);
+        ++stats.frames;
+
+        const bool last_frame =
+            bounded && ((options.frames && stats.frames >= *options.frames) ||
+                        (options.seconds && engine.time().time + 1e-9 >= *options.seconds));
+        if (last_frame && !options.screenshot.empty()) {
+            // The back buffer still holds this frame until the swap below.
+            fb::Texture shot;
+            if (!window->renderer().readScreen(0, 0, m.viewport.width, m.viewport.height, shot) ||
+                !fb::writePng(options.screenshot, shot, error)) {
+                std::fprintf(stderr, "%s: cannot save the screenshot: %s\n", kProgram,
+                             error.empty() ? "nothing drawn" : error.c_str());
+                status = 1;
+            }
+        }
+        window->present();
+        if (stats.frames == 1) stats.firstFrameNs = monotonicNs();
+        if (stats.frames == kWarmupFrames) {
+            measureCpu = processCpuSeconds();
+            measureStart = SDL_GetPerformanceCounter();
+        } else if (stats.frames > kWarmupFrames) {
+            stats.measuredFrames = stats.frames - kWarmupFrames;
+            stats.measuredCpuSeconds = processCpuSeconds() - measureCpu;
+            stats.measuredWallSeconds = double(SDL_GetPerformanceCounter() - measureStart) / double(freq);
+        }
+        if (last_frame) break;
+    }
+    stats.width = window->mapping().viewport.width;
+    stats.height = window->mapping().viewport.height;
+    engine.onDraw = nullptr;
+    return status;
+}
+
+}  // namespace app
+
+#endif  // FB_HAVE_WINDOW
