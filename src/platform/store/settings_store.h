@@ -1,11 +1,91 @@
 #pragma once
-// STUB: the settings store. Replaced by the store module.
+// The settings store: int and string values by key, kept across runs in `settings.json` in the
+// data folder.
+//
+// The file is one JSON object, one member per key, sorted by key:
+//
+//   { "CurrentLvlNo": 4, "Sound": 1, "stiker": "" }
+//
+// An int is a JSON integer and a string a JSON string, so the two never mix. Keys and strings are
+// arbitrary bytes; those that are not valid UTF-8 cannot be JSON text and are written in base64:
+// such a key becomes "\u0000" followed by the base64 of its bytes (a key that really starts with a
+// zero byte is written the same way, so the form is never ambiguous), and such a string becomes
+// {"base64": "..."}. Keys are never used as paths.
+//
+// Loading happens once, in the constructor. A missing file is a fresh start. A file that cannot be
+// used (not JSON, values of other kinds, a folder or a pipe in its place, unreadable, far too
+// large) is renamed to `settings.json.damaged-<date>-<time>` with its bytes untouched, the store
+// starts from the defaults and says so once on stderr. If the file cannot even be moved aside, the
+// store never saves over it.
+//
+// `save` writes the whole store through `writeFileAtomically`: a crash or a kill at any moment
+// leaves either the old file or the new one. When the folder cannot be written (read-only, not
+// creatable, disk full) the values stay in memory, `save` returns false, and one warning goes to
+// stderr for the whole stretch of failing saves.
+//
+// The store does not save by itself: the game saves where it must, and whoever ends the run calls
+// `saveIfChanged`. Main thread only.
+
+#include <cstdint>
 #include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+#include <variant>
+
 namespace fb {
+
 class SettingsStore {
-public:
-    explicit SettingsStore(std::filesystem::path dataDir) : dir_(std::move(dataDir)) {}
-private:
-    std::filesystem::path dir_;
+  public:
+    // An empty folder keeps everything in memory: nothing is read or written.
+    explicit SettingsStore(std::filesystem::path dataDir);
+
+    // The value under `key`, or `def` when there is none or it holds the other kind.
+    int getInt(std::string_view key, int def = 0) const;
+    std::string getString(std::string_view key, std::string_view def = {}) const;
+    void setInt(std::string_view key, int value);
+    void setString(std::string_view key, std::string_view value);
+    bool hasKey(std::string_view key) const;
+    void deleteKey(std::string_view key);
+    void deleteAll();
+
+    // Writes every value to the file. True when the file now holds them, and always true for a
+    // memory-only store.
+    bool save();
+    // Saves only when something changed since the last successful save (or since loading).
+    bool saveIfChanged();
+    bool hasUnsavedChanges() const { return dirty_; }
+
+    enum class LoadResult {
+        MemoryOnly,  // no folder given
+        Fresh,       // no file yet (or no usable folder)
+        Loaded,
+        SetAside,    // the file was unusable and now has another name
+        Untouchable  // the file was unusable and could not be moved; it will not be saved over
+    };
+    LoadResult loadResult() const { return loadResult_; }
+    // Where an unusable file went (`SetAside` only).
+    const std::filesystem::path& setAsidePath() const { return setAside_; }
+    // The settings file (empty for a memory-only store).
+    const std::filesystem::path& filePath() const { return file_; }
+    size_t size() const { return values_.size(); }
+
+    // The largest settings file the store reads; a bigger one counts as damaged.
+    static constexpr size_t kMaxFileBytes = 4u << 20;
+
+  private:
+    using Value = std::variant<int, std::string>;
+
+    void load();
+    void setAsideUnusable(const std::string& why);
+    std::string serialise() const;
+
+    std::filesystem::path file_;
+    std::map<std::string, Value, std::less<>> values_;
+    LoadResult loadResult_ = LoadResult::MemoryOnly;
+    std::filesystem::path setAside_;
+    bool dirty_ = false;
+    bool failing_ = false;  // the last save failed and said so; the next failure stays quiet
 };
+
 }  // namespace fb
