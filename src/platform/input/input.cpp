@@ -97,8 +97,8 @@ double ScriptedInput::drag(double at, Vec2 from, Vec2 to, double duration, int m
     moves = std::max(1, moves);
     press(at, from, finger);
     for (int k = 1; k <= moves; ++k) {
-        float f = float(k) / float(moves);
-        move(at + duration * f, from + (to - from) * f, finger);
+        double f = double(k) / double(moves);
+        move(at + duration * f, from + (to - from) * float(f), finger);
     }
     release(at + duration, to, finger);
     return at + duration;
@@ -120,9 +120,9 @@ void ScriptedInput::poll(const Time& time, std::vector<InputEvent>& out) {
             now_ = double(time.frameCount);
             break;
     }
-    // Frame times are sums of float steps; a hair of tolerance keeps "at 0.5 s" on the frame that
-    // reads 0.49999.
-    double due = now_ + (clock_ == Clock::Frame ? 0.0 : 1e-6);
+    // Times are sums of float steps or fractions of a duration; a hair of tolerance keeps "at 0.5 s"
+    // on the frame that reads 0.49999, and "at frame 2" on frame 2.
+    double due = now_ + 1e-6;
     size_t n = 0;
     while (n < events_.size() && events_[n].at <= due) out.push_back(events_[n++].event);
     events_.erase(events_.begin(), events_.begin() + long(n));

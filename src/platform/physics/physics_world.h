@@ -9,7 +9,8 @@
 //      contact. New contacts are reported in registration order of the colliders:
 //      `onTriggerEnter(other)` goes to every live component of the first collider's object, then of
 //      the second's. A component that becomes live during the reports does not get them.
-//   A contact ends when the pair stops overlapping or either collider stops being live; a later
+//   Both sides of a contact hear of it, whatever the first side's handlers do to the colliders. A
+//   contact ends when the pair stops overlapping or either collider stops being live; a later
 //   overlap reports again. A collider switched off or destroyed by an earlier report of the same
 //   step takes no part in the reports after it.
 //
