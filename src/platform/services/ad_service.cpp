@@ -1,0 +1,265 @@
+#include "platform/services/ad_service.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+
+#include "platform/core/engine.h"
+#include "platform/schedule/main_thread_queue.h"
+#include "platform/services/services.h"
+#include "platform/store/settings_store.h"
+
+namespace fb {
+
+namespace {
+
+const char* settingFor(AdFormat format) {
+    switch (format) {
+        case AdFormat::Interstitial:
+            return "ads.interstitialAvailable";
+        case AdFormat::AppOpen:
+            return "ads.appOpenAvailable";
+        case AdFormat::RewardedVideo:
+            return "ads.rewardedAvailable";
+        case AdFormat::RewardedInterstitial:
+            return "ads.rewardedInterstitialAvailable";
+        case AdFormat::Banner:
+            break;
+    }
+    return nullptr;
+}
+
+bool rewarded(AdFormat f) {
+    return f == AdFormat::RewardedVideo || f == AdFormat::RewardedInterstitial;
+}
+
+std::string secondsText(double s) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.1f s", s);
+    return buf;
+}
+
+}  // namespace
+
+const char* LocalAdService::formatName(AdFormat format) {
+    switch (format) {
+        case AdFormat::Banner:
+            return "banner";
+        case AdFormat::Interstitial:
+            return "interstitial";
+        case AdFormat::AppOpen:
+            return "app-open ad";
+        case AdFormat::RewardedVideo:
+            return "rewarded video";
+        case AdFormat::RewardedInterstitial:
+            return "rewarded interstitial";
+    }
+    return "ad";
+}
+
+LocalAdService::LocalAdService(Engine& engine, Services& services)
+    : engine_(engine), services_(services), journal_(engine.config().dataDir, kFileName), self_(this) {}
+
+double LocalAdService::now() const {
+    return engine_.time().unscaledTime;
+}
+
+void LocalAdService::record(const char* operation, std::optional<bool> shown, std::optional<bool> available,
+                            const std::string& reason) {
+    nlohmann::ordered_json entry;
+    entry["operation"] = operation;
+    if (shown) entry["shown"] = *shown;
+    if (available) entry["available"] = *available;
+    if (!reason.empty()) entry["reason"] = reason;
+    entry["time"] = services_.timestamp();
+    journal_.append(entry.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+}
+
+void LocalAdService::initialise(std::function<void()> onReady) {
+    record("initialise", std::nullopt, std::nullopt, {});
+    engine_.mainThread().post([self = self_, onReady = std::move(onReady)] {
+        LocalAdService* s = self.get();
+        if (!s) return;  // replaced before it was ready: that service never becomes ready
+        s->ready_ = true;
+        if (onReady) onReady();
+    });
+}
+
+void LocalAdService::showBanner(BannerPosition position, BannerType type) {
+    if (!ready_) {
+        record("showBanner", false, std::nullopt, "not initialised");
+        return;
+    }
+    banner_ = true;
+    bannerPosition_ = position;
+    bannerType_ = type;
+    record("showBanner", true, std::nullopt, {});
+    overlayChanged();
+}
+
+std::optional<std::string> LocalAdService::whyNotAvailable(AdFormat format) const {
+    if (!ready_) return std::string("not initialised");
+    if (showing_) return std::string("another ad is showing (") + formatName(showing_->format) + ")";
+    const SettingsStore& settings = engine_.settings();
+    if (const char* key = settingFor(format); key && settings.getInt(key, 1) == 0)
+        return std::string("none ready (setting ") + key + " is 0)";
+    if (format == AdFormat::Interstitial && anyInterstitial_) {
+        const double minimum = std::max(0, settings.getInt("ads.interstitialMinSeconds", 30));
+        const double since = now() - lastInterstitial_;
+        if (since < minimum)
+            return "paced: " + secondsText(since) + " since the last interstitial, minimum " +
+                   secondsText(minimum);
+    }
+    return std::nullopt;
+}
+
+bool LocalAdService::available(AdFormat format, const char* operation) {
+    auto why = whyNotAvailable(format);
+    record(operation, std::nullopt, !why, why.value_or(std::string()));
+    return !why;
+}
+
+bool LocalAdService::rewardedVideoAvailable() {
+    return available(AdFormat::RewardedVideo, "rewardedVideoAvailable");
+}
+
+bool LocalAdService::rewardedInterstitialAvailable() {
+    return available(AdFormat::RewardedInterstitial, "rewardedInterstitialAvailable");
+}
+
+void LocalAdService::showInterstitial() {
+    showFullScreen(AdFormat::Interstitial, "showInterstitial", {});
+}
+
+void LocalAdService::showAppOpenAd() {
+    showFullScreen(AdFormat::AppOpen, "showAppOpenAd", {});
+}
+
+void LocalAdService::showRewardedVideo(std::function<void(bool)> onClosed) {
+    showFullScreen(AdFormat::RewardedVideo, "showRewardedVideo", std::move(onClosed));
+}
+
+void LocalAdService::showRewardedInterstitial(std::function<void(bool)> onClosed) {
+    showFullScreen(AdFormat::RewardedInterstitial, "showRewardedInterstitial", std::move(onClosed));
+}
+
+void LocalAdService::showFullScreen(AdFormat format, const char* operation,
+                                    std::function<void(bool)> onClosed) {
+    if (auto why = whyNotAvailable(format)) {
+        record(operation, false, std::nullopt, *why);
+        // The caller still hears back once, as it would after a closed ad, and not before the call
+        // has returned.
+        if (onClosed) engine_.mainThread().post([cb = std::move(onClosed)] { cb(false); });
+        return;
+    }
+    const int ms = std::clamp(engine_.settings().getInt("ads.showMilliseconds", 2000), 0, 60000);
+    showing_ = Showing{format, now() + ms / 1000.0, rewarded(format) ? std::move(onClosed) : nullptr};
+    if (format == AdFormat::Interstitial) {
+        lastInterstitial_ = now();
+        anyInterstitial_ = true;
+    }
+    record(operation, true, std::nullopt, {});
+    overlayChanged();
+    scheduleTick();
+}
+
+void LocalAdService::scheduleTick() {
+    if (tickPosted_) return;
+    tickPosted_ = true;
+    // One posted action per frame while an ad is up; it re-posts itself, so it runs once a frame.
+    engine_.mainThread().post([self = self_] {
+        if (LocalAdService* s = self.get()) {
+            s->tickPosted_ = false;
+            s->tick();
+        }
+    });
+}
+
+void LocalAdService::tick() {
+    if (!showing_) return;
+    if (now() + 1e-9 >= showing_->closesAt) {
+        const bool closesEarly = engine_.settings().getInt("ads.playerClosesEarly", 0) != 0;
+        close(!closesEarly, true);
+        return;
+    }
+    scheduleTick();
+}
+
+void LocalAdService::dismiss() {
+    if (showing_) close(false, false);
+}
+
+void LocalAdService::close(bool earned, bool deliverNow) {
+    std::function<void(bool)> cb = std::move(showing_->onClosed);
+    showing_.reset();
+    overlayChanged();
+    if (!cb) return;
+    if (deliverNow)
+        cb(earned);
+    else
+        engine_.mainThread().post([cb = std::move(cb), earned] { cb(earned); });
+}
+
+AppStateSubscription LocalAdService::addHandler(std::function<void(AppState)> handler, Ref<Object> owner,
+                                                bool owned) {
+    const AppStateSubscription id = nextHandler_++;
+    handlers_.push_back({id, std::move(handler), owner, owned});
+    return id;
+}
+
+AppStateSubscription LocalAdService::subscribeAppState(std::function<void(AppState)> handler) {
+    return addHandler(std::move(handler), {}, false);
+}
+
+AppStateSubscription LocalAdService::subscribeAppState(Ref<Object> owner,
+                                                       std::function<void(AppState)> handler) {
+    return addHandler(std::move(handler), owner, true);
+}
+
+void LocalAdService::unsubscribeAppState(AppStateSubscription id) {
+    std::erase_if(handlers_, [id](const Handler& h) { return h.id == id; });
+}
+
+void LocalAdService::notifyAppState(AppState state) {
+    // Any thread: only the queue is touched here, and `self_` is a copy of fields set at
+    // construction.
+    engine_.mainThread().post([self = self_, state] {
+        if (LocalAdService* s = self.get()) s->deliverAppState(state);
+    });
+}
+
+void LocalAdService::deliverAppState(AppState state) {
+    std::erase_if(handlers_, [](const Handler& h) { return h.owned && !h.owner; });
+    // A handler may subscribe or unsubscribe; those changes apply from the next notification.
+    std::vector<Handler> current = handlers_;
+    for (const Handler& h : current) {
+        if (h.owned && !h.owner) continue;  // destroyed by an earlier handler of this round
+        if (h.handler) h.handler(state);
+    }
+}
+
+void LocalAdService::runOnMainThread(std::function<void()> action) {
+    engine_.mainThread().post(std::move(action));
+}
+
+LocalAdService::Overlay LocalAdService::overlay() const {
+    Overlay o;
+    o.banner = banner_;
+    o.bannerPosition = bannerPosition_;
+    o.bannerType = bannerType_;
+    if (banner_) o.bannerLabel = "PLACEHOLDER AD: banner (local stand-in)";
+    if (showing_) {
+        o.fullScreen = showing_->format;
+        o.fullScreenLabel =
+            std::string("PLACEHOLDER AD: ") + formatName(showing_->format) + " (local stand-in)";
+        o.secondsLeft = std::max(0.0, showing_->closesAt - now());
+    }
+    return o;
+}
+
+void LocalAdService::overlayChanged() {
+    if (onOverlayChanged) onOverlayChanged(overlay());
+}
+
+}  // namespace fb

@@ -1,0 +1,170 @@
+#pragma once
+// The ad service: banner, interstitial, app-open, rewarded video and rewarded interstitial ads,
+// and the app-state notification.
+//
+// Every callback the service is given runs on the main thread in a later frame, never inside the
+// call that handed it over: the game's callbacks change scene objects. A rewarded callback runs
+// exactly once per show request, with false when nothing was shown. Callbacks that touch
+// components should capture `Ref`s to them.
+//
+// `notifyAppState` and `runOnMainThread` may be called from any thread; what they carry runs at
+// the start of the next frame on the main thread. The service shows nothing by itself when the app
+// comes back: subscribers decide.
+//
+// The local stand-in (`LocalAdService`) is a mediation without networks. It shows placeholder ads
+// that a window backend draws from `overlay()`, closes each after a while, journals every request
+// to `ads.jsonl` in the data folder (in memory without one), one object per line:
+//
+//   {"operation":"showInterstitial","shown":false,"reason":"paced: ...","time":"2026-03-12T09:41:07"}
+//
+// Nothing is available before `initialise` has completed, and only one full-screen ad shows at a
+// time. Availability and pacing come from the settings store, read at each request:
+//
+//   "ads.interstitialAvailable"          1   0: interstitials are never ready
+//   "ads.interstitialMinSeconds"         30  real seconds from one shown interstitial to the next
+//   "ads.appOpenAvailable"               1
+//   "ads.rewardedAvailable"              1   rewarded videos
+//   "ads.rewardedInterstitialAvailable"  1
+//   "ads.showMilliseconds"               2000  how long a full-screen ad stays up (0 to 60000)
+//   "ads.playerClosesEarly"              0   1: rewarded ads are closed before the reward
+//
+// Times are the engine's real (unscaled) time, so headless runs are repeatable.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/ref.h"
+#include "platform/services/journal.h"
+
+namespace fb {
+
+class Engine;
+class Services;
+
+enum class BannerPosition { Bottom, Top };
+enum class BannerType { Adaptive, Standard };
+enum class AppState { Foreground, Background };
+enum class AdFormat { Banner, Interstitial, AppOpen, RewardedVideo, RewardedInterstitial };
+
+using AppStateSubscription = uint64_t;
+
+class AdService : public Object {
+  public:
+    // `onReady` runs once, when the service can show ads.
+    virtual void initialise(std::function<void()> onReady) = 0;
+    virtual void showBanner(BannerPosition position, BannerType type) = 0;
+    // Shown only when one is ready; the caller never waits for it.
+    virtual void showInterstitial() = 0;
+    virtual void showAppOpenAd() = 0;
+    virtual bool rewardedVideoAvailable() = 0;
+    // `onClosed(earned)` runs once after the ad closes (or, when none could be shown, with false).
+    virtual void showRewardedVideo(std::function<void(bool earned)> onClosed) = 0;
+    virtual bool rewardedInterstitialAvailable() = 0;
+    virtual void showRewardedInterstitial(std::function<void(bool earned)> onClosed) = 0;
+
+    virtual AppStateSubscription subscribeAppState(std::function<void(AppState)> handler) = 0;
+    // Ends by itself when `owner` is destroyed.
+    virtual AppStateSubscription subscribeAppState(Ref<Object> owner,
+                                                   std::function<void(AppState)> handler) = 0;
+    virtual void unsubscribeAppState(AppStateSubscription id) = 0;
+    // Any thread. The platform reports the app coming to the front or leaving it.
+    virtual void notifyAppState(AppState state) = 0;
+    // Any thread. `action` runs on the main thread at the start of the next frame.
+    virtual void runOnMainThread(std::function<void()> action) = 0;
+
+    // A full-screen ad is up.
+    virtual bool isShowing() const = 0;
+};
+
+class LocalAdService : public AdService {
+  public:
+    // `engine` and `services` own this service and outlive it.
+    LocalAdService(Engine& engine, Services& services);
+
+    void initialise(std::function<void()> onReady) override;
+    void showBanner(BannerPosition position, BannerType type) override;
+    void showInterstitial() override;
+    void showAppOpenAd() override;
+    bool rewardedVideoAvailable() override;
+    void showRewardedVideo(std::function<void(bool)> onClosed) override;
+    bool rewardedInterstitialAvailable() override;
+    void showRewardedInterstitial(std::function<void(bool)> onClosed) override;
+    AppStateSubscription subscribeAppState(std::function<void(AppState)> handler) override;
+    AppStateSubscription subscribeAppState(Ref<Object> owner, std::function<void(AppState)> handler) override;
+    void unsubscribeAppState(AppStateSubscription id) override;
+    void notifyAppState(AppState state) override;
+    void runOnMainThread(std::function<void()> action) override;
+    bool isShowing() const override { return showing_.has_value(); }
+
+    // What a window backend draws: the banner strip and, above everything, the full-screen ad,
+    // each with its label so nobody takes it for a real ad.
+    struct Overlay {
+        bool banner = false;
+        BannerPosition bannerPosition = BannerPosition::Bottom;
+        BannerType bannerType = BannerType::Adaptive;
+        std::string bannerLabel;
+        std::optional<AdFormat> fullScreen;
+        std::string fullScreenLabel;
+        double secondsLeft = 0;  // until the full-screen ad closes by itself
+    };
+    Overlay overlay() const;
+    // Runs on the main thread whenever `overlay()` changes (an ad opens or closes, the banner
+    // appears).
+    std::function<void(const Overlay&)> onOverlayChanged;
+    // The player closes the full-screen ad now (a click on its close mark). A rewarded ad closed
+    // this way earns nothing.
+    void dismiss();
+
+    bool initialised() const { return ready_; }
+    const Journal& journal() const { return journal_; }
+
+    static constexpr const char* kFileName = "ads.jsonl";
+    static const char* formatName(AdFormat format);
+
+  private:
+    struct Showing {
+        AdFormat format;
+        double closesAt;
+        std::function<void(bool)> onClosed;  // rewarded formats only
+    };
+    struct Handler {
+        AppStateSubscription id;
+        std::function<void(AppState)> handler;
+        Ref<Object> owner;
+        bool owned;
+    };
+
+    double now() const;
+    std::optional<std::string> whyNotAvailable(AdFormat format) const;
+    bool available(AdFormat format, const char* operation);
+    void showFullScreen(AdFormat format, const char* operation, std::function<void(bool)> onClosed);
+    void scheduleTick();
+    void tick();
+    void close(bool earned, bool deliverNow);
+    void deliverAppState(AppState state);
+    AppStateSubscription addHandler(std::function<void(AppState)> handler, Ref<Object> owner, bool owned);
+    void record(const char* operation, std::optional<bool> shown, std::optional<bool> available,
+                const std::string& reason);
+    void overlayChanged();
+
+    Engine& engine_;
+    Services& services_;
+    Journal journal_;
+    Ref<LocalAdService> self_;  // captured by posted actions, which may outlive the service
+    bool ready_ = false;
+    bool initialising_ = false;
+    bool banner_ = false;
+    BannerPosition bannerPosition_ = BannerPosition::Bottom;
+    BannerType bannerType_ = BannerType::Adaptive;
+    std::optional<Showing> showing_;
+    bool tickPosted_ = false;
+    double lastInterstitial_ = 0;
+    bool anyInterstitial_ = false;
+    std::vector<Handler> handlers_;
+    AppStateSubscription nextHandler_ = 1;
+};
+
+}  // namespace fb
