@@ -252,6 +252,10 @@ Mat4 RectTransform::localToCanvas() const {
     return UiLayout::localToCanvas(object());
 }
 
+void RectTransform::layout() const {
+    UiLayout::localToCanvas(object());
+}
+
 Canvas* RectTransform::canvas() const {
     return canvasAtOrAbove(object());
 }

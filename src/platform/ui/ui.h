@@ -19,9 +19,11 @@
 // value. Before an element's first layout its anchored position decides; after that, a move of the
 // object through its transform (a tween, setPosition, a re-parent) is read back into
 // `anchoredPosition`, and a change of `anchoredPosition` moves the object. When both changed since
-// the last layout, `anchoredPosition` wins. Layout runs when a canvas wakes, after every frame's
-// late updates (canvases lay out everything below them, active or not), and on demand whenever a
-// rectangle's geometry is asked for. Keep screen-space canvases at the root of the hierarchy.
+// the last layout, `anchoredPosition` wins. Layout runs when a canvas or a rectangle wakes, after
+// every frame's late updates (canvases lay out everything below them, active or not), and on demand
+// whenever a rectangle's geometry is asked for; a rectangle's fields changed by code (or a
+// rectangle made during a frame) reach its object's transform at the next of these. Keep
+// screen-space canvases at the root of the hierarchy.
 //
 // An object under a canvas without a `RectTransform` is a plain node: its rectangle is its parent's
 // (the same numbers in its own local space) and its transform applies as it is.
@@ -113,6 +115,11 @@ class RectTransform : public Component {
     // behind, a world-space canvas with no main camera).
     bool screenPointToLocal(Vec2 screenPoint, Vec2& local) const;
     bool containsScreenPoint(Vec2 screenPoint) const;
+
+    // Lays this element and the rectangles above it out now. Runs on waking too, so that an
+    // element instantiated under a canvas stands in its place when `instantiate` returns.
+    void layout() const;
+    void awake() override { layout(); }
 
   private:
     friend struct UiLayout;

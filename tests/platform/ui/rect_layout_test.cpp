@@ -217,6 +217,9 @@ TEST_F(RectLayout, ElementsOfATemplateUseTheirAnchoredPositionsWhenInstantiated)
         rt.sizeDelta = {50, 50};
     });
     auto& o = e().instantiate(tmpl, canvasObject);
+    // The world position is right at once, before any frame or layout query.
+    EXPECT_NEAR(o.position().x, 1070, kTol);
+    EXPECT_NEAR(o.position().y, 10, kTol);
     EXPECT_VEC2_NEAR(screenBox(*o.getComponent<fb::RectTransform>()).min, Vec2(1020, 10), kTol);
 }
 
