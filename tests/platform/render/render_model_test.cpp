@@ -1,6 +1,7 @@
 // The render model's state: per-object material instances, bounds, sprite sizes, the light's
 // direction, and particle effects (bursts, streams, stopping, determinism).
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -192,6 +193,26 @@ TEST_F(Particles, ParticlesMoveFallAndFade) {
         EXPECT_LT(p.position.y, 2.0f);
         EXPECT_NEAR(p.velocity.y, -2.5f, 1e-3f);
         EXPECT_NEAR(p.color.a, 0.5f, 0.02f);
+    }
+}
+
+TEST_F(Particles, DirectionsStayInsideTheConeAroundTheUpAxis) {
+    for (float spread : {0.0f, 30.0f, 90.0f}) {
+        SCOPED_TRACE(spread);
+        auto& ps = system();
+        ps.spread = spread;
+        ps.burstCount = 100;
+        ps.object().setEulerAngles({40, 0, 20});
+        ps.play();
+        const Vec3 up = ps.object().up();
+        float widest = 0;
+        for (const auto& p : ps.particles()) {
+            float angle =
+                std::acos(std::clamp(glm::dot(glm::normalize(p.velocity), up), -1.0f, 1.0f)) * fb::kRad2Deg;
+            widest = std::max(widest, angle);
+        }
+        EXPECT_LE(widest, spread + 0.1f);
+        if (spread > 0) EXPECT_GT(widest, spread * 0.7f);  // and the cone is used, not a thin line
     }
 }
 

@@ -121,6 +121,8 @@ TEST_F(RectLayout, ScreenPointsMapToLocalPointsAndBackAtAnyScreenSize) {
         SCOPED_TRACE(testing::Message() << s.w << "x" << s.h);
         e().setScreenSize(s.w, s.h);
         const float sx = s.w / 1080.0f, sy = s.h / 1920.0f;
+        EXPECT_VEC2_NEAR(fb::canvasToScreen(e(), {540, 960}), Vec2(s.w / 2.0f, s.h / 2.0f), kTol);
+        EXPECT_VEC2_NEAR(fb::screenToCanvas(e(), {float(s.w), 0}), Vec2(1080, 0), kTol);
         auto& plain = rect("plain", nullptr, {0, 0}, {0, 0}, {0, 0}, {10, 20}, {100, 50});
         auto box = screenBox(plain);
         EXPECT_VEC2_NEAR(box.min, Vec2(10 * sx, 20 * sy), kTol);
