@@ -261,6 +261,23 @@ TEST_F(SettingsStoreTest, AReadOnlyFolderKeepsValuesInMemoryWithOneWarning) {
     EXPECT_EQ(s.getInt("a"), 1);
 }
 
+TEST_F(SettingsStoreTest, ADamagedFileThatCannotBeMovedAsideIsNeverSavedOver) {
+    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+    writeAll(file(), "not json");
+    ::chmod(dir.c_str(), 0500);
+    testing::internal::CaptureStderr();
+    SettingsStore s(dir);
+    s.setInt("Sound", 0);
+    EXPECT_FALSE(s.save());
+    EXPECT_FALSE(s.save());
+    std::string err = testing::internal::GetCapturedStderr();
+    ::chmod(dir.c_str(), 0700);
+    EXPECT_EQ(s.loadResult(), Load::Untouchable);
+    EXPECT_EQ(readAll(file()), "not json");
+    EXPECT_EQ(countOf(err, "fixbench:"), 2u) << err;  // the damaged file, then the first refused save
+    EXPECT_EQ(s.getInt("Sound", 1), 0);
+}
+
 // A write that fails halfway (here: the file-size limit, as on a full disk) must leave the old
 // file whole and say that the save failed. Run in a child so the limit binds only there.
 TEST_F(SettingsStoreTest, AWriteThatFailsHalfwayLeavesTheOldFileWhole) {
