@@ -212,7 +212,9 @@ TEST_F(Particles, DirectionsStayInsideTheConeAroundTheUpAxis) {
             widest = std::max(widest, angle);
         }
         EXPECT_LE(widest, spread + 0.1f);
-        if (spread > 0) EXPECT_GT(widest, spread * 0.7f);  // and the cone is used, not a thin line
+        if (spread > 0) {
+            EXPECT_GT(widest, spread * 0.7f);  // and the cone is used, not a thin line
+        }
     }
 }
 
