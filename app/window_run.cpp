@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -27,13 +28,20 @@ constexpr int64_t kWarmupFrames = 30;
 
 int runWindow(fb::Engine& engine, int firstScene, const AppOptions& options, RunStats& stats,
               const std::atomic<bool>& stop) {
-    for (const char* path : {fb::kDefaultFontPath, fb::kDefaultBoldFontPath}) {
+    // FIXBENCH_FONT_DIR moves the font folder (a relocated install, or a test of the missing-font
+    // path); only the two file names below are read from it.
+    std::filesystem::path regular = fb::kDefaultFontPath, bold = fb::kDefaultBoldFontPath;
+    if (const char* dir = std::getenv("FIXBENCH_FONT_DIR"); dir && *dir) {
+        regular = std::filesystem::path(dir) / regular.filename();
+        bold = std::filesystem::path(dir) / bold.filename();
+    }
+    for (const auto& path : {regular, bold}) {
         std::error_code ec;
         if (!std::filesystem::is_regular_file(path, ec)) {
             std::fprintf(stderr,
                          "%s: the font %s is missing. Install the Debian package %s:\n"
                          "  sudo apt-get install %s\n",
-                         kProgram, path, fb::kFontPackage, fb::kFontPackage);
+                         kProgram, path.c_str(), fb::kFontPackage, fb::kFontPackage);
             return 1;
         }
     }
@@ -52,8 +60,7 @@ int runWindow(fb::Engine& engine, int firstScene, const AppOptions& options, Run
             kProgram, error.c_str());
         return 1;
     }
-    std::shared_ptr<const fb::FontAtlas> font =
-        fb::FontAtlas::load(fb::kDefaultFontPath, fb::kDefaultBoldFontPath, error);
+    std::shared_ptr<const fb::FontAtlas> font = fb::FontAtlas::load(regular, bold, error);
     if (!font) {
         std::fprintf(stderr,
                      "%s: %s. Reinstall the Debian package %s:\n  sudo apt-get install --reinstall %s\n",

@@ -73,19 +73,22 @@ void main() {
 }
 )";
 
+// The outline is the mesh pushed outwards on screen, away from the projected centre of its bounds,
+// by a fixed number of pixels; the stencil keeps it off the mesh itself. That holds for any mesh
+// seen from any side, flat ones included, and is exact for the convex shapes the game outlines.
 const char* kOutlineVs = R"(#version 300 es
 precision highp float;
 layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
 uniform mat4 uMvp;
+uniform vec3 uCentre;
 uniform vec2 uViewport;
 uniform float uWidth;
 void main() {
     vec4 clip = uMvp * vec4(aPos, 1.0);
-    vec4 tip = uMvp * vec4(aPos + aNormal * 0.01, 1.0);
-    vec2 dir = tip.xy / max(tip.w, 1e-4) - clip.xy / max(clip.w, 1e-4);
-    float len = length(dir * uViewport);
-    vec2 offset = len > 1e-6 ? (dir * uViewport) / len : vec2(0.0);
+    vec4 centre = uMvp * vec4(uCentre, 1.0);
+    vec2 dir = (clip.xy / max(clip.w, 1e-4) - centre.xy / max(centre.w, 1e-4)) * uViewport;
+    float len = length(dir);
+    vec2 offset = len > 1e-4 ? dir / len : vec2(0.0);
     clip.xy += offset * (2.0 * uWidth / uViewport) * clip.w;
     gl_Position = clip;
 }
@@ -282,7 +285,7 @@ bool GlRenderer::init(std::string& error) {
         loc(meshProgram_, "uLightDir"), loc(meshProgram_, "uLightColor"), loc(meshProgram_, "uAmbient"),
         loc(meshProgram_, "uUnlit"),    loc(meshProgram_, "uGloss"),      loc(meshProgram_, "uCamPos")};
     ou_ = {loc(outlineProgram_, "uMvp"), loc(outlineProgram_, "uColor"), loc(outlineProgram_, "uViewport"),
-           loc(outlineProgram_, "uWidth")};
+           loc(outlineProgram_, "uWidth"), loc(outlineProgram_, "uCentre")};
     batchMvp_ = loc(batchProgram_, "uMvp");
     batchTex_ = loc(batchProgram_, "uTex");
 
@@ -505,7 +508,7 @@ void forEachLiveObject(SceneObject& o, Fn&& fn) {
 
 }  // namespace
 
-void GlRenderer::draw(Engine& engine, const PixelRect& vp, int drawableWidth, int drawableHeight) {
+void GlRenderer::draw(Engine& engine, const ViewportRect& vp, int drawableWidth, int drawableHeight) {
     ++frames_;
     stats_ = zeroStats(stats_);
     viewport_ = vp;
@@ -647,8 +650,10 @@ void GlRenderer::draw(Engine& engine, const PixelRect& vp, int drawableWidth, in
             const Mat4 mvp = viewProj * mr->object().localToWorld();
             glUniformMatrix4fv(ou_.mvp, 1, GL_FALSE, glm::value_ptr(mvp));
             glUniform4f(ou_.color, ol->color.r, ol->color.g, ol->color.b, ol->color.a);
-            glUniform1f(ou_.width,
-                        std::max(0.0f, ol->width) * float(vp.height) / float(kReferenceHeight) * 2.0f);
+            // The width is in reference-canvas pixels, so an outline looks the same at any window size.
+            glUniform1f(ou_.width, std::max(0.0f, ol->width) * float(vp.height) / float(kReferenceHeight));
+            const Vec3 centre = mr->mesh->bounds.center();
+            glUniform3f(ou_.centre, centre.x, centre.y, centre.z);
             glBindVertexArray(gm->vao);
             glDrawElements(GL_TRIANGLES, gm->indexCount, GL_UNSIGNED_INT, nullptr);
             ++stats_.drawCalls;

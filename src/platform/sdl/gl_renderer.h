@@ -61,7 +61,7 @@ class GlRenderer {
     void setFont(std::shared_ptr<const FontAtlas> font) { font_ = std::move(font); }
 
     // Draws the engine's scene into `viewport` of the bound framebuffer (drawable pixels).
-    void draw(Engine& engine, const PixelRect& viewport, int drawableWidth, int drawableHeight);
+    void draw(Engine& engine, const ViewportRect& viewport, int drawableWidth, int drawableHeight);
     // Reads a rectangle of what was last drawn (screen points, lower-left origin, clipped to the
     // viewport) into `out`, rows from the top, opaque. False when nothing of it is on screen.
     bool readScreen(int x, int y, int width, int height, Texture& out) const;
@@ -111,7 +111,7 @@ class GlRenderer {
         GLint mvp, model, normalMatrix, color, tex, uvST, lightDir, lightColor, ambient, unlit, gloss, camPos;
     } mu_{};
     struct OutlineUniforms {
-        GLint mvp, color, viewport, width;
+        GLint mvp, color, viewport, width, centre;
     } ou_{};
     GLint batchMvp_ = -1, batchTex_ = -1;
 
@@ -129,7 +129,7 @@ class GlRenderer {
     };
     std::unordered_map<uint64_t, TextCache> textCache_;
     std::shared_ptr<const FontAtlas> font_;
-    PixelRect viewport_;
+    ViewportRect viewport_;
     uint64_t frames_ = 0;
     Stats stats_;
 };

@@ -5,12 +5,12 @@
 
 namespace fb {
 
-PixelRect letterbox(int drawableWidth, int drawableHeight, int refWidth, int refHeight) {
+ViewportRect letterbox(int drawableWidth, int drawableHeight, int refWidth, int refHeight) {
     const int64_t w = std::max(1, drawableWidth);
     const int64_t h = std::max(1, drawableHeight);
     const int64_t rw = std::max(1, refWidth);
     const int64_t rh = std::max(1, refHeight);
-    PixelRect r;
+    ViewportRect r;
     // Integer arithmetic: the same window size always gives the same viewport, to the pixel.
     if (w * rh <= h * rw) {  // narrower than the reference: bars above and below
         r.width = int(w);

@@ -15,20 +15,20 @@
 namespace fb {
 
 // A rectangle of drawable pixels, x and y from the lower left (GL's convention).
-struct PixelRect {
+struct ViewportRect {
     int x = 0, y = 0, width = 0, height = 0;
-    bool operator==(const PixelRect&) const = default;
+    bool operator==(const ViewportRect&) const = default;
 };
 
 // The largest rectangle of aspect refWidth:refHeight that fits in the drawable, centred. Never
 // smaller than 1 x 1, so a minimised window still has a valid screen.
-PixelRect letterbox(int drawableWidth, int drawableHeight, int refWidth = kReferenceWidth,
-                    int refHeight = kReferenceHeight);
+ViewportRect letterbox(int drawableWidth, int drawableHeight, int refWidth = kReferenceWidth,
+                       int refHeight = kReferenceHeight);
 
 struct WindowMapping {
     int windowWidth = 1, windowHeight = 1;      // window units
     int drawableWidth = 1, drawableHeight = 1;  // pixels
-    PixelRect viewport;                         // in drawable pixels
+    ViewportRect viewport;                      // in drawable pixels
 
     static WindowMapping make(int windowWidth, int windowHeight, int drawableWidth, int drawableHeight);
 

@@ -1,0 +1,246 @@
+// The 3D pass drawn offscreen: material colour and texture orientation, the directional light,
+// sprite alpha, outline, particles, polylines and the letterbox bars. Each case checks pixels whose
+// value follows from the scene (a reference computation), with a tolerance of a couple of levels.
+
+#include <GLES3/gl3.h>
+
+#include <cmath>
+
+#include "gl_fixture.h"
+#include "platform/sdl/gl_util.h"
+
+namespace {
+
+using fb::Color;
+using fb::Vec3;
+using fbtest::GlTest;
+using fbtest::near;
+using fbtest::rgb;
+using fbtest::Rgba;
+using fbtest::str;
+
+class Render3D : public GlTest {
+  protected:
+    // A 4 x 4 quad at the origin: about 166 pixels square in the middle of a 270 x 480 screen.
+    fb::MeshRenderer& addQuad(fb::MaterialRef material, Vec3 position = {0, 0, 0}, float size = 4) {
+        fb::SceneObject& o = engine->createObject("Quad");
+        o.setPosition(position);
+        auto& mr = o.addComponent<fb::MeshRenderer>();
+        mr.mesh = fbtest::quadMesh(size);
+        mr.setSharedMaterial(std::move(material));
+        return mr;
+    }
+    static fb::MaterialRef unlit(Color c, fb::TextureRef tex = nullptr) {
+        auto m = std::make_shared<fb::Material>("m", c, std::move(tex));
+        m->unlit = true;
+        return m;
+    }
+};
+
+TEST_F(Render3D, UnlitMaterialColourFillsTheMeshAndTheBackgroundStaysClear) {
+    open();
+    addCamera(Color::rgb8(40, 40, 40));
+    addQuad(unlit(Color::rgb8(200, 60, 30)));
+    draw();
+    EXPECT_TRUE(near(at(135, 240), {200, 60, 30, 255}, 1)) << str(at(135, 240));
+    EXPECT_TRUE(near(at(10, 10), {40, 40, 40, 255}, 1)) << str(at(10, 10));
+    EXPECT_TRUE(near(at(135, 470), {40, 40, 40, 255}, 1));
+}
+
+TEST_F(Render3D, TexturesReadTheRightWayRoundAndTintByTheMaterialColour) {
+    open();
+    addCamera();
+    // Rows from the top: red, green / blue, white.
+    auto tex = std::make_shared<fb::Texture>("t", 2, 2);
+    const uint8_t px[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    std::copy(px, px + 16, tex->rgba.begin());
+    tex->filterLinear = false;
+    auto& mr = addQuad(unlit(Color::white(), tex));
+    draw();
+    EXPECT_TRUE(near(at(135 - 40, 240 + 40), {255, 0, 0, 255})) << "top left " << str(at(95, 280));
+    EXPECT_TRUE(near(at(135 + 40, 240 + 40), {0, 255, 0, 255})) << "top right " << str(at(175, 280));
+    EXPECT_TRUE(near(at(135 - 40, 240 - 40), {0, 0, 255, 255})) << "bottom left " << str(at(95, 200));
+    EXPECT_TRUE(near(at(135 + 40, 240 - 40), {255, 255, 255, 255})) << "bottom right";
+
+    mr.material().color = Color(0.5f, 0.5f, 0.5f);
+    draw();
+    EXPECT_TRUE(near(at(135 + 40, 240 - 40), {128, 128, 128, 255})) << str(at(175, 200));
+    // Changing the pixels (and the version) shows the new picture.
+    tex->rgba[12 * 1 + 0] = 0;  // bottom-right texel loses its red
+    tex->touch();
+    draw();
+    EXPECT_TRUE(near(at(135 + 40, 240 - 40), {0, 128, 128, 255})) << str(at(175, 200));
+}
+
+TEST_F(Render3D, TheLightsRotationChangesTheShadingAsLambertSays) {
+    open();
+    addCamera(Color::black());
+    auto mat = std::make_shared<fb::Material>("lit", Color(0.5f, 0.5f, 0.5f));
+    mat->glossiness = 0;
+    addQuad(mat);
+    fb::SceneObject& sun = engine->createObject("Sun");
+    auto& light = sun.addComponent<fb::DirectionalLight>();
+    light.color = Color::white();
+    light.intensity = 0.6f;
+    light.ambient = Color(0.2f, 0.2f, 0.2f);
+    // The light travels along the sun's forward axis; the quad faces -Z, towards the camera.
+    struct Case {
+        float yaw;
+        float diffuse;
+    };
+    for (Case c : {Case{0, 1.0f}, Case{60, 0.5f}, Case{90, 0.0f}, Case{180, 0.0f}, Case{-41.41f, 0.75f}}) {
+        sun.setLocalEulerAngles({0, c.yaw, 0});
+        draw();
+        const float v = 0.5f * (0.2f + 0.6f * c.diffuse);
+        EXPECT_TRUE(near(at(135, 240), rgb(Color(v, v, v)), 2))
+            << "yaw " << c.yaw << " gave " << str(at(135, 240));
+    }
+}
+
+TEST_F(Render3D, SpritesBlendWithTheirColoursAlpha) {
+    open();
+    addCamera(Color::rgb8(40, 40, 40));
+    auto tex = std::make_shared<fb::Texture>("white", 100, 100);
+    fb::SceneObject& o = engine->createObject("Sprite");
+    auto& sr = o.addComponent<fb::SpriteRenderer>();
+    sr.sprite = fb::spriteFromTexture(tex);  // one world unit square
+    sr.color = Color(1, 0, 0, 0.5f);
+    o.setLocalScale(Vec3(3));
+    draw();
+    EXPECT_TRUE(near(at(135, 240), {148, 20, 20, 255}, 2)) << str(at(135, 240));
+    sr.setEnabled(false);
+    draw();
+    EXPECT_TRUE(near(at(135, 240), {40, 40, 40, 255}, 1));
+}
+
+TEST_F(Render3D, OutlineRingsTheMeshAndLeavesItsFaceAlone) {
+    open();
+    addCamera(Color::black());
+    auto& mr = addQuad(unlit(Color::rgb8(0, 0, 200)));
+    auto& outline = mr.object().addComponent<fb::Outline>();
+    outline.color = Color::rgb8(255, 220, 0);
+    outline.width = 40;  // reference pixels: 10 on a 480-pixel-high screen
+    draw();
+    // The quad spans about 83 pixels either side of the centre.
+    const Rgba inside = at(135, 240), ring = at(135 + 88, 240), outside = at(135 + 110, 240);
+    EXPECT_TRUE(near(inside, {0, 0, 200, 255})) << str(inside);
+    EXPECT_TRUE(near(ring, {255, 220, 0, 255})) << str(ring);
+    EXPECT_TRUE(near(outside, {0, 0, 0, 255})) << str(outside);
+    outline.setEnabled(false);
+    draw();
+    EXPECT_TRUE(near(at(135 + 88, 240), {0, 0, 0, 255})) << "no outline once disabled";
+}
+
+TEST_F(Render3D, ParticlesShowInTheirStartColourWhilePlayingAndGoWhenCleared) {
+    open();
+    addCamera(Color::black());
+    fb::SceneObject& o = engine->createObject("Effect");
+    auto& ps = o.addComponent<fb::ParticleSystem>();
+    ps.burstCount = 40;
+    ps.startSpeed = 0;
+    ps.startSize = 1.5f;
+    ps.startLifetime = 10;
+    ps.fadeOut = false;
+    ps.startColor = Color(1, 0, 1, 1);
+    draw();
+    EXPECT_TRUE(near(at(135, 240), {0, 0, 0, 255})) << "not playing yet";
+    ps.play();
+    draw();
+    const Rgba c = at(135, 240);
+    EXPECT_GT(c.r, 200) << str(c);
+    EXPECT_LT(c.g, 20) << str(c);
+    EXPECT_GT(c.b, 200) << str(c);
+    ps.stop(true);
+    draw();
+    EXPECT_TRUE(near(at(135, 240), {0, 0, 0, 255}));
+}
+
+TEST_F(Render3D, PolylinesFollowTheirPointsWithTheirWidthAndColours) {
+    open();
+    addCamera(Color::black());
+    fb::SceneObject& o = engine->createObject("Wire");
+    auto& line = o.addComponent<fb::LineRenderer>();
+    line.positions = {{-5, 0, 0}, {0, 0, 0}, {5, 0, 0}};
+    line.startWidth = line.endWidth = 0.5f;  // about 21 pixels
+    line.startColor = Color(0, 1, 1);
+    line.endColor = Color(0, 1, 1);
+    draw();
+    EXPECT_TRUE(near(at(135, 240), {0, 255, 255, 255})) << str(at(135, 240));
+    EXPECT_TRUE(near(at(30, 240), {0, 255, 255, 255})) << str(at(30, 240));
+    EXPECT_TRUE(near(at(135, 240 + 20), {0, 0, 0, 255})) << "outside the width";
+    // A colour gradient runs from the first point to the last.
+    line.startColor = Color(1, 0, 0);
+    line.endColor = Color(0, 0, 1);
+    draw();
+    EXPECT_GT(at(20, 240).r, at(250, 240).r);
+    EXPECT_LT(at(20, 240).b, at(250, 240).b);
+}
+
+TEST_F(Render3D, DepthHidesWhatIsBehindAndTransparentThingsStayBehindNearerMeshes) {
+    open();
+    addCamera(Color::black());
+    addQuad(unlit(Color::rgb8(0, 200, 0)), {0, 0, -1}, 2);  // nearer, smaller
+    addQuad(unlit(Color::rgb8(200, 0, 0)), {0, 0, 1}, 4);
+    fb::SceneObject& o = engine->createObject("Sprite");
+    o.setPosition({0, 0, 2});  // behind both
+    auto& sr = o.addComponent<fb::SpriteRenderer>();
+    sr.sprite = fb::spriteFromTexture(std::make_shared<fb::Texture>("white", 100, 100));
+    sr.color = Color(0, 0, 1, 1);
+    o.setLocalScale(Vec3(20));
+    draw();
+    EXPECT_TRUE(near(at(135, 240), {0, 200, 0, 255})) << str(at(135, 240));
+    EXPECT_TRUE(near(at(135 + 60, 240), {200, 0, 0, 255})) << str(at(195, 240));
+    EXPECT_TRUE(near(at(10, 10), {0, 0, 255, 255})) << "the sprite shows where nothing is in front";
+}
+
+TEST_F(Render3D, LetterboxBarsSurroundAViewportOfTheReferenceAspect) {
+    open(300, 300);
+    addCamera(Color::rgb8(250, 250, 250));
+    ASSERT_EQ(engine->screenWidth(), 169);
+    ASSERT_EQ(engine->screenHeight(), 300);
+    draw();
+    std::vector<uint8_t> px(300 * 300 * 4);
+    glReadPixels(0, 0, 300, 300, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    auto pixel = [&](int x, int y) {
+        const uint8_t* p = &px[(size_t(y) * 300 + x) * 4];
+        return Rgba{p[0], p[1], p[2], p[3]};
+    };
+    const Rgba bar = rgb(window->renderer().letterboxColor);
+    EXPECT_TRUE(near(pixel(10, 150), bar)) << str(pixel(10, 150));
+    EXPECT_TRUE(near(pixel(290, 150), bar));
+    EXPECT_TRUE(near(pixel(150, 150), {250, 250, 250, 255}));
+    EXPECT_TRUE(near(pixel(65 + 1, 150), {250, 250, 250, 255})) << "the viewport starts at x = 65";
+    EXPECT_TRUE(near(pixel(65 - 1, 150), bar));
+}
+
+TEST_F(Render3D, MeshesWithBadIndicesOrNoNormalsDrawWithoutReadingPastTheirData) {
+    open();
+    addCamera(Color::black());
+    auto& mr = addQuad(unlit(Color::rgb8(100, 100, 100)));
+    mr.mesh->normals.clear();
+    mr.mesh->indices.insert(mr.mesh->indices.end(), {0, 1, 999});
+    draw();
+    EXPECT_TRUE(near(at(135, 240), {100, 100, 100, 255}));
+    EXPECT_EQ(fb::gl::takeError(), "");
+}
+
+TEST_F(Render3D, CapturedRectanglesAreRowsFromTheTopAndClippedToTheScreen) {
+    open();
+    addCamera(Color::black());
+    addQuad(unlit(Color::rgb8(255, 0, 0)), {0, 1.5f, 0}, 2);   // above the centre
+    addQuad(unlit(Color::rgb8(0, 0, 255)), {0, -1.5f, 0}, 2);  // below it
+    draw();
+    fb::Texture part;
+    ASSERT_TRUE(window->renderer().readScreen(100, 150, 70, 180, part));
+    EXPECT_EQ(part.width, 70);
+    EXPECT_EQ(part.height, 180);
+    EXPECT_GT(part.pixel(35, 30)[0], 200) << "the first rows are the top of the rectangle";
+    EXPECT_GT(part.pixel(35, 150)[2], 200);
+    fb::Texture clipped;
+    ASSERT_TRUE(window->renderer().readScreen(250, 400, 100, 100, clipped));
+    EXPECT_EQ(clipped.width, 20);
+    EXPECT_EQ(clipped.height, 80);
+    EXPECT_FALSE(window->renderer().readScreen(400, 0, 10, 10, clipped));
+}
+
+}  // namespace

@@ -1,0 +1,328 @@
+// The UI drawn offscreen: image fills (horizontal, vertical, radial), rounded panels, canvas-group
+// alpha, raw images and their uv rectangle, preserve-aspect, drawing order, and text (placement,
+// orientation, inline sprites).
+
+#include <cmath>
+
+#include "gl_fixture.h"
+
+namespace {
+
+using fb::Color;
+using fb::Image;
+using fb::Vec2;
+using fbtest::GlTest;
+using fbtest::near;
+using fbtest::Rgba;
+using fbtest::str;
+
+class UiRender : public GlTest {
+  protected:
+    void SetUp() override {
+        open();  // 270 x 480: a quarter of the reference canvas
+        addCamera(Color::black());
+        canvas = &addCanvas();
+    }
+    // An 800 x 800 white image in the middle of the canvas: 200 x 200 pixels on screen.
+    Image& square(Color c = Color::white()) {
+        fb::SceneObject& o = addElement(*canvas, {0, 0}, {800, 800});
+        auto& img = o.addComponent<Image>();
+        img.color = c;
+        return img;
+    }
+    // The pixel at a point of that square in its unit coordinates (0,0 lower left).
+    Rgba inSquare(float u, float v) const { return at(int(135 - 100 + u * 200), int(240 - 100 + v * 200)); }
+    static bool lit(const Rgba& c) { return c.r > 200 && c.g > 200 && c.b > 200; }
+    static bool dark(const Rgba& c) { return c.r < 30 && c.g < 30 && c.b < 30; }
+
+    fb::SceneObject* canvas = nullptr;
+};
+
+TEST_F(UiRender, FillsCoverExactlyTheirShareFromTheirOrigin) {
+    using FM = Image::FillMethod;
+    struct Case {
+        const char* what;
+        FM method;
+        int origin;
+        bool clockwise;
+        float amount;
+        std::vector<Vec2> filled, empty;
+    };
+    const Case cases[] = {
+        {"horizontal from the left",
+         FM::Horizontal,
+         0,
+         true,
+         0.3f,
+         {{0.2f, 0.5f}, {0.05f, 0.9f}},
+         {{0.4f, 0.5f}, {0.9f, 0.5f}}},
+        {"horizontal from the right",
+         FM::Horizontal,
+         1,
+         true,
+         0.3f,
+         {{0.8f, 0.5f}},
+         {{0.6f, 0.5f}, {0.1f, 0.5f}}},
+        {"vertical from the bottom", FM::Vertical, 0, true, 0.3f, {{0.5f, 0.2f}}, {{0.5f, 0.4f}}},
+        {"vertical from the top", FM::Vertical, 1, true, 0.3f, {{0.5f, 0.8f}}, {{0.5f, 0.6f}}},
+        {"radial from the top, clockwise",
+         FM::Radial360,
+         2,
+         true,
+         0.25f,
+         {{0.7f, 0.8f}},
+         {{0.3f, 0.8f}, {0.7f, 0.2f}}},
+        {"radial from the top, anticlockwise",
+         FM::Radial360,
+         2,
+         false,
+         0.25f,
+         {{0.3f, 0.8f}},
+         {{0.7f, 0.8f}}},
+        {"radial from the bottom, clockwise",
+         FM::Radial360,
+         0,
+         true,
+         0.25f,
+         {{0.3f, 0.2f}},
+         {{0.7f, 0.2f}, {0.3f, 0.8f}}},
+        {"radial three quarters",
+         FM::Radial360,
+         2,
+         true,
+         0.75f,
+         {{0.7f, 0.8f}, {0.7f, 0.2f}, {0.3f, 0.2f}},
+         {{0.3f, 0.8f}}},
+        {"radial 90 from the lower left", FM::Radial90, 0, true, 0.5f, {{0.2f, 0.8f}}, {{0.8f, 0.2f}}},
+        {"radial 180 from the bottom", FM::Radial180, 0, true, 0.5f, {{0.2f, 0.5f}}, {{0.8f, 0.5f}}},
+        {"empty", FM::Horizontal, 0, true, 0.0f, {}, {{0.5f, 0.5f}, {0.01f, 0.5f}}},
+        {"full radial", FM::Radial360, 0, true, 1.0f, {{0.02f, 0.02f}, {0.98f, 0.98f}}, {}},
+    };
+    Image& img = square();
+    img.type = Image::Type::Filled;
+    for (const Case& c : cases) {
+        img.fillMethod = c.method;
+        img.fillOrigin = c.origin;
+        img.fillClockwise = c.clockwise;
+        img.fillAmount = c.amount;
+        draw();
+        for (Vec2 p : c.filled) EXPECT_TRUE(lit(inSquare(p.x, p.y))) << c.what << " at " << p.x << "," << p.y;
+        for (Vec2 p : c.empty) EXPECT_TRUE(dark(inSquare(p.x, p.y))) << c.what << " at " << p.x << "," << p.y;
+    }
+    // A simple image ignores the fill amount.
+    img.type = Image::Type::Simple;
+    img.fillAmount = 0;
+    draw();
+    EXPECT_TRUE(lit(inSquare(0.5f, 0.5f)));
+}
+
+TEST(RadialFill, PolygonAreaFollowsTheAmountAtEveryEighthTurn) {
+    auto area = [](const std::vector<Vec2>& p) {
+        float a = 0;
+        for (size_t i = 0; i < p.size(); ++i) {
+            const Vec2 u = p[i], v = p[(i + 1) % p.size()];
+            a += u.x * v.y - v.x * u.y;
+        }
+        return std::abs(a) * 0.5f;
+    };
+    for (int k = 1; k <= 8; ++k)
+        for (int origin = 0; origin < 4; ++origin)
+            for (bool cw : {true, false}) {
+                const float amount = float(k) / 8;
+                EXPECT_NEAR(area(fb::radialFillPolygon(Image::FillMethod::Radial360, origin, cw, amount)),
+                            amount, 1e-4f)
+                    << k << "/8 origin " << origin << (cw ? " cw" : " ccw");
+            }
+    EXPECT_TRUE(fb::radialFillPolygon(Image::FillMethod::Radial90, 0, true, 0).empty());
+    EXPECT_NEAR(area(fb::radialFillPolygon(Image::FillMethod::Radial180, 1, false, 1)), 1.0f, 1e-4f);
+    EXPECT_NEAR(area(fb::radialFillPolygon(Image::FillMethod::Radial90, 3, true, 1)), 1.0f, 1e-4f);
+    // Amounts outside [0, 1] are clamped, not extrapolated.
+    EXPECT_NEAR(area(fb::radialFillPolygon(Image::FillMethod::Radial360, 0, true, 7)), 1.0f, 1e-4f);
+}
+
+TEST_F(UiRender, RoundedCornersCutTheCornersOnly) {
+    Image& img = square();
+    img.cornerRadius = 200;
+    draw();
+    EXPECT_TRUE(dark(inSquare(0.02f, 0.02f))) << str(inSquare(0.02f, 0.02f));
+    EXPECT_TRUE(dark(inSquare(0.98f, 0.98f)));
+    EXPECT_TRUE(lit(inSquare(0.02f, 0.5f)));
+    EXPECT_TRUE(lit(inSquare(0.5f, 0.98f)));
+    EXPECT_TRUE(lit(inSquare(0.2f, 0.2f)));
+}
+
+TEST_F(UiRender, CanvasGroupsMultiplyTheAlphaOfEverythingBelow) {
+    fb::SceneObject& outer = addElement(*canvas, {0, 0}, {800, 800});
+    auto& g1 = outer.addComponent<fb::CanvasGroup>();
+    fb::SceneObject& inner = addElement(outer, {0, 0}, {800, 800});
+    auto& g2 = inner.addComponent<fb::CanvasGroup>();
+    inner.addComponent<Image>();
+    struct Case {
+        float a1, a2;
+        int expected;
+    };
+    for (Case c : {Case{1, 1, 255}, Case{0.5f, 1, 128}, Case{0.5f, 0.5f, 64}, Case{0, 1, 0}}) {
+        g1.alpha = c.a1;
+        g2.alpha = c.a2;
+        draw();
+        EXPECT_TRUE(near(inSquare(0.5f, 0.5f), {c.expected, c.expected, c.expected, 255}, 2))
+            << c.a1 << " x " << c.a2 << " gave " << str(inSquare(0.5f, 0.5f));
+    }
+}
+
+TEST_F(UiRender, RawImagesShowTheirUvRectangleWithVFromTheBottom) {
+    auto tex = std::make_shared<fb::Texture>("t", 2, 2);
+    // Rows from the top: red, green / blue, white.
+    const uint8_t px[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    std::copy(px, px + 16, tex->rgba.begin());
+    tex->filterLinear = false;
+    fb::SceneObject& o = addElement(*canvas, {0, 0}, {800, 800});
+    auto& raw = o.addComponent<fb::RawImage>();
+    raw.texture = tex;
+    draw();
+    EXPECT_TRUE(near(inSquare(0.25f, 0.75f), {255, 0, 0, 255})) << str(inSquare(0.25f, 0.75f));
+    EXPECT_TRUE(near(inSquare(0.75f, 0.25f), {255, 255, 255, 255}));
+    raw.uvRect = {0, 0, 0.5f, 0.5f};  // the lower-left texel only
+    draw();
+    EXPECT_TRUE(near(inSquare(0.9f, 0.9f), {0, 0, 255, 255})) << str(inSquare(0.9f, 0.9f));
+    raw.color = Color(1, 1, 1, 0.5f);
+    draw();
+    EXPECT_TRUE(near(inSquare(0.5f, 0.5f), {0, 0, 128, 255}, 2));
+}
+
+TEST_F(UiRender, SpritesTintByTheImageColourAndKeepTheirAspectWhenAsked) {
+    auto tex = std::make_shared<fb::Texture>("wide", 200, 100);
+    Image& img = square(Color(1, 0.5f, 0));
+    img.sprite = fb::spriteFromTexture(tex);
+    draw();
+    EXPECT_TRUE(near(inSquare(0.5f, 0.1f), {255, 128, 0, 255})) << str(inSquare(0.5f, 0.1f));
+    img.preserveAspect = true;  // 2:1 in a square: a band across the middle
+    draw();
+    EXPECT_TRUE(dark(inSquare(0.5f, 0.1f)));
+    EXPECT_TRUE(near(inSquare(0.5f, 0.4f), {255, 128, 0, 255}));
+    EXPECT_TRUE(near(inSquare(0.02f, 0.5f), {255, 128, 0, 255}));
+}
+
+TEST_F(UiRender, LaterSiblingsDrawOnTop) {
+    square(Color(1, 0, 0));
+    fb::SceneObject& o = addElement(*canvas, {200, 0}, {800, 800});
+    o.addComponent<Image>().color = Color(0, 0, 1);
+    draw();
+    EXPECT_TRUE(near(inSquare(0.5f, 0.5f), {0, 0, 255, 255})) << str(inSquare(0.5f, 0.5f));
+    EXPECT_TRUE(near(inSquare(0.1f, 0.5f), {255, 0, 0, 255}));
+    o.setAsFirstSibling();
+    draw();
+    EXPECT_TRUE(near(inSquare(0.5f, 0.5f), {255, 0, 0, 255}));
+}
+
+class TextRender : public UiRender {
+  protected:
+    // A black label on a white screen; returns the label.
+    fb::Text& label(const std::string& text, fb::Text::Align align, float size = 400) {
+        engine->findWithTag("MainCamera")->getComponent<fb::Camera>()->backgroundColor = Color::white();
+        fb::SceneObject& o = addElement(*canvas, {0, 0}, {1000, 800});
+        auto& t = o.addComponent<fb::Text>();
+        t.text = text;
+        t.fontSize = size;
+        t.alignment = align;
+        t.color = Color::black();
+        return t;
+    }
+    struct Ink {
+        int minX = 1 << 20, maxX = -1, minY = 1 << 20, maxY = -1;
+        std::vector<int> rows;  // ink count per screen row
+    };
+    Ink ink() const {
+        Ink k;
+        k.rows.assign(size_t(shot.height), 0);
+        for (int y = 0; y < shot.height; ++y)
+            for (int x = 0; x < shot.width; ++x) {
+                const Rgba c = at(x, y);
+                if (c.r > 100) continue;
+                k.minX = std::min(k.minX, x);
+                k.maxX = std::max(k.maxX, x);
+                k.minY = std::min(k.minY, y);
+                k.maxY = std::max(k.maxY, y);
+                ++k.rows[size_t(y)];
+            }
+        return k;
+    }
+};
+
+TEST_F(TextRender, GlyphsStandUprightInsideTheirRectangle) {
+    // The label rectangle is 250 x 200 pixels around the centre: x 10..260, y 140..340.
+    struct Case {
+        const char* text;
+        bool heavyTop;  // the row with the most ink is in the upper half of the glyph
+    };
+    for (Case c : {Case{"T", true}, Case{"L", false}}) {
+        fb::Text& t = label(c.text, fb::Text::Align::Center);
+        draw();
+        const Ink k = ink();
+        ASSERT_GE(k.maxX, 0) << "no ink for " << c.text;
+        EXPECT_GE(k.minX, 10);
+        EXPECT_LE(k.maxX, 260);
+        EXPECT_GE(k.minY, 140);
+        EXPECT_LE(k.maxY, 340);
+        const int heaviest = int(std::max_element(k.rows.begin(), k.rows.end()) - k.rows.begin());
+        EXPECT_EQ(heaviest > (k.minY + k.maxY) / 2, c.heavyTop) << c.text << " is upside down";
+        engine->destroy(&t.object());
+    }
+}
+
+TEST_F(TextRender, AlignmentMovesTheInkToTheRectanglesSide) {
+    fb::Text& t = label("Fix", fb::Text::Align::Left, 200);
+    draw();
+    const Ink left = ink();
+    t.alignment = fb::Text::Align::Right;
+    draw();
+    const Ink right = ink();
+    EXPECT_LE(left.minX, 10 + 6);
+    EXPECT_GE(right.maxX, 260 - 6);
+    EXPECT_NEAR(left.maxX - left.minX, right.maxX - right.minX, 2);
+    t.alignment = fb::Text::Align::Top;
+    draw();
+    EXPECT_GE(ink().maxY, 340 - 15);
+}
+
+TEST_F(TextRender, RichTextColoursAndInlineSpritesDrawInTheLine) {
+    auto red = std::make_shared<fb::Texture>("red", 32, 32);
+    for (size_t i = 0; i < red->rgba.size(); i += 4) red->rgba[i + 1] = red->rgba[i + 2] = 0;
+    fb::Text& t = label("AB<sprite=0><color=#00ff00>C</color>", fb::Text::Align::Left, 200);
+    t.spriteAsset = {fb::spriteFromTexture(red)};
+    draw();
+    int redFrom = 1 << 20, greenFrom = 1 << 20, blackTo = -1;
+    for (int y = 0; y < shot.height; ++y)
+        for (int x = 0; x < shot.width; ++x) {
+            const Rgba c = at(x, y);
+            if (c.r > 200 && c.g < 40 && c.b < 40) redFrom = std::min(redFrom, x);
+            if (c.g > 150 && c.r < 60 && c.b < 60) greenFrom = std::min(greenFrom, x);
+            if (c.r < 40 && c.g < 40 && c.b < 40) blackTo = std::max(blackTo, x);
+        }
+    ASSERT_GT(blackTo, 0);
+    EXPECT_LT(blackTo, redFrom) << "the sprite follows \"AB\"";
+    EXPECT_LT(redFrom, greenFrom) << "\"C\" follows the sprite, in green";
+    EXPECT_LT(greenFrom, 1 << 20);
+}
+
+TEST_F(TextRender, CanvasGroupAlphaFadesText) {
+    fb::Text& t = label("H", fb::Text::Align::Center);
+    draw();
+    const Ink full = ink();
+    const int cx = (full.minX + full.maxX) / 2;
+    int darkest = 255;
+    for (int y = full.minY; y <= full.maxY; ++y) darkest = std::min(darkest, at(cx - 1, y).r);
+    (void)darkest;
+    auto& g = t.object().addComponent<fb::CanvasGroup>();
+    g.alpha = 0;
+    draw();
+    EXPECT_EQ(ink().maxX, -1) << "invisible at alpha 0";
+    g.alpha = 0.5f;
+    draw();
+    int faded = 255;
+    for (int y = 0; y < shot.height; ++y)
+        for (int x = 0; x < shot.width; ++x) faded = std::min(faded, at(x, y).r);
+    EXPECT_NEAR(faded, 128, 8);
+}
+
+}  // namespace
