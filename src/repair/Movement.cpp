@@ -1,0 +1,7 @@
+#include "repair/Movement.h"
+
+namespace fixbench {
+
+fb::Ref<Movement> Movement::current;
+
+}  // namespace fixbench
