@@ -1,0 +1,170 @@
+#include "platform/tween/by_name.h"
+
+#include <cmath>
+
+#include "platform/core/engine.h"
+#include "platform/core/scene_object.h"
+
+namespace fb::tween {
+
+namespace {
+
+TweenManager* manager() {
+    Engine* e = Engine::currentOrNull();
+    return e ? &e->tweens() : nullptr;
+}
+
+int loopCount(Loop loop) {
+    return loop == Loop::None ? 1 : -1;
+}
+LoopType loopType(Loop loop) {
+    return loop == Loop::PingPong ? LoopType::Yoyo : LoopType::Restart;
+}
+// The duration the core will keep, so that identical requests compare equal however they are given.
+float keptTime(float seconds) {
+    return std::isfinite(seconds) && seconds >= 0 ? seconds : 0.0f;
+}
+
+Handle request(TweenSpec spec, const Args& args, bool from = false, bool relative = false) {
+    TweenManager* m = manager();
+    if (!m) return {};
+    spec.face = TweenFace::ByName;
+    spec.ease = args.ease;
+    spec.duration = args.time;
+    if (spec.kind != ByNameKind::Value && spec.object) {
+        TweenId same = m->findIdentical(*spec.object, spec.kind, spec.property, spec.to, keptTime(args.time),
+                                        args.ease, loopCount(args.loop), loopType(args.loop), from, relative);
+        if (same) return Handle(same, true);
+    }
+    TweenId id = m->create(std::move(spec));
+    if (!id) return {};
+    if (args.delay != 0) m->setDelay(id, args.delay);
+    if (args.loop != Loop::None) m->setLoops(id, loopCount(args.loop), loopType(args.loop));
+    if (args.ignoreTimeScale) m->setUnscaled(id, true);
+    if (from) m->setFrom(id);
+    if (relative) m->setRelative(id);
+    if (!args.complete.empty()) m->setCompleteCall(id, args.complete);
+    if (!args.update.empty()) m->setUpdateCall(id, args.update);
+    return Handle(id, false);
+}
+
+TweenSpec moveSpec(SceneObject& target, const Vec3& v, const Args& args) {
+    TweenSpec spec;
+    spec.kind = ByNameKind::Move;
+    spec.property = args.isLocal ? TweenProperty::LocalPosition : TweenProperty::Position;
+    spec.object = &target;
+    spec.to = Vec4(v, 0);
+    return spec;
+}
+
+TweenSpec rotateSpec(SceneObject& target, const Quat& q, const Args& args) {
+    TweenSpec spec;
+    spec.kind = ByNameKind::Rotate;
+    spec.property = args.isLocal ? TweenProperty::LocalRotation : TweenProperty::Rotation;
+    spec.object = &target;
+    spec.rotateMode = RotateMode::Shortest;
+    spec.to = Vec4(q.x, q.y, q.z, q.w);
+    return spec;
+}
+
+TweenSpec scaleSpec(SceneObject& target, const Vec3& s) {
+    TweenSpec spec;
+    spec.kind = ByNameKind::Scale;
+    spec.property = TweenProperty::LocalScale;
+    spec.object = &target;
+    spec.to = Vec4(s, 0);
+    return spec;
+}
+
+}  // namespace
+
+bool Handle::isActive() const {
+    TweenManager* m = manager();
+    return m && m->isActive(id_);
+}
+
+void Handle::stop() const {
+    if (TweenManager* m = manager()) m->kill(id_, false);
+}
+
+Handle moveTo(SceneObject& target, const Vec3& position, const Args& args) {
+    return request(moveSpec(target, position, args), args);
+}
+
+Handle moveBy(SceneObject& target, const Vec3& amount, const Args& args) {
+    return request(moveSpec(target, amount, args), args, false, true);
+}
+
+Handle rotateTo(SceneObject& target, const Vec3& eulerDegrees, const Args& args) {
+    return request(rotateSpec(target, quatFromEuler(eulerDegrees), args), args);
+}
+
+Handle rotateTo(SceneObject& target, const Quat& rotation, const Args& args) {
+    return request(rotateSpec(target, rotation, args), args);
+}
+
+Handle rotateBy(SceneObject& target, const Vec3& degrees, const Args& args) {
+    TweenSpec spec;
+    spec.kind = ByNameKind::Rotate;
+    spec.property = TweenProperty::Rotation;
+    spec.object = &target;
+    spec.rotateMode = args.isLocal ? RotateMode::AddLocal : RotateMode::AddWorld;
+    spec.to = Vec4(degrees, 0);
+    return request(std::move(spec), args);
+}
+
+Handle scaleTo(SceneObject& target, const Vec3& scale, const Args& args) {
+    return request(scaleSpec(target, scale), args);
+}
+
+Handle scaleFrom(SceneObject& target, const Vec3& scale, const Args& args) {
+    return request(scaleSpec(target, scale), args, true);
+}
+
+Handle valueTo(Component& owner, float from, float to, const Args& args) {
+    TweenSpec spec;
+    spec.kind = ByNameKind::Value;
+    spec.property = TweenProperty::Value;
+    spec.component = &owner;
+    spec.fixedStart = true;
+    spec.start = from;
+    spec.to = Vec4(to, 0, 0, 0);
+    return request(std::move(spec), args);
+}
+
+bool hasIdenticalMove(const SceneObject& target, const Vec3& position, const Args& args) {
+    TweenManager* m = manager();
+    if (!m) return false;
+    TweenProperty property = args.isLocal ? TweenProperty::LocalPosition : TweenProperty::Position;
+    return bool(m->findIdentical(target, ByNameKind::Move, property, Vec4(position, 0), keptTime(args.time),
+                                 args.ease, loopCount(args.loop), loopType(args.loop), false, false));
+}
+
+int stopByName(Object& target, ByNameKind kind) {
+    TweenManager* m = manager();
+    return m ? m->killTarget(target, false, FaceFilter::ByName, kind) : 0;
+}
+
+bool isTweening(const Object& target, ByNameKind kind) {
+    TweenManager* m = manager();
+    return m && m->isTweening(target, FaceFilter::ByName, kind);
+}
+
+int pauseByName(Object& target, ByNameKind kind) {
+    TweenManager* m = manager();
+    return m ? m->pauseTarget(target, true, FaceFilter::ByName, kind) : 0;
+}
+
+int resumeByName(Object& target, ByNameKind kind) {
+    TweenManager* m = manager();
+    return m ? m->pauseTarget(target, false, FaceFilter::ByName, kind) : 0;
+}
+
+namespace detail {
+int stopByMethod(Component& receiver, void (Component::*plain)(), void (Component::*withValue)(float)) {
+    TweenManager* m = manager();
+    return m ? m->killByMethod(receiver, plain, withValue) : 0;
+}
+}  // namespace detail
+
+}  // namespace fb::tween

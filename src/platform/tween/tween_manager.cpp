@@ -1,0 +1,1332 @@
+#include "platform/tween/tween_manager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+
+#include "platform/core/engine.h"
+#include "platform/core/scene_object.h"
+#include "platform/render/render_model.h"
+#include "platform/ui/ui.h"
+
+namespace fb {
+
+// What the three vectors of a tween hold, by property:
+// - positions, scales, colours, alphas, fill, anchored positions, values: `a` start, `b` end
+//   (scalars in x, colours as r, g, b, a). Before the start `b` holds the value given at creation.
+// - rotations, `Shortest`: `a` the start quaternion (x, y, z, w); `c` the turn to the end as an
+//   axis (x, y, z) and an angle in radians (w), so that curves past 1 keep turning the same way.
+// - rotations, `Euler`: `a` and `b` start and end Euler degrees.
+// - rotations, `AddLocal` / `AddWorld`: `a` the start quaternion, `b` the Euler degrees to add.
+// - paths: the nodes and their arc lengths live in the path data; `a` unused.
+
+struct TweenManager::PathData {
+    std::vector<Vec3> points;   // as given
+    std::vector<Vec3> nodes;    // start, then the points; filled at start, reserved at creation
+    std::vector<float> length;  // arc length from the start at each sample; reserved at creation
+    PathType type = PathType::CatmullRom;
+    int resolution = 10;  // samples per segment
+};
+
+struct TweenManager::SequenceData {
+    enum class Op : uint8_t { Append, Join, Insert, Interval, PrependInterval, Callback, InsertCallback };
+    struct Item {
+        Op op;
+        float param;  // an interval's length, or the time given to insert
+        TweenId step;
+        int32_t callback;  // index into callbacks, or -1
+        double at = 0;     // start on the sequence's timeline, set when the sequence locks
+        double length = 0;
+        bool done = false;  // the step has ended in the current play
+    };
+    std::vector<Item> items;  // in the order added until the lock, then by start time
+    std::vector<std::function<void()>> callbacks;
+    double duration = 0;
+    double played = -1;  // the time of the current play reached so far; -1 before its first step
+    int64_t loop = 0;
+    bool locked = false;
+};
+
+namespace {
+
+// Frame steps are float sums; an end due within this many seconds counts as reached.
+constexpr double kSlack = 1e-6;
+
+// Serial numbers are unique for the run of the process, across engines, so a handle kept from
+// an earlier engine never names a tween of a later one.
+uint64_t gNextSerial = 1;
+
+void warn(const char* format, ...) {
+    std::fputs("fixbench: tween: ", stderr);
+    va_list args;
+    va_start(args, format);
+    std::vfprintf(stderr, format, args);
+    va_end(args);
+    std::fputc('\n', stderr);
+}
+
+float checkedTime(float seconds, const char* what) {
+    if (std::isfinite(seconds) && seconds >= 0) return seconds;
+    warn("%s of %g s is not a usable time; 0 s is used", what, double(seconds));
+    return 0.0f;
+}
+
+bool finite(const Vec4& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.w);
+}
+
+Vec4 fromQuat(const Quat& q) {
+    return {q.x, q.y, q.z, q.w};
+}
+Quat toQuat(const Vec4& v) {
+    return glm::normalize(Quat(v.w, v.x, v.y, v.z));
+}
+Vec4 fromColor(const Color& c) {
+    return {c.r, c.g, c.b, c.a};
+}
+Color toColor(const Vec4& v) {
+    return {v.x, v.y, v.z, v.w};
+}
+
+bool isRotation(TweenProperty p) {
+    return p == TweenProperty::Rotation || p == TweenProperty::LocalRotation;
+}
+
+bool needsObject(TweenProperty p) {
+    return (p >= TweenProperty::Position && p <= TweenProperty::LocalScaleZ) || p == TweenProperty::Path;
+}
+
+bool needsComponent(TweenProperty p) {
+    switch (p) {
+        case TweenProperty::GraphicColor:
+        case TweenProperty::GraphicAlpha:
+        case TweenProperty::SpriteColor:
+        case TweenProperty::SpriteAlpha:
+        case TweenProperty::CanvasGroupAlpha:
+        case TweenProperty::FillAmount:
+        case TweenProperty::AnchoredPosition:
+        case TweenProperty::AnchoredPositionX:
+        case TweenProperty::AnchoredPositionY:
+            return true;
+        default:
+            return false;
+    }
+}
+
+const char* propertyName(TweenProperty p) {
+    static const char* const names[] = {
+        "sequence",
+        "position",
+        "position-x",
+        "position-y",
+        "position-z",
+        "local-position",
+        "local-position-x",
+        "local-position-y",
+        "local-position-z",
+        "rotation",
+        "local-rotation",
+        "local-scale",
+        "local-scale-x",
+        "local-scale-y",
+        "local-scale-z",
+        "colour",
+        "alpha",
+        "sprite-colour",
+        "sprite-alpha",
+        "material-colour",
+        "material-alpha",
+        "group-alpha",
+        "fill-amount",
+        "anchored-position",
+        "anchored-x",
+        "anchored-y",
+        "value",
+        "path",
+    };
+    size_t i = size_t(p);
+    return i < sizeof(names) / sizeof(names[0]) ? names[i] : "?";
+}
+
+// Uniform Catmull-Rom segment from p1 to p2 with neighbours p0 and p3.
+Vec3 catmullRom(const Vec3& p0, const Vec3& p1, const Vec3& p2, const Vec3& p3, float t) {
+    float t2 = t * t, t3 = t2 * t;
+    return 0.5f * ((2.0f * p1) + (p2 - p0) * t + (2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3) * t2 +
+                   (3.0f * p1 - p0 - 3.0f * p2 + p3) * t3);
+}
+
+Vec3 segmentPoint(const std::vector<Vec3>& n, PathType type, size_t seg, float t) {
+    if (type == PathType::Linear) return glm::mix(n[seg], n[seg + 1], t);
+    const Vec3& p0 = n[seg == 0 ? 0 : seg - 1];
+    const Vec3& p3 = n[seg + 2 < n.size() ? seg + 2 : n.size() - 1];
+    return catmullRom(p0, n[seg], n[seg + 1], p3, t);
+}
+
+}  // namespace
+
+void BoundCall::run(float value) const {
+    Component* r = receiver.get();
+    if (!r || r->destroyed()) return;
+    if (withValue)
+        (r->*withValue)(value);
+    else if (plain)
+        (r->*plain)();
+}
+
+TweenManager::TweenManager(Engine& engine) : engine_(engine) {}
+
+TweenManager::~TweenManager() {
+    clear();
+}
+
+// --- slots
+
+uint32_t TweenManager::allocate() {
+    if (free_.empty()) {
+        chunks_.push_back(std::make_unique<Chunk>());
+        uint32_t base = slotCount_;
+        slotCount_ += kChunkSize;
+        // Room for every slot, so that freeing at compaction never allocates.
+        free_.reserve(slotCount_);
+        for (uint32_t i = kChunkSize; i-- > 0;) free_.push_back(base + i);
+    }
+    uint32_t slot = free_.back();
+    free_.pop_back();
+    return slot;
+}
+
+TweenManager::Tween* TweenManager::resolve(TweenId id) {
+    if (id.serial == 0 || id.slot >= slotCount_) return nullptr;
+    Tween& t = at(id.slot);
+    return t.serial == id.serial && t.alive ? &t : nullptr;
+}
+
+const TweenManager::Tween* TweenManager::resolve(TweenId id) const {
+    if (id.serial == 0 || id.slot >= slotCount_) return nullptr;
+    const Tween& t = at(id.slot);
+    return t.serial == id.serial && t.alive ? &t : nullptr;
+}
+
+// --- making
+
+TweenId TweenManager::create(TweenSpec spec) {
+    if (needsObject(spec.property) && !spec.object) {
+        warn("a %s tween needs a scene object; nothing is animated", propertyName(spec.property));
+        return {};
+    }
+    if (needsComponent(spec.property) && !spec.component) {
+        warn("a %s tween needs a component; nothing is animated", propertyName(spec.property));
+        return {};
+    }
+    bool materialProperty =
+        spec.property == TweenProperty::MaterialColor || spec.property == TweenProperty::MaterialAlpha;
+    if (materialProperty && !spec.material) {
+        warn("a %s tween needs a material; nothing is animated", propertyName(spec.property));
+        return {};
+    }
+    if (spec.property == TweenProperty::None) {
+        warn("a tween needs a property; nothing is animated");
+        return {};
+    }
+
+    uint32_t slot = allocate();
+    Tween& t = at(slot);
+    Cold& c = cold(slot);
+    t.serial = gNextSerial++;
+    t.alive = true;
+    t.firstFrame = engine_.time().frameCount + 1;
+    t.sceneEpoch = engine_.sceneLoadCount();
+    t.sceneToken = reinterpret_cast<uintptr_t>(&engine_.activeScene());
+    t.property = spec.property;
+    t.face = spec.face;
+    t.kind = spec.kind;
+    t.ease = spec.ease;
+    t.rotateMode = spec.rotateMode;
+    t.duration = checkedTime(spec.duration, "a duration");
+    if (spec.object) {
+        t.target = Ref<Object>(static_cast<Object*>(spec.object));
+        t.targetKind = TargetKind::Object;
+    } else if (spec.component) {
+        t.target = Ref<Object>(static_cast<Object*>(spec.component));
+        t.targetKind = TargetKind::Component;
+    }
+    if (materialProperty) {
+        c.material = spec.material;
+        t.hasMaterial = true;
+    }
+    c.requested = spec.to;
+    if (finite(spec.to)) {
+        t.b = spec.to;
+    } else {
+        warn("a %s tween was given an end value that is not a number; it holds its start value",
+             propertyName(spec.property));
+        t.badEnd = true;
+    }
+    if (spec.fixedStart) {
+        t.fixedStart = true;
+        t.a.x = std::isfinite(spec.start) ? spec.start : 0.0f;
+    }
+    if (spec.setter) c.setter = std::move(spec.setter);
+    if (spec.property == TweenProperty::Path) {
+        auto path = std::make_shared<PathData>();
+        path->type = spec.pathType;
+        path->resolution = std::clamp(spec.pathResolution, 1, 100);
+        if (spec.pathResolution != path->resolution)
+            warn("a path resolution of %d is out of range; %d is used", spec.pathResolution,
+                 path->resolution);
+        for (const Vec3& p : spec.path)
+            if (std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) path->points.push_back(p);
+        if (path->points.size() != spec.path.size())
+            warn("points of a path that are not numbers were left out");
+        if (path->points.empty()) warn("a path with no points holds its start position");
+        path->nodes.reserve(path->points.size() + 1);
+        int samples = path->type == PathType::Linear ? 1 : path->resolution;
+        path->length.reserve(path->points.size() * size_t(samples) + 1);
+        c.path = std::move(path);
+    }
+    active_.push_back(slot);
+    return makeId(slot);
+}
+
+TweenId TweenManager::createSequence() {
+    uint32_t slot = allocate();
+    Tween& t = at(slot);
+    t.serial = gNextSerial++;
+    t.alive = true;
+    t.firstFrame = engine_.time().frameCount + 1;
+    t.sceneEpoch = engine_.sceneLoadCount();
+    t.sceneToken = reinterpret_cast<uintptr_t>(&engine_.activeScene());
+    t.isSequence = true;
+    cold(slot).sequence = std::make_shared<SequenceData>();
+    active_.push_back(slot);
+    return makeId(slot);
+}
+
+// --- settings
+
+void TweenManager::setEase(TweenId id, Ease ease) {
+    if (Tween* t = resolve(id)) t->ease = ease;
+}
+
+void TweenManager::setDelay(TweenId id, float seconds) {
+    if (Tween* t = resolve(id)) t->delay = checkedTime(seconds, "a delay");
+}
+
+void TweenManager::setDuration(TweenId id, float seconds) {
+    Tween* t = resolve(id);
+    if (!t) return;
+    if (t->isSequence) {
+        warn("a sequence's duration is the length of its steps; it cannot be set");
+        return;
+    }
+    t->duration = checkedTime(seconds, "a duration");
+}
+
+void TweenManager::setLoops(TweenId id, int loops, LoopType type) {
+    Tween* t = resolve(id);
+    if (!t) return;
+    if (loops == 0) {
+        warn("a loop count of 0 plays once");
+        loops = 1;
+    } else if (loops < -1) {
+        warn("a loop count of %d loops for ever (-1)", loops);
+        loops = -1;
+    }
+    if (t->isSequence && type != LoopType::Restart) {
+        warn("sequences loop by restarting only");
+        type = LoopType::Restart;
+    }
+    t->loops = loops;
+    t->loopType = type;
+}
+
+void TweenManager::setUnscaled(TweenId id, bool unscaled) {
+    if (Tween* t = resolve(id)) t->unscaled = unscaled;
+}
+
+void TweenManager::setFrom(TweenId id) {
+    Tween* t = resolve(id);
+    if (!t) return;
+    if (t->started) {
+        warn("'from' was asked of a tween that has already started; ignored");
+        return;
+    }
+    if (t->isSequence || t->fixedStart || t->property == TweenProperty::Path ||
+        (isRotation(t->property) &&
+         (t->rotateMode == RotateMode::AddLocal || t->rotateMode == RotateMode::AddWorld))) {
+        warn("a %s tween cannot play 'from'; ignored",
+             t->isSequence ? "sequence" : propertyName(t->property));
+        return;
+    }
+    t->from = true;
+}
+
+void TweenManager::setRelative(TweenId id) {
+    Tween* t = resolve(id);
+    if (!t) return;
+    if (t->started) {
+        warn("'relative' was asked of a tween that has already started; ignored");
+        return;
+    }
+    if (t->isSequence) return;
+    t->relative = true;
+}
+
+void TweenManager::setLink(TweenId id, SceneObject& owner) {
+    if (Tween* t = resolve(id)) {
+        t->link = Ref<Object>(static_cast<Object*>(&owner));
+        t->linkKind = TargetKind::Object;
+    }
+}
+
+void TweenManager::setLink(TweenId id, Component& owner) {
+    if (Tween* t = resolve(id)) {
+        t->link = Ref<Object>(static_cast<Object*>(&owner));
+        t->linkKind = TargetKind::Component;
+    }
+}
+
+void TweenManager::setOnComplete(TweenId id, std::function<void()> fn) {
+    if (resolve(id)) cold(id.slot).onComplete = std::move(fn);
+}
+
+void TweenManager::setOnUpdate(TweenId id, std::function<void()> fn) {
+    if (Tween* t = resolve(id)) {
+        cold(id.slot).onUpdate = std::move(fn);
+        t->hasCallbacks = true;
+    }
+}
+
+void TweenManager::setCompleteCall(TweenId id, BoundCall call) {
+    if (resolve(id)) cold(id.slot).completeCall = std::move(call);
+}
+
+void TweenManager::setUpdateCall(TweenId id, BoundCall call) {
+    if (Tween* t = resolve(id)) {
+        cold(id.slot).updateCall = std::move(call);
+        t->hasCallbacks = true;
+    }
+}
+
+// --- sequences
+
+TweenManager::SequenceData* TweenManager::sequenceFor(TweenId id, const char* what) {
+    Tween* t = resolve(id);
+    if (!t) {
+        warn("%s: the sequence is not active", what);
+        return nullptr;
+    }
+    if (!t->isSequence) {
+        warn("%s: the handle is not a sequence", what);
+        return nullptr;
+    }
+    SequenceData* sd = cold(id.slot).sequence.get();
+    if (sd->locked) {
+        warn("%s: the sequence has already started; steps are added before it starts", what);
+        return nullptr;
+    }
+    return sd;
+}
+
+bool TweenManager::addStep(TweenId sequence, TweenId step, int op, float time) {
+    static const char* const names[] = {"append", "join", "insert"};
+    const char* what = names[op];
+    SequenceData* sd = sequenceFor(sequence, what);
+    if (!sd) return false;
+    Tween* s = resolve(step);
+    if (!s) {
+        warn("%s: the step is not an active tween", what);
+        return false;
+    }
+    if (step == sequence) {
+        warn("%s: a sequence cannot be a step of itself", what);
+        return false;
+    }
+    if (s->isSequence) {
+        warn("%s: sequences do not nest; add the steps themselves", what);
+        return false;
+    }
+    if (s->parent != kNoSlot) {
+        warn("%s: the step is already in a sequence", what);
+        return false;
+    }
+    if (s->started || s->elapsed > 0) {
+        warn("%s: the step has already started", what);
+        return false;
+    }
+    s->parent = sequence.slot;
+    sd->items.push_back({SequenceData::Op(op), time, step, -1});
+    return true;
+}
+
+bool TweenManager::append(TweenId sequence, TweenId step) {
+    return addStep(sequence, step, 0, 0);
+}
+
+bool TweenManager::join(TweenId sequence, TweenId step) {
+    return addStep(sequence, step, 1, 0);
+}
+
+bool TweenManager::insert(TweenId sequence, float time, TweenId step) {
+    return addStep(sequence, step, 2, checkedTime(time, "an insertion time"));
+}
+
+bool TweenManager::appendInterval(TweenId sequence, float seconds) {
+    SequenceData* sd = sequenceFor(sequence, "appendInterval");
+    if (!sd) return false;
+    sd->items.push_back({SequenceData::Op::Interval, checkedTime(seconds, "an interval"), {}, -1});
+    return true;
+}
+
+bool TweenManager::prependInterval(TweenId sequence, float seconds) {
+    SequenceData* sd = sequenceFor(sequence, "prependInterval");
+    if (!sd) return false;
+    sd->items.push_back({SequenceData::Op::PrependInterval, checkedTime(seconds, "an interval"), {}, -1});
+    return true;
+}
+
+bool TweenManager::appendCallback(TweenId sequence, std::function<void()> fn) {
+    SequenceData* sd = sequenceFor(sequence, "appendCallback");
+    if (!sd) return false;
+    sd->callbacks.push_back(std::move(fn));
+    sd->items.push_back({SequenceData::Op::Callback, 0, {}, int32_t(sd->callbacks.size() - 1)});
+    return true;
+}
+
+bool TweenManager::insertCallback(TweenId sequence, float time, std::function<void()> fn) {
+    SequenceData* sd = sequenceFor(sequence, "insertCallback");
+    if (!sd) return false;
+    sd->callbacks.push_back(std::move(fn));
+    sd->items.push_back({SequenceData::Op::InsertCallback,
+                         checkedTime(time, "an insertion time"),
+                         {},
+                         int32_t(sd->callbacks.size() - 1)});
+    return true;
+}
+
+bool TweenManager::lockSequence(uint32_t slot) {
+    SequenceData& sd = *cold(slot).sequence;
+    if (sd.locked) return true;
+    using Op = SequenceData::Op;
+    auto lengthOf = [this](const SequenceData::Item& item) -> double {
+        Tween* s = resolve(item.step);
+        if (!s) return 0.0;
+        if (s->loops < 0) {
+            warn("a step that loops for ever plays once inside a sequence");
+            s->loops = 1;
+        }
+        return double(s->delay) + double(s->duration) * double(s->loops);
+    };
+    // The timeline is laid out here rather than while adding, so that a step's settings changed
+    // after it was added still count. Nothing here allocates.
+    double cursor = 0, lastStart = 0;
+    for (size_t i = 0; i < sd.items.size(); ++i) {
+        auto& item = sd.items[i];
+        switch (item.op) {
+            case Op::Append:
+                item.length = lengthOf(item);
+                item.at = cursor;
+                lastStart = cursor;
+                cursor += item.length;
+                break;
+            case Op::Join:
+                item.length = lengthOf(item);
+                item.at = lastStart;
+                cursor = std::max(cursor, item.at + item.length);
+                break;
+            case Op::Insert:
+                item.length = lengthOf(item);
+                item.at = item.param;
+                lastStart = item.at;
+                cursor = std::max(cursor, item.at + item.length);
+                break;
+            case Op::Interval:
+                item.at = cursor;
+                cursor += item.param;
+                break;
+            case Op::PrependInterval:
+                for (size_t j = 0; j < i; ++j) sd.items[j].at += item.param;
+                item.at = 0;
+                lastStart += item.param;
+                cursor += item.param;
+                break;
+            case Op::Callback:
+                item.at = cursor;
+                break;
+            case Op::InsertCallback:
+                item.at = item.param;
+                cursor = std::max(cursor, item.at);
+                break;
+        }
+    }
+    // Stable insertion sort by start time: steps that start together keep the order they were
+    // added in.
+    for (size_t i = 1; i < sd.items.size(); ++i)
+        for (size_t j = i; j > 0 && sd.items[j - 1].at > sd.items[j].at; --j)
+            std::swap(sd.items[j - 1], sd.items[j]);
+    sd.duration = cursor;
+    Tween& t = at(slot);
+    t.duration = float(cursor);
+    if (cursor <= 0 && t.loops < 0) {
+        warn("an empty sequence cannot loop for ever; it plays once");
+        t.loops = 1;
+    }
+    sd.locked = true;
+    return true;
+}
+
+void TweenManager::playSequence(uint32_t slot, double from, double to) {
+    // Held for the duration of the play: a callback may kill the sequence, but its data stays.
+    std::shared_ptr<SequenceData> keep = cold(slot).sequence;
+    SequenceData& sd = *keep;
+    using Op = SequenceData::Op;
+    for (size_t i = 0; i < sd.items.size(); ++i) {
+        auto& item = sd.items[i];
+        if (item.at > to + kSlack) break;
+        if (item.op == Op::Interval || item.op == Op::PrependInterval) continue;
+        if (item.callback >= 0) {
+            if (from < item.at && sd.callbacks[size_t(item.callback)]) {
+                sd.callbacks[size_t(item.callback)]();
+                if (!at(slot).alive) return;
+            }
+            continue;
+        }
+        if (item.done) continue;
+        Tween* step = resolve(item.step);
+        if (!step) {
+            item.done = true;
+            continue;
+        }
+        uint32_t stepSlot = item.step.slot;
+        if (!ownerAlive(stepSlot)) {
+            markDead(stepSlot);
+            item.done = true;
+            continue;
+        }
+        bool ended = evaluate(stepSlot, std::max(0.0, to - item.at));
+        if (!at(slot).alive) return;
+        if (ended && step->alive) {
+            item.done = true;
+            runCompletion(stepSlot);
+            if (!at(slot).alive) return;
+        }
+    }
+}
+
+void TweenManager::rewindSequence(uint32_t slot) {
+    SequenceData& sd = *cold(slot).sequence;
+    // Later steps first, so that what the earliest steps set is what shows.
+    for (size_t i = sd.items.size(); i-- > 0;) {
+        auto& item = sd.items[i];
+        item.done = false;
+        if (item.callback >= 0) continue;
+        Tween* step = resolve(item.step);
+        if (!step) continue;
+        step->elapsed = 0;
+        if (step->started && ownerAlive(item.step.slot)) apply(item.step.slot, 0, 0.0f);
+    }
+}
+
+bool TweenManager::evaluateSequence(uint32_t slot, double tau, float& reported) {
+    Tween& t = at(slot);
+    SequenceData& sd = *cold(slot).sequence;
+    const double length = sd.duration;
+    bool ended = false;
+    int64_t loop = 0;
+    double local = 0;
+    if (length <= 0) {
+        ended = true;
+    } else if (t.loops > 0 && tau + kSlack >= length * t.loops) {
+        ended = true;
+        loop = t.loops - 1;
+        local = length;
+    } else {
+        double q = (tau - kSlack) / length;
+        loop = q <= 0 ? 0 : int64_t(std::floor(q));
+        local = std::clamp(tau - double(loop) * length, 0.0, length);
+    }
+    if (loop > sd.loop) {
+        // Finish the play that was under way; plays skipped whole within one frame step are not
+        // played out.
+        playSequence(slot, sd.played, length);
+        if (!t.alive) return false;
+        sd.loop = loop;
+        rewindSequence(slot);
+        sd.played = -1;
+    }
+    playSequence(slot, sd.played, local);
+    if (!t.alive) return false;
+    sd.played = local;
+    reported = length > 0 ? float(local / length) : 1.0f;
+    return ended;
+}
+
+// --- the step
+
+bool TweenManager::ownerAlive(uint32_t slot) const {
+    const Tween& t = at(slot);
+    auto check = [](const Ref<Object>& ref, TargetKind kind) {
+        Object* p = ref.get();
+        if (!p) return false;
+        if (kind == TargetKind::Object) return !static_cast<SceneObject*>(p)->destroyed();
+        return !static_cast<Component*>(p)->destroyed();
+    };
+    if (t.targetKind != TargetKind::None && !check(t.target, t.targetKind)) return false;
+    if (t.linkKind != TargetKind::None && !check(t.link, t.linkKind)) return false;
+    if (t.hasMaterial && cold(slot).material.expired()) return false;
+    if (t.targetKind == TargetKind::None && t.linkKind == TargetKind::None) {
+        // Scene-bound: made while the scene that is active now was active, and at most one load
+        // ago (a tween made while a load builds the new scene counts that load's completion).
+        if (reinterpret_cast<uintptr_t>(&engine_.activeScene()) != t.sceneToken) return false;
+        if (engine_.sceneLoadCount() > t.sceneEpoch + 1) return false;
+    }
+    return true;
+}
+
+void TweenManager::advance(float scaledDelta, float unscaledDelta) {
+    if (advancing_) return;
+    if (!std::isfinite(scaledDelta) || scaledDelta < 0) scaledDelta = 0;
+    if (!std::isfinite(unscaledDelta) || unscaledDelta < 0) unscaledDelta = 0;
+    const uint64_t frame = engine_.time().frameCount;
+    advancing_ = true;
+    // Tweens made while this runs are appended past `n` and wait for the next frame.
+    const size_t n = active_.size();
+    for (size_t i = 0; i < n; ++i) {
+        const uint32_t slot = active_[i];
+        Tween& t = at(slot);
+        if (!t.alive || t.parent != kNoSlot || t.firstFrame > frame) continue;
+        if (!ownerAlive(slot)) {
+            markDead(slot);
+            continue;
+        }
+        if (t.paused) continue;
+        const double dt = t.unscaled ? unscaledDelta : scaledDelta;
+        if (evaluate(slot, t.elapsed + dt) && t.alive) finish(slot);
+    }
+    advancing_ = false;
+    compact();
+}
+
+bool TweenManager::evaluate(uint32_t slot, double elapsed) {
+    Tween& t = at(slot);
+    t.elapsed = elapsed;
+    if (elapsed + kSlack < double(t.delay)) return false;
+    if (!t.started) {
+        start(slot);
+        if (!t.alive) return false;
+    }
+    const double tau = std::max(0.0, elapsed - double(t.delay));
+    float reported = 0;
+    bool ended;
+    if (t.isSequence) {
+        ended = evaluateSequence(slot, tau, reported);
+        if (!t.alive) return false;
+    } else {
+        const double d = t.duration;
+        int64_t loop = 0;
+        float u = 1.0f;
+        ended = false;
+        if (d <= 0) {
+            ended = t.loops > 0;
+            loop = t.loops > 0 ? t.loops - 1 : 0;
+        } else if (t.loops > 0 && tau + kSlack >= d * t.loops) {
+            ended = true;
+            loop = t.loops - 1;
+        } else {
+            double q = (tau - kSlack) / d;
+            loop = q <= 0 ? 0 : int64_t(std::floor(q));
+            u = float(std::clamp((tau - double(loop) * d) / d, 0.0, 1.0));
+        }
+        reported = apply(slot, loop, u);
+    }
+    if (t.hasCallbacks) {
+        Cold& c = cold(slot);
+        if (c.onUpdate) c.onUpdate();
+        if (t.alive && !c.updateCall.empty()) c.updateCall.run(reported);
+    }
+    return ended;
+}
+
+void TweenManager::start(uint32_t slot) {
+    Tween& t = at(slot);
+    t.started = true;
+    if (t.isSequence) {
+        lockSequence(slot);
+        return;
+    }
+    if (t.face == TweenFace::ByName && t.kind != ByNameKind::None && t.kind != ByNameKind::Value)
+        killByNameRivals(slot);
+
+    if (isRotation(t.property)) {
+        Quat current = toQuat(read(slot));
+        switch (t.rotateMode) {
+            case RotateMode::Shortest: {
+                Quat qa = current;
+                Quat qb = t.badEnd ? current : toQuat(t.b);
+                if (t.relative) qb = qa * qb;
+                if (t.from) std::swap(qa, qb);
+                Quat d = glm::normalize(glm::inverse(qa) * qb);
+                if (d.w < 0) d = -d;
+                float angle = 2.0f * std::acos(std::clamp(d.w, -1.0f, 1.0f));
+                Vec3 axis(d.x, d.y, d.z);
+                float len = glm::length(axis);
+                axis = len > 1e-7f ? axis / len : kUp;
+                t.a = fromQuat(qa);
+                t.c = Vec4(axis, angle);
+                break;
+            }
+            case RotateMode::Euler: {
+                Vec3 now = eulerFromQuat(current);
+                Vec3 given = t.badEnd ? now : Vec3(t.b);
+                if (t.relative) given += now;
+                Vec3 ea = now, eb = given;
+                if (t.from) std::swap(ea, eb);
+                t.a = Vec4(ea, 0);
+                t.b = Vec4(eb, 0);
+                break;
+            }
+            case RotateMode::AddLocal:
+            case RotateMode::AddWorld:
+                t.a = fromQuat(current);
+                if (t.badEnd) t.b = Vec4(0.0f);
+                break;
+        }
+        return;
+    }
+    if (t.property == TweenProperty::Path) {
+        PathData& p = *cold(slot).path;
+        Vec3 origin = Vec3(read(slot));
+        p.nodes.clear();
+        p.nodes.push_back(origin);
+        for (const Vec3& q : p.points) p.nodes.push_back(t.relative ? origin + q : q);
+        p.length.clear();
+        p.length.push_back(0.0f);
+        const int samples = p.type == PathType::Linear ? 1 : p.resolution;
+        float total = 0;
+        for (size_t seg = 0; seg + 1 < p.nodes.size(); ++seg) {
+            Vec3 prev = p.nodes[seg];
+            for (int s = 1; s <= samples; ++s) {
+                Vec3 q = segmentPoint(p.nodes, p.type, seg, float(s) / float(samples));
+                total += glm::length(q - prev);
+                p.length.push_back(total);
+                prev = q;
+            }
+        }
+        return;
+    }
+    Vec4 current = t.fixedStart ? Vec4(t.a.x, 0, 0, 0) : read(slot);
+    Vec4 given = t.badEnd ? current : t.b;
+    if (t.from) {
+        t.a = t.relative ? current + given : given;
+        t.b = current;
+    } else {
+        t.a = current;
+        t.b = t.relative ? current + given : given;
+    }
+}
+
+float TweenManager::apply(uint32_t slot, int64_t loop, float u) {
+    Tween& t = at(slot);
+    const bool back = t.loopType == LoopType::Yoyo && (loop & 1);
+    const float e = ease(t.ease, back ? 1.0f - u : u);
+    const float s = t.loopType == LoopType::Incremental ? e + float(loop) : e;
+    if (isRotation(t.property)) {
+        Quat q;
+        switch (t.rotateMode) {
+            case RotateMode::Shortest:
+                q = toQuat(t.a) * glm::angleAxis(t.c.w * s, Vec3(t.c));
+                break;
+            case RotateMode::Euler:
+                q = quatFromEuler(glm::mix(Vec3(t.a), Vec3(t.b), s));
+                break;
+            case RotateMode::AddLocal:
+                q = toQuat(t.a) * quatFromEuler(Vec3(t.b) * s);
+                break;
+            case RotateMode::AddWorld:
+                q = quatFromEuler(Vec3(t.b) * s) * toQuat(t.a);
+                break;
+        }
+        write(slot, fromQuat(q));
+        return e;
+    }
+    if (t.property == TweenProperty::Path) {
+        write(slot, Vec4(pathPoint(slot, e, t.loopType == LoopType::Incremental ? loop : 0), 0));
+        return e;
+    }
+    Vec4 v = t.a + (t.b - t.a) * s;
+    write(slot, v);
+    return t.property == TweenProperty::Value ? v.x : e;
+}
+
+Vec3 TweenManager::pathPoint(uint32_t slot, float progress, int64_t loop) const {
+    const PathData& p = *cold(slot).path;
+    if (p.nodes.empty()) return Vec3(0.0f);
+    Vec3 shift = (p.nodes.back() - p.nodes.front()) * float(loop);
+    if (p.nodes.size() == 1 || p.length.back() <= 0) return p.nodes.front() + shift;
+    // Even speed along the curve: progress is a share of the sampled arc length.
+    float want = clamp01(progress) * p.length.back();
+    size_t j = size_t(std::upper_bound(p.length.begin(), p.length.end(), want) - p.length.begin());
+    j = std::clamp<size_t>(j, 1, p.length.size() - 1);
+    float l0 = p.length[j - 1], l1 = p.length[j];
+    float f = l1 > l0 ? (want - l0) / (l1 - l0) : 0.0f;
+    const size_t samples = p.type == PathType::Linear ? 1 : size_t(p.resolution);
+    float param = (float(j - 1) + f) / float(samples);
+    size_t seg = std::min(size_t(param), p.nodes.size() - 2);
+    return segmentPoint(p.nodes, p.type, seg, param - float(seg)) + shift;
+}
+
+Vec4 TweenManager::read(uint32_t slot) const {
+    const Tween& t = at(slot);
+    Object* target = t.target.get();
+    auto* o = static_cast<SceneObject*>(target);
+    auto* c = static_cast<Component*>(target);
+    switch (t.property) {
+        case TweenProperty::Position:
+        case TweenProperty::Path:
+            return Vec4(o->position(), 0);
+        case TweenProperty::PositionX:
+            return Vec4(o->position().x, 0, 0, 0);
+        case TweenProperty::PositionY:
+            return Vec4(o->position().y, 0, 0, 0);
+        case TweenProperty::PositionZ:
+            return Vec4(o->position().z, 0, 0, 0);
+        case TweenProperty::LocalPosition:
+            return Vec4(o->localPosition(), 0);
+        case TweenProperty::LocalPositionX:
+            return Vec4(o->localPosition().x, 0, 0, 0);
+        case TweenProperty::LocalPositionY:
+            return Vec4(o->localPosition().y, 0, 0, 0);
+        case TweenProperty::LocalPositionZ:
+            return Vec4(o->localPosition().z, 0, 0, 0);
+        case TweenProperty::Rotation:
+            return fromQuat(o->rotation());
+        case TweenProperty::LocalRotation:
+            return fromQuat(o->localRotation());
+        case TweenProperty::LocalScale:
+            return Vec4(o->localScale(), 0);
+        case TweenProperty::LocalScaleX:
+            return Vec4(o->localScale().x, 0, 0, 0);
+        case TweenProperty::LocalScaleY:
+            return Vec4(o->localScale().y, 0, 0, 0);
+        case TweenProperty::LocalScaleZ:
+            return Vec4(o->localScale().z, 0, 0, 0);
+        case TweenProperty::GraphicColor:
+            return fromColor(static_cast<Graphic*>(c)->color);
+        case TweenProperty::GraphicAlpha:
+            return Vec4(static_cast<Graphic*>(c)->color.a, 0, 0, 0);
+        case TweenProperty::SpriteColor:
+            return fromColor(static_cast<SpriteRenderer*>(c)->color);
+        case TweenProperty::SpriteAlpha:
+            return Vec4(static_cast<SpriteRenderer*>(c)->color.a, 0, 0, 0);
+        case TweenProperty::MaterialColor:
+        case TweenProperty::MaterialAlpha: {
+            auto m = cold(slot).material.lock();
+            if (!m) return Vec4(0.0f);
+            return t.property == TweenProperty::MaterialColor ? fromColor(m->color)
+                                                              : Vec4(m->color.a, 0, 0, 0);
+        }
+        case TweenProperty::CanvasGroupAlpha:
+            return Vec4(static_cast<CanvasGroup*>(c)->alpha, 0, 0, 0);
+        case TweenProperty::FillAmount:
+            return Vec4(static_cast<Image*>(c)->fillAmount, 0, 0, 0);
+        case TweenProperty::AnchoredPosition:
+            return Vec4(static_cast<RectTransform*>(c)->anchoredPosition, 0, 0);
+        case TweenProperty::AnchoredPositionX:
+            return Vec4(static_cast<RectTransform*>(c)->anchoredPosition.x, 0, 0, 0);
+        case TweenProperty::AnchoredPositionY:
+            return Vec4(static_cast<RectTransform*>(c)->anchoredPosition.y, 0, 0, 0);
+        case TweenProperty::Value:
+            return Vec4(t.a.x, 0, 0, 0);
+        case TweenProperty::None:
+            break;
+    }
+    return Vec4(0.0f);
+}
+
+void TweenManager::write(uint32_t slot, const Vec4& v) {
+    Tween& t = at(slot);
+    Object* target = t.target.get();
+    if (!target && t.targetKind != TargetKind::None) return;
+    auto* o = static_cast<SceneObject*>(target);
+    auto* c = static_cast<Component*>(target);
+    switch (t.property) {
+        case TweenProperty::Position:
+        case TweenProperty::Path:
+            o->setPosition(Vec3(v));
+            break;
+        case TweenProperty::PositionX: {
+            Vec3 p = o->position();
+            p.x = v.x;
+            o->setPosition(p);
+            break;
+        }
+        case TweenProperty::PositionY: {
+            Vec3 p = o->position();
+            p.y = v.x;
+            o->setPosition(p);
+            break;
+        }
+        case TweenProperty::PositionZ: {
+            Vec3 p = o->position();
+            p.z = v.x;
+            o->setPosition(p);
+            break;
+        }
+        case TweenProperty::LocalPosition:
+            o->setLocalPosition(Vec3(v));
+            break;
+        case TweenProperty::LocalPositionX: {
+            Vec3 p = o->localPosition();
+            p.x = v.x;
+            o->setLocalPosition(p);
+            break;
+        }
+        case TweenProperty::LocalPositionY: {
+            Vec3 p = o->localPosition();
+            p.y = v.x;
+            o->setLocalPosition(p);
+            break;
+        }
+        case TweenProperty::LocalPositionZ: {
+            Vec3 p = o->localPosition();
+            p.z = v.x;
+            o->setLocalPosition(p);
+            break;
+        }
+        case TweenProperty::Rotation:
+            o->setRotation(toQuat(v));
+            break;
+        case TweenProperty::LocalRotation:
+            o->setLocalRotation(toQuat(v));
+            break;
+        case TweenProperty::LocalScale:
+            o->setLocalScale(Vec3(v));
+            break;
+        case TweenProperty::LocalScaleX: {
+            Vec3 s = o->localScale();
+            s.x = v.x;
+            o->setLocalScale(s);
+            break;
+        }
+        case TweenProperty::LocalScaleY: {
+            Vec3 s = o->localScale();
+            s.y = v.x;
+            o->setLocalScale(s);
+            break;
+        }
+        case TweenProperty::LocalScaleZ: {
+            Vec3 s = o->localScale();
+            s.z = v.x;
+            o->setLocalScale(s);
+            break;
+        }
+        case TweenProperty::GraphicColor:
+            static_cast<Graphic*>(c)->color = toColor(v);
+            break;
+        case TweenProperty::GraphicAlpha:
+            static_cast<Graphic*>(c)->color.a = v.x;
+            break;
+        case TweenProperty::SpriteColor:
+            static_cast<SpriteRenderer*>(c)->color = toColor(v);
+            break;
+        case TweenProperty::SpriteAlpha:
+            static_cast<SpriteRenderer*>(c)->color.a = v.x;
+            break;
+        case TweenProperty::MaterialColor:
+        case TweenProperty::MaterialAlpha:
+            if (auto m = cold(slot).material.lock()) {
+                if (t.property == TweenProperty::MaterialColor)
+                    m->color = toColor(v);
+                else
+                    m->color.a = v.x;
+            }
+            break;
+        case TweenProperty::CanvasGroupAlpha:
+            static_cast<CanvasGroup*>(c)->alpha = v.x;
+            break;
+        // A fill outside [0, 1] means nothing; overshooting curves stop at the ends.
+        case TweenProperty::FillAmount:
+            static_cast<Image*>(c)->fillAmount = clamp01(v.x);
+            break;
+        case TweenProperty::AnchoredPosition:
+            static_cast<RectTransform*>(c)->anchoredPosition = Vec2(v.x, v.y);
+            break;
+        case TweenProperty::AnchoredPositionX:
+            static_cast<RectTransform*>(c)->anchoredPosition.x = v.x;
+            break;
+        case TweenProperty::AnchoredPositionY:
+            static_cast<RectTransform*>(c)->anchoredPosition.y = v.x;
+            break;
+        case TweenProperty::Value:
+            if (auto& setter = cold(slot).setter) setter(v.x);
+            break;
+        case TweenProperty::None:
+            break;
+    }
+}
+
+// --- ending
+
+void TweenManager::markDead(uint32_t slot) {
+    Tween& t = at(slot);
+    if (!t.alive) return;
+    t.alive = false;
+    ++dead_;
+    if (t.isSequence)
+        for (auto& item : cold(slot).sequence->items)
+            if (item.callback < 0 && resolve(item.step)) markDead(item.step.slot);
+}
+
+void TweenManager::runCompletion(uint32_t slot) {
+    // The slot is not freed before the next compaction, so these stay valid while they run.
+    Cold& c = cold(slot);
+    if (c.onComplete) c.onComplete();
+    if (!c.completeCall.empty()) c.completeCall.run(0.0f);
+}
+
+void TweenManager::finish(uint32_t slot) {
+    markDead(slot);
+    runCompletion(slot);
+}
+
+void TweenManager::completeNow(uint32_t slot) {
+    Tween& t = at(slot);
+    if (!t.alive) return;
+    if (!ownerAlive(slot)) {
+        markDead(slot);
+        return;
+    }
+    if (!t.started) {
+        start(slot);
+        if (!t.alive) return;
+    }
+    if (t.isSequence) {
+        SequenceData& sd = *cold(slot).sequence;
+        playSequence(slot, sd.played, sd.duration);
+        if (!t.alive) return;
+        sd.played = sd.duration;
+    } else {
+        int64_t loop = t.loops - 1;
+        if (t.loops < 0) {
+            // For ever: the end of the play under way.
+            double tau = std::max(0.0, t.elapsed - double(t.delay));
+            loop = t.duration > 0 ? int64_t(std::floor(tau / t.duration)) : 0;
+        }
+        apply(slot, loop, 1.0f);
+    }
+    if (t.alive) finish(slot);
+}
+
+void TweenManager::compact() {
+    if (dead_ == 0) return;
+    size_t w = 0;
+    for (size_t r = 0; r < active_.size(); ++r) {
+        uint32_t slot = active_[r];
+        if (at(slot).alive) {
+            active_[w++] = slot;
+            continue;
+        }
+        at(slot) = Tween{};
+        cold(slot) = Cold{};
+        free_.push_back(slot);
+    }
+    active_.resize(w);
+    dead_ = 0;
+}
+
+void TweenManager::clear() {
+    for (uint32_t slot : active_) markDead(slot);
+    if (!advancing_) compact();
+}
+
+// --- control
+
+bool TweenManager::isActive(TweenId id) const {
+    return resolve(id) != nullptr;
+}
+
+bool TweenManager::isPaused(TweenId id) const {
+    const Tween* t = resolve(id);
+    return t && t->paused;
+}
+
+void TweenManager::kill(TweenId id, bool complete) {
+    if (!resolve(id)) return;
+    if (complete)
+        completeNow(id.slot);
+    else
+        markDead(id.slot);
+}
+
+void TweenManager::pause(TweenId id) {
+    if (Tween* t = resolve(id)) t->paused = true;
+}
+
+void TweenManager::play(TweenId id) {
+    if (Tween* t = resolve(id)) t->paused = false;
+}
+
+bool TweenManager::matches(const Tween& t, const Object& target, FaceFilter faces, ByNameKind kind) const {
+    if (!t.alive || t.parent != kNoSlot || t.targetKind == TargetKind::None) return false;
+    if (faces == FaceFilter::Fluent && t.face != TweenFace::Fluent) return false;
+    if (faces == FaceFilter::ByName && t.face != TweenFace::ByName) return false;
+    if (kind != ByNameKind::None && t.kind != kind) return false;
+    return t.target.get() == &target;
+}
+
+int TweenManager::killTarget(const Object& target, bool complete, FaceFilter faces, ByNameKind kind) {
+    int count = 0;
+    // Completions may make tweens; those are past `n` and untouched.
+    const size_t n = active_.size();
+    for (size_t i = 0; i < n; ++i) {
+        uint32_t slot = active_[i];
+        if (!matches(at(slot), target, faces, kind)) continue;
+        ++count;
+        if (complete)
+            completeNow(slot);
+        else
+            markDead(slot);
+    }
+    return count;
+}
+
+int TweenManager::killMaterial(const Material& material, bool complete) {
+    int count = 0;
+    const size_t n = active_.size();
+    for (size_t i = 0; i < n; ++i) {
+        uint32_t slot = active_[i];
+        const Tween& t = at(slot);
+        if (!t.alive || t.parent != kNoSlot || !t.hasMaterial) continue;
+        if (cold(slot).material.lock().get() != &material) continue;
+        ++count;
+        if (complete)
+            completeNow(slot);
+        else
+            markDead(slot);
+    }
+    return count;
+}
+
+bool TweenManager::isTweening(const Object& target, FaceFilter faces, ByNameKind kind) const {
+    for (uint32_t slot : active_)
+        if (matches(at(slot), target, faces, kind)) return true;
+    return false;
+}
+
+bool TweenManager::isTweeningMaterial(const Material& material) const {
+    for (uint32_t slot : active_) {
+        const Tween& t = at(slot);
+        if (t.alive && t.parent == kNoSlot && t.hasMaterial && cold(slot).material.lock().get() == &material)
+            return true;
+    }
+    return false;
+}
+
+int TweenManager::pauseTarget(const Object& target, bool paused, FaceFilter faces, ByNameKind kind) {
+    int count = 0;
+    for (uint32_t slot : active_) {
+        Tween& t = at(slot);
+        if (!matches(t, target, faces, kind)) continue;
+        t.paused = paused;
+        ++count;
+    }
+    return count;
+}
+
+// --- by-name support
+
+void TweenManager::killByNameRivals(uint32_t slot) {
+    // The last by-name tween of a kind to start on a target wins; ones still in their delay get
+    // their turn when they start.
+    const Tween& self = at(slot);
+    Object* target = self.target.get();
+    if (!target) return;
+    for (uint32_t other : active_) {
+        if (other == slot) continue;
+        const Tween& t = at(other);
+        if (t.alive && t.started && t.face == TweenFace::ByName && t.kind == self.kind &&
+            t.parent == kNoSlot && t.target.get() == target)
+            markDead(other);
+    }
+}
+
+TweenId TweenManager::findIdentical(const Object& target, ByNameKind kind, TweenProperty property,
+                                    const Vec4& to, float duration, Ease ease, int loops, LoopType type,
+                                    bool from, bool relative) const {
+    for (uint32_t slot : active_) {
+        const Tween& t = at(slot);
+        if (!matches(t, target, FaceFilter::ByName, kind)) continue;
+        if (t.property == property && cold(slot).requested == to && t.duration == duration &&
+            t.ease == ease && t.loops == loops && t.loopType == type && t.from == from &&
+            t.relative == relative)
+            return makeId(slot);
+    }
+    return {};
+}
+
+int TweenManager::killByMethod(const Component& receiver, void (Component::*plain)(),
+                               void (Component::*withValue)(float)) {
+    auto same = [&](const BoundCall& call) {
+        if (call.receiver.get() != &receiver) return false;
+        return (plain && call.plain == plain) || (withValue && call.withValue == withValue);
+    };
+    int count = 0;
+    for (uint32_t slot : active_) {
+        const Tween& t = at(slot);
+        if (!t.alive || t.face != TweenFace::ByName) continue;
+        const Cold& c = cold(slot);
+        if (same(c.completeCall) || same(c.updateCall)) {
+            markDead(slot);
+            ++count;
+        }
+    }
+    return count;
+}
+
+// --- introspection
+
+size_t TweenManager::activeCount() const {
+    size_t n = 0;
+    for (uint32_t slot : active_)
+        if (at(slot).alive) ++n;
+    return n;
+}
+
+std::string TweenManager::describe(TweenId id) const {
+    const Tween* t = resolve(id);
+    if (!t) return "inactive tween";
+    const Cold& c = cold(id.slot);
+    std::string who = "-";
+    if (Object* p = t->target.get()) {
+        if (t->targetKind == TargetKind::Object)
+            who = static_cast<SceneObject*>(p)->name();
+        else
+            who = static_cast<Component*>(p)->object().name();
+    } else if (t->hasMaterial) {
+        auto m = c.material.lock();
+        who = m ? "material " + m->name : "material";
+    }
+    char buf[256];
+    std::snprintf(buf, sizeof buf, "%s %s of '%s': %.3g s after %.3g s, %s, loops %d %s%s%s",
+                  t->face == TweenFace::ByName ? "by-name" : "fluent",
+                  t->isSequence ? "sequence" : propertyName(t->property), who.c_str(), double(t->duration),
+                  double(t->delay), easeName(t->ease), int(t->loops),
+                  t->loopType == LoopType::Restart ? "restart"
+                  : t->loopType == LoopType::Yoyo  ? "yoyo"
+                                                   : "incremental",
+                  t->paused ? ", paused" : "", t->started ? ", started" : "");
+    std::string out = buf;
+    if (!c.updateCall.empty()) out += std::string(", update ") + c.updateCall.name;
+    if (!c.completeCall.empty()) out += std::string(", complete ") + c.completeCall.name;
+    return out;
+}
+
+std::vector<std::string> TweenManager::describeActive() const {
+    std::vector<std::string> out;
+    for (uint32_t slot : active_)
+        if (at(slot).alive) out.push_back(describe(makeId(slot)));
+    return out;
+}
+
+}  // namespace fb
