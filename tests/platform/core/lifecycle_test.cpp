@@ -125,9 +125,19 @@ TEST_F(Lifecycle, DestroyIsDeferredToFrameEndAndSkippedAtOnce) {
     EXPECT_TRUE(o.destroyed());
     EXPECT_TRUE(child.destroyed());
     EXPECT_EQ(e().find("o"), nullptr);
+    // Watch for per-frame calls in the frame of the destroy: the probe itself is freed at its end.
+    struct Watch : fb::Component {
+        fb::Ref<Probe> target;
+        int seen = -1;
+        void lateUpdate() override {
+            if (target) seen = target->updates;
+        }
+    };
+    auto& watch = e().createObject("watch").addComponent<Watch>();
+    watch.target = &p;
     int before = p.updates;
     frames(1);
-    EXPECT_EQ(p.updates, before);  // skipped in the frame of the destroy
+    EXPECT_EQ(watch.seen, before);  // skipped in the frame of the destroy
     EXPECT_FALSE(ref);
     EXPECT_FALSE(childProbe);
     EXPECT_EQ(log, (std::vector<std::string>{"p.disable", "q.disable", "p.destroy", "q.destroy"}));
