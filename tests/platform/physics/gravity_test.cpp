@@ -72,7 +72,9 @@ TEST_F(Gravity, OnlySolidCollidersOfOtherObjectsStopIt) {
         body.useGravity = c.useGravity;
         seconds(3.0f);
         EXPECT_NEAR(body.object().position().y, c.expectedY, 0.6f) << c.name;
-        if (c.expectedY == 0.5f) EXPECT_NEAR(body.object().position().y, 0.5f, 2e-3f) << c.name;
+        if (c.expectedY == 0.5f) {
+            EXPECT_NEAR(body.object().position().y, 0.5f, 2e-3f) << c.name;
+        }
         e().destroy(&f);
         e().destroy(&body.object());
         frames(1);
