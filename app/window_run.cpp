@@ -11,12 +11,16 @@
 #include <memory>
 #include <string>
 
+#include "platform/audio/audio.h"
 #include "platform/input/input.h"
 #include "platform/render/assets.h"
+#include "platform/sdl/gl_capture.h"
 #include "platform/sdl/gl_renderer.h"
+#include "platform/sdl/mixer_audio.h"
 #include "platform/sdl/png_file.h"
 #include "platform/sdl/sdl_window.h"
 #include "platform/sdl/text_layout.h"
+#include "platform/services/services.h"
 
 namespace app {
 
@@ -70,6 +74,30 @@ int runWindow(fb::Engine& engine, int firstScene, const AppOptions& options, Run
     window->renderer().setFont(font);
     stats.glRenderer = window->glRendererName();
     stats.vsync = window->vsync();
+
+    // Sound through the mixer when there is a device; otherwise the silent backend stays, with one
+    // warning.
+    std::string audioError;
+    if (std::unique_ptr<fb::MixerAudioBackend> mixer = fb::MixerAudioBackend::open(audioError))
+        engine.audio().setBackend(std::move(mixer));
+    else
+        std::fprintf(stderr, "%s: no audio device (%s); playing without sound\n", kProgram,
+                     audioError.c_str());
+
+    // Captures read the frame buffer; the provider goes before the window does (see below).
+    engine.services().capture().setProvider(std::make_unique<fb::GlCaptureProvider>(window->renderer()));
+    window->onFocusChanged = [&engine](bool foreground) {
+        engine.services().ads().notifyAppState(foreground ? fb::AppState::Foreground
+                                                          : fb::AppState::Background);
+    };
+    // A full-screen placeholder ad covers the game: presses go to it, and its close mark closes it.
+    window->takesPress = [&engine](fb::Vec2 screen) {
+        fb::LocalAdService* ads = engine.services().localAds();
+        if (!ads || !ads->overlay().fullScreen) return false;
+        const float scale = float(fb::kReferenceHeight) / float(std::max(1, engine.screenHeight()));
+        if (fb::GlRenderer::adCloseMarkContains(screen * scale)) ads->dismiss();
+        return true;
+    };
 
     const fb::WindowMapping* mapping = &window->mapping();
     engine.setScreenSize(mapping->viewport.width, mapping->viewport.height);
@@ -127,7 +155,13 @@ int runWindow(fb::Engine& engine, int firstScene, const AppOptions& options, Run
     }
     stats.width = window->mapping().viewport.width;
     stats.height = window->mapping().viewport.height;
+    // Nothing of the engine may reach the window after this: no drawing, no captures; the sound
+    // device closes with the window.
     engine.onDraw = nullptr;
+    engine.services().capture().setProvider(nullptr);
+    engine.audio().setBackend(nullptr);
+    window->onFocusChanged = nullptr;
+    window->takesPress = nullptr;
     return status;
 }
 

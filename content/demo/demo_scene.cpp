@@ -7,6 +7,7 @@
 #include <string>
 
 #include "content/assets/meshes.h"
+#include "platform/audio/audio.h"
 #include "platform/input/input.h"
 #include "platform/render/camera.h"
 #include "platform/render/render_model.h"
@@ -86,6 +87,43 @@ fb::TextureRef pegboardTexture() {
         }
     t->repeat = true;
     return t;
+}
+
+fb::TextureRef woodTexture() {
+    // Light beech: long grain lines wobbling along x, a few darker streaks; tiles in both directions.
+    auto t = blank("demo_wood", 256, 256);
+    auto hash = [](int x) {
+        uint32_t h = uint32_t(x) * 2654435761u;
+        h ^= h >> 15;
+        return float(h & 0xffff) / 65535.0f;
+    };
+    for (int y = 0; y < t->height; ++y)
+        for (int x = 0; x < t->width; ++x) {
+            const float fx = float(x) / 256.0f * 2 * fb::kPi, fy = float(y) / 256.0f;
+            const float wobble = std::sin(fx + fy * 6) * 0.006f + std::sin(fx * 3) * 0.002f;
+            const float grain = 0.5f + 0.5f * std::sin((fy + wobble) * 2 * fb::kPi * 22);
+            const float streak = hash(int((fy + wobble) * 64)) > 0.85f ? 0.05f : 0.0f;
+            const float k = 1.0f - 0.07f * grain * grain * grain - streak;
+            over(t->pixel(x, y), Color(0.91f * k, 0.76f * k, 0.56f * k), 1);
+        }
+    t->repeat = true;
+    return t;
+}
+
+fb::AudioClipRef chimeClip() {
+    // A short bell: two partials with a quick attack and an exponential tail.
+    auto c = std::make_shared<fb::AudioClip>();
+    c->name = "demo_chime";
+    c->sampleRate = 44100;
+    const int n = c->sampleRate * 2 / 5;
+    c->samples.resize(size_t(n));
+    for (int i = 0; i < n; ++i) {
+        const float t = float(i) / float(c->sampleRate);
+        const float env = std::min(1.0f, t * 200.0f) * std::exp(-t * 9.0f);
+        c->samples[size_t(i)] =
+            0.35f * env * (std::sin(2 * fb::kPi * 1320 * t) + 0.5f * std::sin(2 * fb::kPi * 1980 * t + 0.3f));
+    }
+    return c;
 }
 
 fb::TextureRef paletteTexture() {
@@ -181,7 +219,7 @@ class PhoneTurner : public fb::Component {
         if (fb::SceneObject* p = phone.get()) {
             const float bob = std::sin(float(e.time().time) * 1.3f) * 0.04f;
             p->setLocalEulerAngles({baseTilt, yaw, 0});
-            p->setLocalPosition({0, 2.05f + bob, 0.4f});
+            p->setLocalPosition({0, 1.72f + bob, 0.5f});
         }
     }
 
@@ -202,7 +240,7 @@ class DemoDirector : public fb::Component {
         const float t = float(engine().time().time);
         if (fb::SceneObject* s = sun.get()) s->setLocalEulerAngles({48, -35 + 55 * std::sin(t * 0.45f), 0});
         if (fb::SceneObject* s = sticker.get()) {
-            s->setLocalPosition({2.0f, 3.1f + std::sin(t * 2.0f) * 0.12f, -0.2f});
+            s->setLocalPosition({-1.3f, 2.95f + std::sin(t * 2.0f) * 0.1f, 0.2f});
             s->setLocalEulerAngles({0, 0, std::sin(t * 1.4f) * 12});
         }
         const float p = std::fmod(t / 8.0f, 1.0f);
@@ -275,59 +313,69 @@ void buildDemoScene(fb::Engine& e) {
     fb::SceneObject& camObj = e.createObject("Main Camera");
     camObj.setTag("MainCamera");
     auto& cam = camObj.addComponent<fb::Camera>();
-    cam.fieldOfView = 42;
-    cam.backgroundColor = Color::rgb8(232, 242, 248);
-    camObj.setPosition({0, 4.6f, -9.2f});
-    camObj.lookAt({0, 1.7f, 0});
+    cam.fieldOfView = 44;
+    cam.backgroundColor = Color::rgb8(226, 240, 246);
+    camObj.setPosition({0, 3.9f, -7.6f});
+    camObj.lookAt({0, 1.45f, 0.6f});
 
     fb::SceneObject& sun = e.createObject("Sun");
     auto& light = sun.addComponent<fb::DirectionalLight>();
-    light.intensity = 0.85f;
-    light.ambient = Color(0.52f, 0.54f, 0.58f);
+    light.intensity = 0.8f;
+    light.ambient = Color(0.55f, 0.57f, 0.62f);
     sun.setLocalEulerAngles({48, -35, 0});
 
     // The workshop: a pegboard wall, the bench and a few tools on it.
     auto wallMat = material("pegboard", Color::white(), pegboardTexture(), 0.05f);
-    wallMat->textureScale = {6, 4};
+    wallMat->textureScale = {14, 9};
     fb::SceneObject& wall = meshObject(e, "Wall", quadParts({18, 12}).build("wall"), wallMat);
-    wall.setPosition({0, 3.5f, 3.2f});
+    wall.setPosition({0, 3.5f, 3.4f});
 
-    auto toolsMat = material("palette", Color::white(), palette, 0.45f);
-    fb::SceneObject& bench = meshObject(e, "Workbench", makeWorkbench(), toolsMat);
-    bench.setPosition({0, 0, 0});
-    const fb::Bounds bb = bench.getComponent<fb::MeshRenderer>()->worldBounds();
-    const float top = bb.max.y;
+    auto benchMat = material("wood", Color::white(), woodTexture(), 0.25f);
+    benchMat->textureScale = {2, 1.5f};
+    fb::SceneObject& bench = meshObject(e, "Workbench", makeWorkbench(), benchMat);
+    bench.setLocalScale({2.6f, 1.6f, 2.6f});
+    const float top = bench.getComponent<fb::MeshRenderer>()->worldBounds().max.y;
     fb::SceneObject& tools = e.createObject("Tools");
     tools.setPosition({0, top, 0});
+
+    // Tools come at the kit's real-world sizes; scale them to read at a glance.
+    auto toolsMat = material("palette", Color::white(), palette, 0.45f);
+    auto fit = [](fb::SceneObject& o, float length) {
+        const fb::Vec3 size = o.getComponent<fb::MeshRenderer>()->mesh->bounds.size();
+        const float longest = std::max({size.x, size.y, size.z, 1e-4f});
+        o.setLocalScale(Vec3(length / longest));
+    };
     fb::SceneObject& driver = meshObject(e, "Screwdriver", makeScrewdriver(), toolsMat, &tools);
-    driver.setLocalPosition({-2.4f, 0.12f, -0.6f});
-    driver.setLocalEulerAngles({0, 70, 90});
+    fit(driver, 1.9f);
+    driver.setLocalPosition({-1.35f, 0.1f, 1.1f});
+    driver.setLocalEulerAngles({0, 35, 90});
+    auto steel = material("steel", Color::rgb8(176, 186, 198), nullptr, 0.8f);
     for (int i = 0; i < 3; ++i) {
-        fb::SceneObject& screw = meshObject(e, "Screw", makeScrew(), toolsMat, &tools);
-        screw.setLocalPosition({1.9f + 0.35f * float(i), 0.05f, -1.1f + 0.2f * float(i)});
+        fb::SceneObject& screw = meshObject(e, "Screw", makeScrew(), steel, &tools);
+        fit(screw, 0.3f);
+        screw.setLocalPosition({0.95f + 0.32f * float(i), 0.06f, -1.55f + 0.18f * float(i)});
         screw.setLocalEulerAngles({-90, 0, 0});
-        screw.setLocalScale(Vec3(2.2f));
     }
     fb::SceneObject& charger = meshObject(
-        e, "Charger", boxParts({0.6f, 0.5f, 0.5f}).paint(Swatch::White).build("charger"), toolsMat, &tools);
-    charger.setLocalPosition({2.6f, 0.25f, 0.6f});
+        e, "Charger", boxParts({0.7f, 0.55f, 0.55f}).paint(Swatch::White).build("charger"), toolsMat, &tools);
+    charger.setLocalPosition({1.55f, 0.28f, 1.7f});
+    charger.setLocalEulerAngles({0, -20, 0});
 
     // The phone: a rounded body with its screen, an outline highlight, sparkles and its cable.
     fb::SceneObject& phone = e.createObject("Phone", &tools);
     RoundedBoxParams body;
-    body.width = 1.9f;
-    body.height = 3.9f;
-    body.depth = 0.22f;
-    body.cornerRadius = 0.28f;
-    body.bevel = 0.07f;
-    fb::SceneObject& bodyObj =
-        meshObject(e, "Body", makeRoundedBox(body, "phone_body"),
-                   material("body", Color::rgb8(255, 128, 112), nullptr, 0.6f), &phone);
-    bodyObj.addComponent<fb::Outline>().width = 5;
+    body.width = 1.6f;
+    body.height = 3.25f;
+    body.depth = 0.2f;
+    body.cornerRadius = 0.26f;
+    body.bevel = 0.06f;
+    meshObject(e, "Body", makeRoundedBox(body, "phone_body"),
+               material("body", Color::rgb8(255, 128, 112), nullptr, 0.6f), &phone);
+    phone.addComponent<fb::Outline>().width = 7;
     auto screenMat = material("screen", Color::white(), screenTexture());
     screenMat->unlit = true;
     fb::SceneObject& screen =
-        meshObject(e, "Screen", quadParts({1.7f, 3.6f}).build("screen"), screenMat, &phone);
+        meshObject(e, "Screen", quadParts({1.42f, 3.0f}).build("screen"), screenMat, &phone);
     screen.setLocalPosition({0, 0, -body.depth * 0.5f - 0.004f});
 
     fb::SceneObject& sparkles = e.createObject("Sparkles", &phone);
@@ -342,6 +390,7 @@ void buildDemoScene(fb::Engine& e) {
     ps.startSpeed = 1.3f;
     ps.startSize = 0.22f;
     ps.startColor = Color::rgb8(255, 214, 90);
+    ps.sprite = star;
     ps.gravity = -0.4f;
 
     fb::SceneObject& cable = e.createObject("Cable", &tools);
@@ -351,13 +400,13 @@ void buildDemoScene(fb::Engine& e) {
     line.startColor = Color::rgb8(70, 80, 100);
     line.endColor = Color::rgb8(120, 130, 150);
     {
-        const Vec3 a{0, 0.12f, 0.2f}, b{2.35f, 0.2f, 0.6f};
+        const Vec3 a{0, 0.1f, 0.5f}, b{1.3f, 0.2f, 1.6f};
         const int n = 24;
         line.setPositionCount(n);
         for (int i = 0; i < n; ++i) {
             const float f = float(i) / float(n - 1);
             Vec3 p = glm::mix(a, b, f);
-            p.z -= std::sin(f * fb::kPi) * 1.2f;
+            p.z -= std::sin(f * fb::kPi) * 0.9f;
             p.y += std::sin(f * fb::kPi * 2) * 0.04f;
             line.setPosition(i, p);
         }
@@ -367,7 +416,7 @@ void buildDemoScene(fb::Engine& e) {
     auto& sr = stickerObj.addComponent<fb::SpriteRenderer>();
     sr.sprite = star;
     sr.color = Color(1, 1, 1, 0.92f);
-    stickerObj.setLocalScale(Vec3(0.9f));
+    stickerObj.setLocalScale(Vec3(0.7f));
 
     // The UI: header with coins, progress, timer, battery, snapshot, hint and a button.
     fb::SceneObject& canvasObj = e.createObject("Canvas");
@@ -419,7 +468,7 @@ void buildDemoScene(fb::Engine& e) {
     label(e, "SnapshotLabel", card.object(), {0.5f, 0}, {0, 30}, {200, 40}, "Last job", 30, ink);
 
     fb::SceneObject& hintObj = e.createObject("Hint", &canvasObj);
-    uiRect(hintObj, {0.5f, 0}, {60, 430}, {600, 110});
+    uiRect(hintObj, {0.5f, 0}, {40, 470}, {560, 110});
     auto& group = hintObj.addComponent<fb::CanvasGroup>();
     hintObj.addComponent<fb::Image>().color = Color::rgb8(44, 54, 72, 225);
     hintObj.getComponent<fb::Image>()->cornerRadius = 55;
@@ -430,8 +479,12 @@ void buildDemoScene(fb::Engine& e) {
     fb::Image& button =
         panel(e, "SparkleButton", canvasObj, {0.5f, 0}, {0, 240}, {520, 130}, Color::rgb8(84, 140, 255), 65);
     auto& btn = button.object().addComponent<fb::Button>();
+    auto& chime = button.object().addComponent<fb::AudioSource>();
+    chime.clip = chimeClip();
     fb::Ref<fb::ParticleSystem> sparklesRef(&ps);
-    btn.addListener([sparklesRef] {
+    fb::Ref<fb::AudioSource> chimeRef(&chime);
+    btn.addListener([sparklesRef, chimeRef] {
+        if (fb::AudioSource* a = chimeRef.get()) a->play();
         if (fb::ParticleSystem* s = sparklesRef.get()) {
             if (s->isEmitting())
                 s->stop();

@@ -11,6 +11,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/render_model.h"
 #include "platform/sdl/gl_util.h"
+#include "platform/services/services.h"
 #include "platform/ui/ui.h"
 
 namespace fb {
@@ -625,7 +626,9 @@ void GlRenderer::draw(Engine& engine, const ViewportRect& vp, int drawableWidth,
     for (MeshRenderer* mr : opaque) {
         GpuMesh* gm = meshFor(mr->mesh);
         if (!gm) continue;
-        Outline* ol = mr->object().getComponent<Outline>();
+        // An outline on an object rings its own meshes and those of everything below it (a phone
+        // and its screen are one shape to the player).
+        Outline* ol = mr->object().getComponentInParent<Outline>();
         if (ol && !ol->isActiveAndEnabled()) ol = nullptr;
         if (ol) outlined.push_back({mr, ol});
         glStencilFunc(GL_ALWAYS, ol ? 1 : 0, 0xFF);
@@ -788,6 +791,9 @@ void GlRenderer::draw(Engine& engine, const ViewportRect& vp, int drawableWidth,
     }
     flush();
     glDepthMask(GL_TRUE);
+    glDisable(GL_DEPTH_TEST);
+    drawAdOverlay(engine);
+    flush();
 
     glDisable(GL_BLEND);
     glDisable(GL_SCISSOR_TEST);
@@ -996,6 +1002,110 @@ void GlRenderer::drawText(Text& t) {
                              at(q.max.x + q.shear * h, q.max.y, u1, vt),
                              at(q.min.x + q.shear * h, q.max.y, u0, vt)};
         pushQuad(v);
+    }
+}
+
+// --- placeholder ads
+
+namespace {
+constexpr Vec2 kAdPanelMin{90, 310}, kAdPanelMax{990, 1610};
+constexpr Vec2 kAdCloseCentre{920, 1540};
+constexpr float kAdCloseRadius = 50;
+}  // namespace
+
+bool GlRenderer::adCloseMarkContains(Vec2 p) {
+    return glm::length(p - kAdCloseCentre) <= kAdCloseRadius * 1.3f;
+}
+
+void GlRenderer::drawBox(Vec2 min, Vec2 max, const Color& c, float radius) {
+    const Vec2 centre = (min + max) * 0.5f, half = (max - min) * 0.5f;
+    const float r = std::min({radius, half.x, half.y});
+    auto v = [&](float x, float y) {
+        return Vertex{x,
+                      y,
+                      0,
+                      0,
+                      0,
+                      toByte(c.r),
+                      toByte(c.g),
+                      toByte(c.b),
+                      toByte(c.a),
+                      x - centre.x,
+                      y - centre.y,
+                      half.x,
+                      half.y,
+                      std::max(0.0f, r)};
+    };
+    setBatchTexture(whiteTexture_);
+    const Vertex q[4] = {v(min.x, min.y), v(max.x, min.y), v(max.x, max.y), v(min.x, max.y)};
+    pushQuad(q);
+}
+
+void GlRenderer::drawLabel(const std::string& text, Vec2 min, Vec2 max, float size, const Color& c,
+                           bool bold) {
+    if (!font_ || text.empty()) return;
+    TextLayoutInput in;
+    Text::Run run{};
+    run.text = text;
+    run.color = c;
+    run.size = size;
+    run.bold = bold;
+    in.runs = {run};
+    in.rect = {min.x, min.y, max.x - min.x, max.y - min.y};
+    in.fontSize = size;
+    const TextLayout layout = layoutText(*font_, in);
+    setBatchTexture(textureFor(font_->texture()));
+    for (const TextQuad& q : layout.quads) {
+        auto v = [&](float x, float y, float u, float vv) {
+            return Vertex{x, y, 0, u, vv, toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a), 0, 0, 0, 0, 0};
+        };
+        const Vertex quad[4] = {
+            v(q.min.x, q.min.y, q.uvMin.x, q.uvMin.y), v(q.max.x, q.min.y, q.uvMax.x, q.uvMin.y),
+            v(q.max.x, q.max.y, q.uvMax.x, q.uvMax.y), v(q.min.x, q.max.y, q.uvMin.x, q.uvMax.y)};
+        pushQuad(quad);
+    }
+}
+
+void GlRenderer::drawAdOverlay(Engine& engine) {
+    LocalAdService* ads = engine.services().localAds();
+    if (!ads) return;
+    const LocalAdService::Overlay o = ads->overlay();
+    if (!o.banner && !o.fullScreen) return;
+    setBatchMatrix(glm::ortho(0.0f, float(kReferenceWidth), 0.0f, float(kReferenceHeight), -1.0f, 1.0f));
+    const Color ink = Color::rgb8(60, 64, 72), badge = Color::rgb8(255, 204, 64);
+    if (o.banner) {
+        const float h = o.bannerType == BannerType::Standard ? 130.0f : 160.0f;
+        const bool top = o.bannerPosition == BannerPosition::Top;
+        const Vec2 min{0, top ? kReferenceHeight - h : 0},
+            max{float(kReferenceWidth), top ? float(kReferenceHeight) : h};
+        drawBox(min, max, Color::rgb8(246, 247, 249), 0);
+        drawBox({min.x, top ? min.y : max.y - 4}, {max.x, top ? min.y + 4 : max.y},
+                Color::rgb8(210, 214, 220), 0);
+        drawBox({min.x + 24, min.y + h * 0.5f - 30}, {min.x + 114, min.y + h * 0.5f + 30}, badge, 14);
+        drawLabel("Ad", {min.x + 24, min.y + h * 0.5f - 30}, {min.x + 114, min.y + h * 0.5f + 30}, 38, ink,
+                  true);
+        drawLabel(o.bannerLabel.empty() ? "Placeholder banner" : o.bannerLabel, {min.x + 130, min.y},
+                  {max.x - 20, max.y}, 40, ink, false);
+    }
+    if (o.fullScreen) {
+        drawBox({0, 0}, {float(kReferenceWidth), float(kReferenceHeight)}, Color(0.08f, 0.09f, 0.11f, 0.82f),
+                0);
+        drawBox(kAdPanelMin, kAdPanelMax, Color::rgb8(250, 250, 252), 48);
+        drawBox({kAdPanelMin.x + 60, kAdPanelMax.y - 150}, {kAdPanelMin.x + 200, kAdPanelMax.y - 70}, badge,
+                18);
+        drawLabel("Ad", {kAdPanelMin.x + 60, kAdPanelMax.y - 150}, {kAdPanelMin.x + 200, kAdPanelMax.y - 70},
+                  48, ink, true);
+        drawLabel(o.fullScreenLabel.empty() ? "Placeholder ad" : o.fullScreenLabel, {kAdPanelMin.x + 40, 900},
+                  {kAdPanelMax.x - 40, 1150}, 64, ink, true);
+        drawLabel("A stand-in: no real ad is shown", {kAdPanelMin.x + 40, 780}, {kAdPanelMax.x - 40, 880}, 40,
+                  Color::rgb8(120, 126, 136), false);
+        const int left = int(std::ceil(std::max(0.0, o.secondsLeft)));
+        drawLabel("Closes in " + std::to_string(left) + " s", {kAdPanelMin.x + 40, 420},
+                  {kAdPanelMax.x - 40, 520}, 40, Color::rgb8(120, 126, 136), false);
+        drawBox(kAdCloseCentre - Vec2(kAdCloseRadius), kAdCloseCentre + Vec2(kAdCloseRadius),
+                Color::rgb8(60, 64, 72), kAdCloseRadius);
+        drawLabel("\xC3\x97", kAdCloseCentre - Vec2(kAdCloseRadius), kAdCloseCentre + Vec2(kAdCloseRadius),
+                  64, Color::white(), true);
     }
 }
 

@@ -67,6 +67,9 @@ class GlRenderer {
     bool readScreen(int x, int y, int width, int height, Texture& out) const;
 
     const Stats& stats() const { return stats_; }
+
+    // Where the close mark of a full-screen placeholder ad sits, in reference-canvas pixels.
+    static bool adCloseMarkContains(Vec2 canvasPoint);
     Color letterboxColor{0.16f, 0.18f, 0.21f, 1.0f};
 
   private:
@@ -103,6 +106,10 @@ class GlRenderer {
     void drawImage(Image& img);
     void drawRawImage(RawImage& img);
     void drawText(Text& t);
+    // The ad service's placeholder ads, above everything, each labelled as a stand-in.
+    void drawAdOverlay(Engine& engine);
+    void drawBox(Vec2 min, Vec2 max, const Color& c, float radius);
+    void drawLabel(const std::string& text, Vec2 min, Vec2 max, float size, const Color& c, bool bold);
 
     GLuint meshProgram_ = 0, outlineProgram_ = 0, batchProgram_ = 0;
     GLuint batchVao_ = 0, batchVbo_ = 0, batchIbo_ = 0;

@@ -97,12 +97,12 @@ bool SdlWindow::pumpEvents(LiveInput& input) {
                     refreshMapping();
                 } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                     // A press cannot outlive the focus: the release would go to another window.
-                    if (mouseHeld_) {
+                    if (mouseHeld_ && !mouseTaken_) {
                         int x = 0, y = 0;
                         SDL_GetMouseState(&x, &y);
                         input.pointerRelease(mapping_.windowToScreen({float(x), float(y)}));
-                        mouseHeld_ = false;
                     }
+                    mouseHeld_ = mouseTaken_ = false;
                     if (onFocusChanged) onFocusChanged(false);
                 } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
                     if (onFocusChanged) onFocusChanged(true);
