@@ -1,0 +1,50 @@
+#pragma once
+// The on-screen screw box of the component-repair job: a panel with a row of places. A screw taken
+// out of the phone flies from its screen position into a place; a screw going back flies out of
+// its place to the phone. The box keeps no count of its own: the caller picks the place.
+//
+// The box, its places and the flying screw are overlay UI, so their world positions are screen
+// pixels; phone positions are turned into screen points through `worldCamera`.
+
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+#include "platform/core/ref.h"
+
+namespace fb {
+class SceneObject;
+class RectTransform;
+class ParticleSystem;
+class Camera;
+}  // namespace fb
+
+namespace fixbench {
+
+class Screw_collect_manager : public fb::Component {
+  public:
+    static fb::Ref<Screw_collect_manager> instance;
+
+    std::vector<fb::Ref<fb::RectTransform>> screw_Box;  // scene: the places; child 0 a cover image
+    fb::Ref<fb::SceneObject> screwAnimObj;              // scene: UI image of a screw for every flight
+    fb::Ref<fb::RectTransform> _Box;                    // scene: the whole panel
+    fb::Ref<fb::ParticleSystem> P1;                     // scene: played where a screw arrives
+    fb::Ref<fb::ParticleSystem> P2;                     // scene: played where a screw leaves
+    fb::Ref<fb::Camera> worldCamera;                    // the main camera, taken at start
+
+    void awake() override;
+    void onDestroy() override;
+
+    void AddScrewToBox(int index, fb::Vec3 worldPosition);
+    void RemoveScrewFromBox(int index, fb::Vec3 worldPosition);
+    void OpenBoxAnimation();
+    void CloseBoxAnimation();
+
+    fb::Vec2 ConvertWorldToScreenPoint(fb::Vec3 worldPosition) const;
+    void PlayScrewAnimation(fb::Vec2 start, fb::Vec2 end);
+    void ActivateScrewBox(int index);
+    void DeactivateScrewBox(int index);
+    void PlayParticleEffect(const fb::Ref<fb::ParticleSystem>& particleSystem, fb::Vec3 position);
+};
+
+}  // namespace fixbench
