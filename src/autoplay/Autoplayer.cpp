@@ -1,0 +1,249 @@
+#include "autoplay/Autoplayer.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "autoplay/RepairStrategy.h"
+#include "platform/core/engine.h"
+#include "platform/input/input.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics_world.h"
+#include "platform/render/camera.h"
+#include "platform/tween/by_name.h"
+#include "platform/tween/fluent.h"
+#include "platform/ui/ui.h"
+#include "workshop/GameManager.h"
+#include "workshop/GlobalValues.h"
+
+namespace fixbench {
+
+using fb::SceneObject;
+using fb::Vec2;
+using fb::Vec3;
+
+namespace {
+// Pause after every step so that what it started (a pop-in, a tween) can settle.
+constexpr double kAfterStep = 0.35;
+// How long a dragged part is held still over its target before the release, so that at least one
+// physics step sees it there.
+constexpr double kHoldOverTarget = 0.15;
+
+bool active(const fb::Ref<SceneObject>& o) {
+    return o && o->activeInHierarchy();
+}
+
+// Scaled in: a pop-in tween has brought it (nearly) to its full size.
+bool poppedIn(SceneObject* o) {
+    return o && o->activeInHierarchy() && o->localScale().x >= 0.98f;
+}
+}  // namespace
+
+Autoplayer::Autoplayer() : repair_(std::make_unique<RepairStrategy>()) {}
+Autoplayer::~Autoplayer() = default;
+
+void Autoplayer::awake() {
+    engine().dontDestroyOnLoad(object());
+}
+
+fb::ScriptedInput& Autoplayer::script() {
+    return engine().input().script();
+}
+
+void Autoplayer::wait(double seconds) {
+    busyUntil_ = std::max(busyUntil_, engine().time().time + seconds);
+}
+
+double Autoplayer::tap(Vec2 screen) {
+    auto& s = script();
+    double end = s.tap(s.later(0.0), screen, 0.05);
+    busyUntil_ = std::max(busyUntil_, end + kAfterStep);
+    return end;
+}
+
+bool Autoplayer::tapUi(SceneObject* element) {
+    if (!element || !element->activeInHierarchy()) return false;
+    auto* rect = element->getComponent<fb::RectTransform>();
+    if (!rect) return false;
+    tap(rect->screenPosition(false));
+    return true;
+}
+
+bool Autoplayer::onScreen(Vec3 world, Vec2& screen) {
+    fb::Camera* cam = fb::Camera::main();
+    if (!cam) return false;
+    Vec3 s = cam->worldToScreenPoint(world);
+    screen = {s.x, s.y};
+    fb::Engine& e = fb::engine();
+    return s.z > 0 && s.x >= 0 && s.y >= 0 && s.x <= float(e.screenWidth()) && s.y <= float(e.screenHeight());
+}
+
+bool Autoplayer::settling(SceneObject* object) {
+    fb::Camera* cam = fb::Camera::main();
+    if (cam && (fb::tw::isTweening(cam->object()) || fb::tween::isTweening(cam->object()))) return true;
+    return object && (fb::tw::isTweening(*object) || fb::tween::isTweening(*object));
+}
+
+bool Autoplayer::dragTo(SceneObject* object, Vec3 target, double seconds) {
+    fb::Camera* cam = fb::Camera::main();
+    if (!cam || !object) return false;
+    // Press where the object's collider is, then move the pointer so that the point it drags
+    // (at the press depth, in the world's x and z) lands over the target.
+    Vec3 grab = object->position();
+    if (auto* collider = object->getComponent<fb::BoxCollider>()) grab = collider->bounds().center();
+    Vec3 s0 = cam->worldToScreenPoint(grab);
+    if (s0.z <= 0) return false;
+    const float depth = s0.z;
+    Vec3 w0 = cam->screenToWorldPoint({s0.x, s0.y, depth});
+    Vec3 wx = cam->screenToWorldPoint({s0.x + 1, s0.y, depth}) - w0;
+    Vec3 wy = cam->screenToWorldPoint({s0.x, s0.y + 1, depth}) - w0;
+    Vec2 want{target.x - grab.x, target.z - grab.z};
+    float det = wx.x * wy.z - wy.x * wx.z;
+    if (std::abs(det) < 1e-12f) return false;
+    Vec2 d{(want.x * wy.z - wy.x * want.y) / det, (wx.x * want.y - want.x * wx.z) / det};
+    Vec2 from{s0.x, s0.y};
+    Vec2 to = from + d;
+
+    auto& s = script();
+    double t = s.later(0.0);
+    s.press(t, from);
+    const int moves = std::max(6, int(seconds * 60));
+    for (int i = 1; i <= moves; ++i) s.move(t + seconds * i / moves, from + d * (float(i) / float(moves)));
+    double end = t + seconds + kHoldOverTarget;
+    s.move(end - 0.02, to);
+    s.release(end, to);
+    busyUntil_ = std::max(busyUntil_, end + kAfterStep);
+    return true;
+}
+
+double Autoplayer::swipe(Vec2 delta, double seconds) {
+    fb::Engine& e = engine();
+    const float w = float(e.screenWidth()), h = float(e.screenHeight());
+    // Start where nothing would take the press: no UI element and no collider under it.
+    Vec2 start{w * 0.5f - delta.x * 0.5f, h * 0.55f};
+    fb::Camera* cam = fb::Camera::main();
+    for (float y : {0.55f, 0.62f, 0.48f, 0.7f, 0.4f, 0.78f, 0.33f}) {
+        Vec2 p{w * 0.5f - delta.x * 0.5f, h * y};
+        bool ui = e.ui().raycast(p) != nullptr;
+        bool world = cam && e.physics().pick(cam->screenPointToRay(p)).has_value();
+        if (!ui && !world) {
+            start = p;
+            break;
+        }
+    }
+    auto& s = script();
+    double end = s.swipe(s.later(0.0), start, delta, seconds, 8);
+    busyUntil_ = std::max(busyUntil_, end + kAfterStep);
+    return end;
+}
+
+SceneObject* Autoplayer::findButton(SceneObject* root, const std::string& name) {
+    if (!root || !root->activeInHierarchy()) return nullptr;
+    if (auto* b = root->getComponent<fb::Button>())
+        if (b->isActiveAndEnabled() && (name.empty() || root->name() == name)) return root;
+    for (int i = 0; i < root->childCount(); ++i)
+        if (SceneObject* f = findButton(root->child(i), name)) return f;
+    return nullptr;
+}
+
+std::string Autoplayer::jobOf(const GameManager& gm) {
+    if (GlobalValues::CodeLvl) return "passcode";
+    if (gm.component != 0) return "repair";
+    switch (gm.comp0Child) {
+        case 0:
+            return "spray";
+        case 1:
+            return "cleaning";
+        default:
+            return "protector";
+    }
+}
+
+void Autoplayer::noteLevelStart(GameManager*) {
+    levelScene_ = engine().sceneLoadCount();
+    levelStart_ = engine().time().time;
+}
+
+void Autoplayer::completeLevel(const std::string& scene, const std::string& job, int phone) {
+    ++completed_;
+    LevelRecord record{scene, job, phone, engine().time().time - levelStart_};
+    if (onLevelComplete) onLevelComplete(record);
+    levelStart_ = engine().time().time;
+}
+
+void Autoplayer::update() {
+    if (finished()) return;
+    fb::Engine& e = engine();
+    const double now = e.time().time;
+    if (!script().idle() || now < busyUntil_) return;
+    bool acted = false;
+    if (GameManager* gm = GameManager::current.get())
+        acted = actOnWorkshop(*gm);
+    else
+        acted = actOnDisassembly();
+    if (acted) {
+        lastProgress_ = now;
+        stuck_ = false;
+    } else if (now - lastProgress_ > stuckAfter && !stuck_) {
+        stuck_ = true;
+        std::fprintf(stderr, "fixbench: autoplay: no step found for %.0f s\n", now - lastProgress_);
+    }
+}
+
+bool Autoplayer::actOnWorkshop(GameManager& gm) {
+    fb::Engine& e = engine();
+    if (gm.Player && levelScene_ != e.sceneLoadCount()) noteLevelStart(&gm);
+
+    if (active(gm.LvlCompletePnl) && completedScene_ != e.sceneLoadCount()) {
+        completedScene_ = e.sceneLoadCount();
+        completeLevel("workshop", jobOf(gm), gm.currentMobileIndex);
+        if (finished()) return true;
+    }
+
+    // Panels first, in the order they cover one another.
+    if (active(gm.rateUspanel)) {
+        SceneObject* frame = gm.rateUspanel->child(0);
+        if (!poppedIn(frame)) return false;
+        SceneObject* close = findButton(gm.rateUspanel.get(), "Close");
+        return tapUi(close ? close : findButton(gm.rateUspanel.get()));
+    }
+    if (active(gm.LvlCompletePnl)) {
+        SceneObject* buttons = gm.bottomBtns.get();
+        SceneObject* next = buttons ? buttons->child(0) : nullptr;
+        if (!poppedIn(next)) return false;
+        SceneObject* button = findButton(buttons, "Next");
+        return tapUi(button ? button : findButton(next));
+    }
+    if (active(gm.mobilePnl)) {
+        SceneObject* frame = gm.mobilePnl->child(0);
+        if (!frame || frame->localScale().x < 1.05f) return false;
+        return tapUi(findButton(gm.mobilePnl.get()));
+    }
+    if (active(gm.TitlePanel) && active(gm.titleObjects) && active(gm.playBtn))
+        return tapUi(gm.playBtn.get());
+    if (gm.isReportOpen && active(gm.reportGenerator)) {
+        SceneObject* card = gm.reportGenerator->child(0);
+        if (gm.reportGenerator->localScale().x < 0.99f || settling(card)) return false;
+        return tapUi(findButton(card));
+    }
+    if (!gm.Player || gm.isReportOpen) return false;
+    if (gm.component != 0) return repair_->act(*this, gm);
+    return false;
+}
+
+bool Autoplayer::actOnDisassembly() {
+    fb::Engine& e = engine();
+    // Until the guided levels exist the scene holds one panel with its Next button.
+    for (int i = 0; i < e.activeScene().rootCount(); ++i) {
+        if (SceneObject* button = findButton(e.activeScene().root(i))) {
+            if (levelScene_ != e.sceneLoadCount()) noteLevelStart(nullptr);
+            tapUi(button);
+            completedScene_ = e.sceneLoadCount();
+            completeLevel("disassembly", "disassembly", -1);
+            wait(1.0);
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace fixbench

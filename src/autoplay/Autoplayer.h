@@ -1,0 +1,98 @@
+#pragma once
+// The built-in player. It plays level after level through the same pointer path as a finger: each
+// time its last gesture is over it looks at the game (what is open, what can be grabbed), picks
+// the next step and schedules presses, moves and releases at screen points found by projecting
+// the objects it wants to touch. It never calls a game operation itself.
+//
+// It lives on an object kept across scene loads. A level counts as completed when its completion
+// panel opens (or, in the disassembly scene, when its Next button is pressed); after
+// `levelsToPlay` completed levels it reports `finished()`.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+#include "platform/core/ref.h"
+
+namespace fb {
+class SceneObject;
+class Camera;
+class ScriptedInput;
+}  // namespace fb
+
+namespace fixbench {
+
+class GameManager;
+class Autoplayer;
+
+// What one kind of job needs from the player. `act` schedules at most one step and returns true
+// when it did; it is asked again once that step is over.
+class JobStrategy {
+  public:
+    virtual ~JobStrategy() = default;
+    virtual bool act(Autoplayer& player, GameManager& gm) = 0;
+};
+
+struct LevelRecord {
+    std::string scene;  // "workshop" or "disassembly"
+    std::string job;    // spray, cleaning, repair, passcode, protector, disassembly
+    int phone = -1;
+    double seconds = 0;  // game time from the level's start to its completion
+};
+
+class Autoplayer : public fb::Component {
+  public:
+    Autoplayer();
+    ~Autoplayer() override;
+
+    int levelsToPlay = -1;  // -1: for ever
+    std::function<void(const LevelRecord&)> onLevelComplete;
+
+    int levelsCompleted() const { return completed_; }
+    bool finished() const { return levelsToPlay >= 0 && completed_ >= levelsToPlay; }
+    // Game seconds without any progress before the player says it is stuck (and keeps trying).
+    float stuckAfter = 120.0f;
+    bool stuck() const { return stuck_; }
+
+    void awake() override;
+    void update() override;
+
+    // --- gestures, scheduled from now on the script; each returns when it will be over
+    fb::ScriptedInput& script();
+    double tap(fb::Vec2 screen);
+    bool tapUi(fb::SceneObject* element);
+    // Drags `object` (its collider must be under the pointer) so that it arrives over `target` at
+    // the height it is dragged at.
+    bool dragTo(fb::SceneObject* object, fb::Vec3 target, double seconds = 0.6);
+    double swipe(fb::Vec2 delta, double seconds = 0.25);
+    // Waits before the next decision.
+    void wait(double seconds);
+
+    // The screen point of a world position (main camera), and whether it is on screen.
+    static bool onScreen(fb::Vec3 world, fb::Vec2& screen);
+    // The first active button at or below `root`, optionally with an object name.
+    static fb::SceneObject* findButton(fb::SceneObject* root, const std::string& name = {});
+    // True while `object` or the main camera is being moved by a tween.
+    static bool settling(fb::SceneObject* object);
+
+  private:
+    bool actOnWorkshop(GameManager& gm);
+    bool actOnDisassembly();
+    void noteLevelStart(GameManager* gm);
+    void completeLevel(const std::string& scene, const std::string& job, int phone);
+    static std::string jobOf(const GameManager& gm);
+
+    int completed_ = 0;
+    double busyUntil_ = 0;
+    double lastProgress_ = 0;
+    bool stuck_ = false;
+    uint64_t levelScene_ = 0;  // scene load in which the current level started
+    uint64_t completedScene_ = 0;
+    double levelStart_ = 0;
+    std::unique_ptr<JobStrategy> repair_;
+};
+
+}  // namespace fixbench

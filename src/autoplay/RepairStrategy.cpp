@@ -1,0 +1,74 @@
+#include "autoplay/RepairStrategy.h"
+
+#include "platform/core/engine.h"
+#include "platform/physics/collider.h"
+#include "repair/Movement.h"
+#include "repair/screw.h"
+#include "workshop/GameManager.h"
+#include "workshop/GlobalValues.h"
+
+namespace fixbench {
+
+using fb::SceneObject;
+
+namespace {
+bool colliderOn(SceneObject* o) {
+    auto* c = o ? o->getComponent<fb::BoxCollider>() : nullptr;
+    return c && c->enabled();
+}
+SceneObject* lastChild(SceneObject* o) {
+    return o && o->childCount() > 0 ? o->child(o->childCount() - 1) : nullptr;
+}
+}  // namespace
+
+bool RepairStrategy::swipeReadyScrew(Autoplayer& player, SceneObject* holder) {
+    if (!holder || !holder->activeInHierarchy()) return false;
+    for (int i = 0; i < holder->childCount(); ++i) {
+        SceneObject* s = holder->child(i);
+        auto* sc = s->getComponent<screw>();
+        if (!sc || !s->activeInHierarchy() || !sc->isActiveAndEnabled() || sc->isScrewRemoving) continue;
+        const float w = float(player.engine().screenWidth());
+        player.swipe({sc->isOpen ? -0.4f * w : 0.4f * w, 0.0f});
+        return true;
+    }
+    return false;
+}
+
+bool RepairStrategy::dragPart(Autoplayer& player, SceneObject* part, SceneObject* target) {
+    if (!part || !target || !part->activeInHierarchy() || !target->activeInHierarchy()) return false;
+    auto* m = part->getComponent<Movement>();
+    if (!m || !m->isActiveAndEnabled() || m->hasCollided || !colliderOn(part)) return false;
+    if (Autoplayer::settling(part)) return false;
+    return player.dragTo(part, target->position());
+}
+
+bool RepairStrategy::act(Autoplayer& player, GameManager& gm) {
+    SceneObject* phone = gm.Player.get();
+    if (!phone) return false;
+    const int k = GlobalValues::ComponentTurn;
+    SceneObject* cover = phone->child(0);
+    SceneObject* damaged = phone->child(k);
+    SceneObject* fresh = phone->child(13) ? phone->child(13)->child(k) : nullptr;
+    SceneObject* sheet = phone->child(12);
+
+    if (swipeReadyScrew(player, phone->child(8))) return true;
+    if (swipeReadyScrew(player, damaged)) return true;
+    if (swipeReadyScrew(player, fresh)) return true;
+
+    if (auto* m = cover ? cover->getComponent<Movement>() : nullptr) {
+        if (m->isFirstTime) {
+            SceneObject* zone =
+                gm.Lcolider && gm.Lcolider->activeInHierarchy() ? gm.Lcolider.get() : gm.RColider.get();
+            if (dragPart(player, cover, zone)) return true;
+        } else if (m->newComponentPos && dragPart(player, cover, m->newComponentPos->child(0))) {
+            return true;
+        }
+    }
+    if (dragPart(player, damaged, gm.binCollider.get())) return true;
+    if (fresh && phone->child(11) && dragPart(player, fresh, phone->child(11)->child(k))) return true;
+    if (auto* m = fresh ? fresh->getComponent<Movement>() : nullptr)
+        if (dragPart(player, sheet, lastChild(m->newComponentPos.get()))) return true;
+    return false;
+}
+
+}  // namespace fixbench

@@ -1,0 +1,24 @@
+#pragma once
+// How the built-in player does a repair: swipes for the screws, drags for the back cover, the
+// damaged and the new component and the adhesive sheet, each to the trigger that takes it.
+
+#include "autoplay/Autoplayer.h"
+
+namespace fb {
+class SceneObject;
+}
+
+namespace fixbench {
+
+class RepairStrategy : public JobStrategy {
+  public:
+    bool act(Autoplayer& player, GameManager& gm) override;
+
+  private:
+    // A screw at or below `holder` that waits for a swipe: swipes it out or in.
+    bool swipeReadyScrew(Autoplayer& player, fb::SceneObject* holder);
+    // A part that can be grabbed now (its collider on, its drag not finished) goes to `target`.
+    bool dragPart(Autoplayer& player, fb::SceneObject* part, fb::SceneObject* target);
+};
+
+}  // namespace fixbench
