@@ -41,6 +41,8 @@ namespace tween = fb::tween;
 
 fb::Ref<GameManager> GameManager::current;
 std::deque<fb::TemplateRef> GameManager::phoneTemplateQueue;
+int GameManager::requestedJob = -1;
+int GameManager::requestedPhone = -1;
 
 namespace {
 
@@ -148,6 +150,12 @@ void GameManager::start() {
     }
     logoAnim();
     GlobalValues::resetStatics();
+    if (requestedJob >= 0) {
+        GlobalValues::playCount = requestedJob;
+        requestedJob = -1;
+        play();
+        return;
+    }
     if (GlobalValues::playCount > 0 && !GlobalValues::pressedHomeBtn) {
         play();
         return;
@@ -264,7 +272,10 @@ void GameManager::LevelGenerate() {
         // The queue can run out in the middle of a run (a repair on phone 0 takes a second phone,
         // skips take phones without completing): refill it so that a level always gets a phone.
         if (phoneTemplateQueue.empty()) fillQueue();
-        if (!phoneTemplateQueue.empty()) {
+        if (requestedPhone >= 0 && size_t(requestedPhone) < phoneTemplates.size()) {
+            instantiatePhone(phoneTemplates[size_t(requestedPhone)]);
+            requestedPhone = -1;
+        } else if (!phoneTemplateQueue.empty()) {
             fb::TemplateRef next = phoneTemplateQueue.front();
             phoneTemplateQueue.pop_front();
             instantiatePhone(next);

@@ -35,6 +35,11 @@ class GameManager : public fb::Component {
     static fb::Ref<GameManager> current;
     // The run's phone-template queue; survives scene loads.
     static std::deque<fb::TemplateRef> phoneTemplateQueue;
+    // A tester's shortcut (the command line's job and phone): the next workshop level starts at
+    // once with this job slot (a playCount value) and this phone number. Each is used once; -1 is
+    // none.
+    static int requestedJob;
+    static int requestedPhone;
 
     // --- level choice and set-up (scene)
     std::vector<fb::TemplateRef> phoneTemplates;
