@@ -62,17 +62,7 @@ float inShape(Family f, float t) {
     return t;
 }
 
-enum class Side { In, Out, InOut };
-
-float shaped(Family f, Side side, float t) {
-    switch (side) {
-        case Side::In:
-            return inShape(f, t);
-        case Side::Out:
-            return 1.0f - inShape(f, 1.0f - t);
-        case Side::InOut:
-            return t < 0.5f ? 0.5f * inShape(f, 2.0f * t) : 1.0f - 0.5f * inShape(f, 2.0f - 2.0f * t);
-    }
+float linear(float t) {
     return t;
 }
 
@@ -82,18 +72,37 @@ float spring(float t) {
     return 1.0f - std::exp(-4.0f * t) * std::cos(2.5f * 3.14159265358979f * t) * (1.0f - t);
 }
 
+template <Family F>
+float in(float t) {
+    return inShape(F, t);
+}
+template <Family F>
+float out(float t) {
+    return 1.0f - inShape(F, 1.0f - t);
+}
+template <Family F>
+float inOut(float t) {
+    return t < 0.5f ? 0.5f * inShape(F, 2.0f * t) : 1.0f - 0.5f * inShape(F, 2.0f - 2.0f * t);
+}
+
+using Curve = float (*)(float);
+#define FB_FAMILY(f) in<Family::f>, out<Family::f>, inOut<Family::f>
+// In the order of `Ease`.
+constexpr Curve kCurves[kEaseCount] = {
+    linear,           FB_FAMILY(Quad),    FB_FAMILY(Cubic),  FB_FAMILY(Quart),
+    FB_FAMILY(Quint), FB_FAMILY(Sine),    FB_FAMILY(Expo),   FB_FAMILY(Circ),
+    FB_FAMILY(Back),  FB_FAMILY(Elastic), FB_FAMILY(Bounce), spring,
+};
+#undef FB_FAMILY
+
 }  // namespace
 
 float ease(Ease curve, float t) {
     // Exact end points, and NaN treated as the start, whatever the curve's formula gives there.
     if (!(t > 0.0f)) return 0.0f;
     if (t >= 1.0f) return 1.0f;
-    if (curve == Ease::Linear) return t;
-    if (curve == Ease::Spring) return spring(t);
-    int index = int(curve) - int(Ease::InQuad);
-    auto family = Family(index / 3);
-    auto side = Side(index % 3);
-    return shaped(family, side, t);
+    auto i = unsigned(curve);
+    return i < unsigned(kEaseCount) ? kCurves[i](t) : t;
 }
 
 const char* easeName(Ease curve) {

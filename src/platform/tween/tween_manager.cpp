@@ -196,6 +196,15 @@ uint32_t TweenManager::allocate() {
     return slot;
 }
 
+void TweenManager::enlist(uint32_t slot) {
+    const uint64_t frame = engine_.time().frameCount;
+    if (engine_.framePhase() != 0 && madeInFrame_ != frame) {
+        madeInFrame_ = frame;
+        madeFrom_ = active_.size();
+    }
+    active_.push_back(slot);
+}
+
 TweenManager::Tween* TweenManager::resolve(TweenId id) {
     if (id.serial == 0 || id.slot >= slotCount_) return nullptr;
     Tween& t = at(id.slot);
@@ -235,7 +244,6 @@ TweenId TweenManager::create(TweenSpec spec) {
     Cold& c = cold(slot);
     t.serial = gNextSerial++;
     t.alive = true;
-    t.firstFrame = engine_.time().frameCount + 1;
     t.sceneEpoch = engine_.sceneLoadCount();
     t.sceneToken = reinterpret_cast<uintptr_t>(&engine_.activeScene());
     t.property = spec.property;
@@ -244,6 +252,7 @@ TweenId TweenManager::create(TweenSpec spec) {
     t.ease = spec.ease;
     t.rotateMode = spec.rotateMode;
     t.duration = checkedTime(spec.duration, "a duration");
+    t.inverseDuration = t.duration > 0 ? 1.0 / double(t.duration) : 0.0;
     if (spec.object) {
         t.target = Ref<Object>(static_cast<Object*>(spec.object));
         t.targetKind = TargetKind::Object;
@@ -285,7 +294,7 @@ TweenId TweenManager::create(TweenSpec spec) {
         path->length.reserve(path->points.size() * size_t(samples) + 1);
         c.path = std::move(path);
     }
-    active_.push_back(slot);
+    enlist(slot);
     return makeId(slot);
 }
 
@@ -294,12 +303,11 @@ TweenId TweenManager::createSequence() {
     Tween& t = at(slot);
     t.serial = gNextSerial++;
     t.alive = true;
-    t.firstFrame = engine_.time().frameCount + 1;
     t.sceneEpoch = engine_.sceneLoadCount();
     t.sceneToken = reinterpret_cast<uintptr_t>(&engine_.activeScene());
     t.isSequence = true;
     cold(slot).sequence = std::make_shared<SequenceData>();
-    active_.push_back(slot);
+    enlist(slot);
     return makeId(slot);
 }
 
@@ -321,6 +329,7 @@ void TweenManager::setDuration(TweenId id, float seconds) {
         return;
     }
     t->duration = checkedTime(seconds, "a duration");
+    t->inverseDuration = t->duration > 0 ? 1.0 / double(t->duration) : 0.0;
 }
 
 void TweenManager::setLoops(TweenId id, int loops, LoopType type) {
@@ -665,6 +674,10 @@ bool TweenManager::evaluateSequence(uint32_t slot, double tau, float& reported) 
 // --- the step
 
 bool TweenManager::ownerAlive(uint32_t slot) const {
+    return ownerAlive(slot, reinterpret_cast<uintptr_t>(&engine_.activeScene()), engine_.sceneLoadCount());
+}
+
+bool TweenManager::ownerAlive(uint32_t slot, uintptr_t scene, uint64_t loads) const {
     const Tween& t = at(slot);
     auto check = [](const Ref<Object>& ref, TargetKind kind) {
         Object* p = ref.get();
@@ -678,8 +691,8 @@ bool TweenManager::ownerAlive(uint32_t slot) const {
     if (t.targetKind == TargetKind::None && t.linkKind == TargetKind::None) {
         // Scene-bound: made while the scene that is active now was active, and at most one load
         // ago (a tween made while a load builds the new scene counts that load's completion).
-        if (reinterpret_cast<uintptr_t>(&engine_.activeScene()) != t.sceneToken) return false;
-        if (engine_.sceneLoadCount() > t.sceneEpoch + 1) return false;
+        if (scene != t.sceneToken) return false;
+        if (loads > t.sceneEpoch + 1) return false;
     }
     return true;
 }
@@ -689,14 +702,18 @@ void TweenManager::advance(float scaledDelta, float unscaledDelta) {
     if (!std::isfinite(scaledDelta) || scaledDelta < 0) scaledDelta = 0;
     if (!std::isfinite(unscaledDelta) || unscaledDelta < 0) unscaledDelta = 0;
     const uint64_t frame = engine_.time().frameCount;
+    // Scenes load at the start or the end of a frame, never during the tween step.
+    const uintptr_t scene = reinterpret_cast<uintptr_t>(&engine_.activeScene());
+    const uint64_t loads = engine_.sceneLoadCount();
     advancing_ = true;
-    // Tweens made while this runs are appended past `n` and wait for the next frame.
-    const size_t n = active_.size();
+    // Tweens made earlier in this frame, and those made while this runs, are past `n`: they
+    // first advance in the next frame.
+    const size_t n = madeInFrame_ == frame ? std::min(madeFrom_, active_.size()) : active_.size();
     for (size_t i = 0; i < n; ++i) {
         const uint32_t slot = active_[i];
         Tween& t = at(slot);
-        if (!t.alive || t.parent != kNoSlot || t.firstFrame > frame) continue;
-        if (!ownerAlive(slot)) {
+        if (!t.alive || t.parent != kNoSlot) continue;
+        if (!ownerAlive(slot, scene, loads)) {
             markDead(slot);
             continue;
         }
@@ -733,10 +750,13 @@ bool TweenManager::evaluate(uint32_t slot, double elapsed) {
         } else if (t.loops > 0 && tau + kSlack >= d * t.loops) {
             ended = true;
             loop = t.loops - 1;
+        } else if (tau < d) {
+            // The first play, the common case: no division and no rounding.
+            u = float(tau * t.inverseDuration);
         } else {
-            double q = (tau - kSlack) / d;
-            loop = q <= 0 ? 0 : int64_t(std::floor(q));
-            u = float(std::clamp((tau - double(loop) * d) / d, 0.0, 1.0));
+            double q = (tau - kSlack) * t.inverseDuration;
+            loop = q < 1 ? 0 : int64_t(q);
+            u = float(std::clamp((tau - double(loop) * d) * t.inverseDuration, 0.0, 1.0));
         }
         reported = apply(slot, loop, u);
     }
@@ -879,8 +899,9 @@ Vec3 TweenManager::pathPoint(uint32_t slot, float progress, int64_t loop) const 
 Vec4 TweenManager::read(uint32_t slot) const {
     const Tween& t = at(slot);
     Object* target = t.target.get();
-    auto* o = static_cast<SceneObject*>(target);
-    auto* c = static_cast<Component*>(target);
+    // Made by create() to match the property: objects for transforms, components otherwise.
+    auto* o = t.targetKind == TargetKind::Object ? static_cast<SceneObject*>(target) : nullptr;
+    auto* c = t.targetKind == TargetKind::Component ? static_cast<Component*>(target) : nullptr;
     switch (t.property) {
         case TweenProperty::Position:
         case TweenProperty::Path:
@@ -948,8 +969,9 @@ void TweenManager::write(uint32_t slot, const Vec4& v) {
     Tween& t = at(slot);
     Object* target = t.target.get();
     if (!target && t.targetKind != TargetKind::None) return;
-    auto* o = static_cast<SceneObject*>(target);
-    auto* c = static_cast<Component*>(target);
+    // Made by create() to match the property: objects for transforms, components otherwise.
+    auto* o = t.targetKind == TargetKind::Object ? static_cast<SceneObject*>(target) : nullptr;
+    auto* c = t.targetKind == TargetKind::Component ? static_cast<Component*>(target) : nullptr;
     switch (t.property) {
         case TweenProperty::Position:
         case TweenProperty::Path:

@@ -236,40 +236,45 @@ class TweenManager {
     static constexpr uint32_t kNoSlot = 0xffffffffu;
     enum class TargetKind : uint8_t { None, Object, Component };
 
-    struct Tween {
-        uint64_t serial = 0;      // 0 while the slot is free
-        uint64_t firstFrame = 0;  // first frame whose tween step advances it
-        uint64_t sceneEpoch = 0;  // scene loads completed when it was made
-        // Identity of the scene active when it was made. Compared, never followed.
-        uintptr_t sceneToken = 0;
-        double elapsed = 0;  // its own clock, delay included
-        Ref<Object> target;
-        Ref<Object> link;
-        // Start and end (meaning per property, see tween_manager.cpp); `c` holds derived data.
-        Vec4 a{0.0f}, b{0.0f}, c{0.0f};
-        float duration = 0;
-        float delay = 0;
-        int32_t loops = 1;
-        uint32_t parent = kNoSlot;  // the sequence that owns this step
+    // Laid out for the per-frame step: the first cache line holds what it reads of every tween,
+    // the second what it reads to apply a value; the rest is read when a tween starts or ends.
+    struct alignas(64) Tween {
+        bool alive = false;
+        bool started = false;  // the start value has been read
+        bool paused = false;
+        bool unscaled = false;
+        bool isSequence = false;
+        bool hasCallbacks = false;  // any update callback or call to run after each step
+        bool hasMaterial = false;
+        TargetKind targetKind = TargetKind::None;
+        TargetKind linkKind = TargetKind::None;
         TweenProperty property = TweenProperty::None;
         Ease ease = Ease::OutQuad;
         LoopType loopType = LoopType::Restart;
         RotateMode rotateMode = RotateMode::Shortest;
         TweenFace face = TweenFace::Fluent;
         ByNameKind kind = ByNameKind::None;
-        TargetKind targetKind = TargetKind::None;
-        TargetKind linkKind = TargetKind::None;
-        bool alive = false;
-        bool started = false;  // the start value has been read
-        bool paused = false;
-        bool unscaled = false;
         bool from = false;
+        uint32_t parent = kNoSlot;  // the sequence that owns this step
+        int32_t loops = 1;
+        float duration = 0;
+        float delay = 0;
+        double elapsed = 0;          // its own clock, delay included
+        double inverseDuration = 0;  // 1 / duration, or 0 for no duration
+        // Identity of the scene active when it was made (compared, never followed), and the
+        // number of scene loads completed by then.
+        uintptr_t sceneToken = 0;
+        uint64_t sceneEpoch = 0;
+
+        Ref<Object> target;
+        // Start and end (meaning per property, see tween_manager.cpp); `c` holds derived data.
+        Vec4 a{0.0f}, b{0.0f}, c{0.0f};
+
+        Ref<Object> link;
+        uint64_t serial = 0;  // 0 while the slot is free
         bool relative = false;
         bool fixedStart = false;
         bool badEnd = false;  // the end given was not finite: the tween holds its start value
-        bool hasMaterial = false;
-        bool isSequence = false;
-        bool hasCallbacks = false;  // any update callback or call to run after each step
     };
 
     struct PathData;
@@ -307,9 +312,12 @@ class TweenManager {
     const Tween* resolve(TweenId id) const;
 
     uint32_t allocate();
+    // Files a new slot at the end of the creation order.
+    void enlist(uint32_t slot);
     TweenId makeId(uint32_t slot) const { return {slot, at(slot).serial}; }
     // The target, link, material and scene it belongs to are all still there.
     bool ownerAlive(uint32_t slot) const;
+    bool ownerAlive(uint32_t slot, uintptr_t scene, uint64_t loads) const;
     // Sets a tween's clock to `elapsed` (delay included) and applies its value; true when it has
     // reached its end. Runs its update callbacks.
     bool evaluate(uint32_t slot, double elapsed);
@@ -341,6 +349,10 @@ class TweenManager {
     std::vector<std::unique_ptr<Chunk>> chunks_;
     std::vector<uint32_t> free_;
     std::vector<uint32_t> active_;  // slots in creation order; dead ones leave at compaction
+    // Tweens made during frame `madeInFrame_` start at index `madeFrom_` of `active_` (they are
+    // appended, so they form its tail): that frame's tween step stops before them.
+    uint64_t madeInFrame_ = 0;
+    size_t madeFrom_ = 0;
     uint32_t slotCount_ = 0;
     size_t dead_ = 0;
     bool advancing_ = false;

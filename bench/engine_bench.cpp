@@ -1,0 +1,184 @@
+// Engine frame costs: per-frame callbacks on many objects, and many running tweens.
+//
+// Counters:
+//   per_object / per_tween  time of one frame divided by the objects or tweens in it
+//   allocs_per_frame        heap allocations made inside the measured frames (goal: 0)
+//
+// Allocations are counted by replacing the global allocation functions in this program; only
+// the frames between the two readings of the counter are measured, set-up and warm-up are not.
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <new>
+
+#include "platform/core/engine.h"
+#include "platform/tween/by_name.h"
+#include "platform/tween/fluent.h"
+
+namespace {
+std::atomic<uint64_t> gAllocations{0};
+
+void* allocate(std::size_t size) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+
+void* allocateAligned(std::size_t size, std::align_val_t align) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    std::size_t a = static_cast<std::size_t>(align);
+    std::size_t rounded = (size + a - 1) / a * a;
+    if (void* p = std::aligned_alloc(a, rounded ? rounded : a)) return p;
+    throw std::bad_alloc();
+}
+}  // namespace
+
+void* operator new(std::size_t size) {
+    return allocate(size);
+}
+void* operator new[](std::size_t size) {
+    return allocate(size);
+}
+void* operator new(std::size_t size, std::align_val_t align) {
+    return allocateAligned(size, align);
+}
+void* operator new[](std::size_t size, std::align_val_t align) {
+    return allocateAligned(size, align);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+constexpr float kStep = 1.0f / 60.0f;
+
+// A behaviour with a little work per frame: integrate a bobbing motion of its object.
+struct Bobber : fb::Component {
+    float phase = 0;
+    float speed = 1;
+    void update() override {
+        phase += engine().time().deltaTime * speed;
+        if (phase > 6.2831853f) phase -= 6.2831853f;
+        fb::Vec3 p = object().localPosition();
+        p.y = 0.1f * phase;
+        object().setLocalPosition(p);
+    }
+};
+
+// Runs the measured frames and reports the per-item time and the allocations per frame.
+void runFrames(benchmark::State& state, fb::Engine& engine, int items, const char* perItem) {
+    engine.runFrames(10, kStep);  // start callbacks, first steps, pools warmed
+    uint64_t before = gAllocations.load(std::memory_order_relaxed);
+    for (auto _ : state) engine.frame(kStep);
+    uint64_t after = gAllocations.load(std::memory_order_relaxed);
+    double frames = double(state.iterations());
+    state.counters[perItem] =
+        benchmark::Counter(frames * items, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["allocs_per_frame"] = benchmark::Counter(double(after - before) / frames);
+}
+
+void BM_FrameWithUpdatingObjects(benchmark::State& state) {
+    const int n = int(state.range(0));
+    fb::Engine engine;
+    for (int i = 0; i < n; ++i) {
+        auto& o = engine.createObject("bobber");
+        o.setLocalPosition({float(i % 100), 0, float(i / 100)});
+        o.addComponent<Bobber>().speed = 1.0f + float(i % 7) * 0.1f;
+    }
+    runFrames(state, engine, n, "per_object");
+}
+BENCHMARK(BM_FrameWithUpdatingObjects)->Arg(5000)->Unit(benchmark::kMicrosecond);
+
+void BM_FrameWithMoveTweens(benchmark::State& state) {
+    const int n = int(state.range(0));
+    fb::Engine engine;
+    for (int i = 0; i < n; ++i) {
+        auto& o = engine.createObject("mover");
+        fb::tw::move(o, {float(i % 100), 1, float(i / 100)}, 0.5f + float(i % 10) * 0.1f)
+            .loops(-1, fb::LoopType::Yoyo);
+    }
+    runFrames(state, engine, n, "per_tween");
+}
+BENCHMARK(BM_FrameWithMoveTweens)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+void BM_FrameWithByNameMoves(benchmark::State& state) {
+    const int n = int(state.range(0));
+    fb::Engine engine;
+    for (int i = 0; i < n; ++i) {
+        auto& o = engine.createObject("hint");
+        fb::tween::moveTo(
+            o, {float(i % 100), 1, float(i / 100)},
+            fb::tween::Args{.time = 2.0f, .ease = fb::Ease::Linear, .loop = fb::tween::Loop::Loop});
+    }
+    runFrames(state, engine, n, "per_tween");
+}
+BENCHMARK(BM_FrameWithByNameMoves)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+void BM_FrameWithValueTweens(benchmark::State& state) {
+    const int n = int(state.range(0));
+    fb::Engine engine;
+    auto values = std::make_unique<float[]>(size_t(n));
+    for (int i = 0; i < n; ++i) {
+        float* slot = &values[size_t(i)];
+        fb::tw::value(0, 1, 1.0f + float(i % 10) * 0.1f, [slot](float v) {
+            *slot = v;
+        }).loops(-1, fb::LoopType::Restart);
+    }
+    runFrames(state, engine, n, "per_tween");
+    benchmark::DoNotOptimize(values[0]);
+}
+BENCHMARK(BM_FrameWithValueTweens)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// The frame itself with the same number of objects and nothing on them, for comparison.
+void BM_FrameWithIdleObjects(benchmark::State& state) {
+    const int n = int(state.range(0));
+    fb::Engine engine;
+    for (int i = 0; i < n; ++i) engine.createObject("idle");
+    runFrames(state, engine, n, "per_object");
+}
+BENCHMARK(BM_FrameWithIdleObjects)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// A chain of dependent double additions (about 3 to 4 cycles each on current cores): how fast this
+// machine runs at the moment, to read the figures above against.
+void BM_ReferenceAddChain(benchmark::State& state) {
+    double acc = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < 1000; ++i) {
+            acc += 1.0;
+            benchmark::DoNotOptimize(acc);
+        }
+    }
+    state.counters["per_add"] = benchmark::Counter(double(state.iterations()) * 1000,
+                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ReferenceAddChain);
+
+}  // namespace
+
+BENCHMARK_MAIN();
