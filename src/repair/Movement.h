@@ -1,7 +1,18 @@
 #pragma once
 // Drag and drop of one part of the phone in a repair level: the back cover, the damaged component,
-// the new component or the adhesive sheet. The role follows from the object's tag and from the tag
-// of the trigger the part reaches.
+// the new component or the adhesive sheet. The role follows from the object's tag ("Cover" for the
+// back cover) and from the tag of the trigger the part reaches; the contact handler decides what
+// the part does next and which stage of the repair begins.
+//
+// Flags (`hasTapped`, `hasCollided`, the box collider) make the state every role shares: Ready
+// (F, F, on) -> press -> Held (T, F, on) -> release -> Returning (F, F, off, 0.25 s back to the
+// press point) -> Ready. A part that reaches its drop target sets `hasCollided`, after which the
+// pointer is refused until a later stage clears it (only the back cover is ever cleared, when it
+// is recalled after the adhesive sheet is laid).
+//
+// Phone layout relied on (children of the phone root): 0 back cover, 1..4 components, 8 cover
+// screw holder, 11 install triggers, 12 adhesive sheet. Each role's `newComponentPos` is a holder
+// used by index: child 0, child `ComponentTurn` and its last child.
 
 #include "platform/core/component.h"
 #include "platform/core/math.h"
@@ -10,6 +21,7 @@
 namespace fb {
 class SceneObject;
 class Camera;
+class Collider;
 }  // namespace fb
 
 namespace fixbench {
@@ -18,21 +30,56 @@ class GameManager;
 
 class Movement : public fb::Component {
   public:
+    // The Movement that most recently ran its start step; the screws read its `newComponentPos`.
     static fb::Ref<Movement> current;
 
-    fb::Vec3 mOffset{0, 0, 0};
-    float mZCoord = 0;
-    bool hasTapped = false;
+    fb::Vec3 mOffset{0, 0, 0};  // object position minus the pointer's world point, at the press
+    float mZCoord = 0;          // screen depth of the object at the press
+    bool hasTapped = false;     // a press is in progress and the object follows the pointer
     fb::Ref<fb::SceneObject> newComponentPos;  // scene: the holder of this role's places
-    fb::Ref<fb::SceneObject> UseComponent;
-    float initialY = 0;
-    int mouseDown = 0;
-    bool hasCollided = false;
-    fb::Vec3 initialPosition{0, 0, 0};
+    fb::Ref<fb::SceneObject> UseComponent;     // newComponentPos's child ComponentTurn, taken at start
+    float initialY = 0;                        // the height the held object is dragged at
+    int mouseDown = 0;                         // presses since the last release
+    bool hasCollided = false;                  // the part reached a drop target: pointer refused
+    fb::Vec3 initialPosition{0, 0, 0};         // where a released part returns to
     fb::Ref<fb::Camera> camera;
-    bool isFirstTime = true;
-    bool atRight = false;
+    bool isFirstTime = true;  // until the back cover is set aside; a press then lifts the part
+    bool atRight = false;     // the back cover was set aside on the "CoverRight" zone
     fb::Ref<GameManager> GM;
+
+    void start() override;
+    void onDestroy() override;
+    void onPointerDown() override;
+    void onPointerDrag() override;
+    void onPointerUp() override;
+    void onTriggerEnter(fb::Collider& other) override;
+
+    // The pointer's screen position at depth `mZCoord`, as a world point.
+    fb::Vec3 GetMouseWorldPos() const;
+
+    void moveBackAnim();
+    void ColliderOn();
+    void moveSheetAway();
+    void afterCollide();
+    void callComponentIndicator();
+    void CoverOnCompletion();
+    void placingCoverBackIndicator(fb::Vec3 startPosition);
+    void glueCenterRemove();
+    void coverSoundOn();
+    void screwEnable();
+
+  private:
+    fb::SceneObject* phone() const;
+    void setColliderEnabled(bool on);
+    bool pointerRefused() const;
+
+    void reachBin(fb::Collider& other);
+    void reachCoverZone(fb::Collider& other);
+    void reachInstallPlace();
+    void reachCoverPlace();
+    void reachAdhesiveTarget(fb::Collider& other);
+
+    bool sheetSent_ = false;  // the "Sticker" sheet has been sent away once
 };
 
 }  // namespace fixbench

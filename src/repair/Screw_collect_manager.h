@@ -33,6 +33,7 @@ class Screw_collect_manager : public fb::Component {
     fb::Ref<fb::Camera> worldCamera;                    // the main camera, taken at start
 
     void awake() override;
+    void start() override;
     void onDestroy() override;
 
     void AddScrewToBox(int index, fb::Vec3 worldPosition);
@@ -45,6 +46,10 @@ class Screw_collect_manager : public fb::Component {
     void ActivateScrewBox(int index);
     void DeactivateScrewBox(int index);
     void PlayParticleEffect(const fb::Ref<fb::ParticleSystem>& particleSystem, fb::Vec3 position);
+
+  private:
+    // Place `index`, or null (with a message) when the box has no such place.
+    fb::RectTransform* place(int index) const;
 };
 
 }  // namespace fixbench

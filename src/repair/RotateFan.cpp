@@ -1,0 +1,12 @@
+#include "repair/RotateFan.h"
+
+#include "platform/core/engine.h"
+
+namespace fixbench {
+
+void RotateFan::update() {
+    const float dt = engine().time().deltaTime;
+    object().rotate(fb::Vec3{xSpeed, ySpeed, zSpeed} * dt, fb::Space::Self);
+}
+
+}  // namespace fixbench
