@@ -131,6 +131,11 @@ void MixerAudioBackend::setMute(VoiceId voice, bool mute) {
     applyVolume(ch);
 }
 
+int MixerAudioBackend::mixVolume(VoiceId voice) const {
+    const int ch = channelOf(voice);
+    return ch < 0 ? -1 : Mix_Volume(ch, -1);
+}
+
 void MixerAudioBackend::update() {
     // Voices whose channel went quiet are over.
     for (size_t ch = 0; ch < mixChannels_.size(); ++ch) {

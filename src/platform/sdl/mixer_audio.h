@@ -32,6 +32,8 @@ class MixerAudioBackend final : public AudioBackend {
     void update() override;
 
     int deviceRate() const { return rate_; }
+    // The mixer's volume of a voice's channel (0 to 128), or -1 when the voice is not playing.
+    int mixVolume(VoiceId voice) const;
     size_t cachedClips() const { return chunks_.size(); }
 
   private:

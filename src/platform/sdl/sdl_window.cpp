@@ -20,6 +20,17 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::st
         error = SDL_GetError();
         return nullptr;
     }
+    // SDL falls back to a driver without a screen when no display answers. That is only wanted
+    // when asked for by name (tests, captures); otherwise there is no display to show the game on.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    const std::string current = driver ? driver : "";
+    if ((current == "offscreen" || current == "dummy" || current == "evdev") &&
+        !(asked && SDL_strcasecmp(asked, current.c_str()) == 0)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        error = "no display found (DISPLAY and WAYLAND_DISPLAY are not usable)";
+        return nullptr;
+    }
     std::unique_ptr<SdlWindow> w(new SdlWindow());
 
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
