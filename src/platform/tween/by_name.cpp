@@ -25,18 +25,18 @@ float keptTime(float seconds) {
     return std::isfinite(seconds) && seconds >= 0 ? seconds : 0.0f;
 }
 
-Handle request(TweenSpec spec, const Args& args, bool from = false, bool relative = false) {
+Handle request(TweenRequest req, const Args& args, bool from = false, bool relative = false) {
     TweenManager* m = manager();
     if (!m) return {};
-    spec.face = TweenFace::ByName;
-    spec.ease = args.ease;
-    spec.duration = args.time;
-    if (spec.kind != ByNameKind::Value && spec.object) {
-        TweenId same = m->findIdentical(*spec.object, spec.kind, spec.property, spec.to, keptTime(args.time),
+    req.face = TweenFace::ByName;
+    req.ease = args.ease;
+    req.duration = args.time;
+    if (req.kind != ByNameKind::Value && req.object) {
+        TweenId same = m->findIdentical(*req.object, req.kind, req.property, req.to, keptTime(args.time),
                                         args.ease, loopCount(args.loop), loopType(args.loop), from, relative);
         if (same) return Handle(same, true);
     }
-    TweenId id = m->create(std::move(spec));
+    TweenId id = m->create(std::move(req));
     if (!id) return {};
     if (args.delay != 0) m->setDelay(id, args.delay);
     if (args.loop != Loop::None) m->setLoops(id, loopCount(args.loop), loopType(args.loop));
@@ -48,32 +48,32 @@ Handle request(TweenSpec spec, const Args& args, bool from = false, bool relativ
     return Handle(id, false);
 }
 
-TweenSpec moveSpec(SceneObject& target, const Vec3& v, const Args& args) {
-    TweenSpec spec;
-    spec.kind = ByNameKind::Move;
-    spec.property = args.isLocal ? TweenProperty::LocalPosition : TweenProperty::Position;
-    spec.object = &target;
-    spec.to = Vec4(v, 0);
-    return spec;
+TweenRequest moveOf(SceneObject& target, const Vec3& v, const Args& args) {
+    TweenRequest req;
+    req.kind = ByNameKind::Move;
+    req.property = args.isLocal ? TweenProperty::LocalPosition : TweenProperty::Position;
+    req.object = &target;
+    req.to = Vec4(v, 0);
+    return req;
 }
 
-TweenSpec rotateSpec(SceneObject& target, const Quat& q, const Args& args) {
-    TweenSpec spec;
-    spec.kind = ByNameKind::Rotate;
-    spec.property = args.isLocal ? TweenProperty::LocalRotation : TweenProperty::Rotation;
-    spec.object = &target;
-    spec.rotateMode = RotateMode::Shortest;
-    spec.to = Vec4(q.x, q.y, q.z, q.w);
-    return spec;
+TweenRequest rotateOf(SceneObject& target, const Quat& q, const Args& args) {
+    TweenRequest req;
+    req.kind = ByNameKind::Rotate;
+    req.property = args.isLocal ? TweenProperty::LocalRotation : TweenProperty::Rotation;
+    req.object = &target;
+    req.rotateMode = RotateMode::Shortest;
+    req.to = Vec4(q.x, q.y, q.z, q.w);
+    return req;
 }
 
-TweenSpec scaleSpec(SceneObject& target, const Vec3& s) {
-    TweenSpec spec;
-    spec.kind = ByNameKind::Scale;
-    spec.property = TweenProperty::LocalScale;
-    spec.object = &target;
-    spec.to = Vec4(s, 0);
-    return spec;
+TweenRequest scaleOf(SceneObject& target, const Vec3& s) {
+    TweenRequest req;
+    req.kind = ByNameKind::Scale;
+    req.property = TweenProperty::LocalScale;
+    req.object = &target;
+    req.to = Vec4(s, 0);
+    return req;
 }
 
 }  // namespace
@@ -88,48 +88,48 @@ void Handle::stop() const {
 }
 
 Handle moveTo(SceneObject& target, const Vec3& position, const Args& args) {
-    return request(moveSpec(target, position, args), args);
+    return request(moveOf(target, position, args), args);
 }
 
 Handle moveBy(SceneObject& target, const Vec3& amount, const Args& args) {
-    return request(moveSpec(target, amount, args), args, false, true);
+    return request(moveOf(target, amount, args), args, false, true);
 }
 
 Handle rotateTo(SceneObject& target, const Vec3& eulerDegrees, const Args& args) {
-    return request(rotateSpec(target, quatFromEuler(eulerDegrees), args), args);
+    return request(rotateOf(target, quatFromEuler(eulerDegrees), args), args);
 }
 
 Handle rotateTo(SceneObject& target, const Quat& rotation, const Args& args) {
-    return request(rotateSpec(target, rotation, args), args);
+    return request(rotateOf(target, rotation, args), args);
 }
 
 Handle rotateBy(SceneObject& target, const Vec3& degrees, const Args& args) {
-    TweenSpec spec;
-    spec.kind = ByNameKind::Rotate;
-    spec.property = TweenProperty::Rotation;
-    spec.object = &target;
-    spec.rotateMode = args.isLocal ? RotateMode::AddLocal : RotateMode::AddWorld;
-    spec.to = Vec4(degrees, 0);
-    return request(std::move(spec), args);
+    TweenRequest req;
+    req.kind = ByNameKind::Rotate;
+    req.property = TweenProperty::Rotation;
+    req.object = &target;
+    req.rotateMode = args.isLocal ? RotateMode::AddLocal : RotateMode::AddWorld;
+    req.to = Vec4(degrees, 0);
+    return request(std::move(req), args);
 }
 
 Handle scaleTo(SceneObject& target, const Vec3& scale, const Args& args) {
-    return request(scaleSpec(target, scale), args);
+    return request(scaleOf(target, scale), args);
 }
 
 Handle scaleFrom(SceneObject& target, const Vec3& scale, const Args& args) {
-    return request(scaleSpec(target, scale), args, true);
+    return request(scaleOf(target, scale), args, true);
 }
 
 Handle valueTo(Component& owner, float from, float to, const Args& args) {
-    TweenSpec spec;
-    spec.kind = ByNameKind::Value;
-    spec.property = TweenProperty::Value;
-    spec.component = &owner;
-    spec.fixedStart = true;
-    spec.start = from;
-    spec.to = Vec4(to, 0, 0, 0);
-    return request(std::move(spec), args);
+    TweenRequest req;
+    req.kind = ByNameKind::Value;
+    req.property = TweenProperty::Value;
+    req.component = &owner;
+    req.fixedStart = true;
+    req.start = from;
+    req.to = Vec4(to, 0, 0, 0);
+    return request(std::move(req), args);
 }
 
 bool hasIdenticalMove(const SceneObject& target, const Vec3& position, const Args& args) {

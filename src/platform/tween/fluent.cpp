@@ -13,54 +13,54 @@ TweenManager* manager() {
     return e ? &e->tweens() : nullptr;
 }
 
-Tween make(TweenSpec spec) {
+Tween make(TweenRequest req) {
     TweenManager* m = manager();
     if (!m) return {};
-    spec.face = TweenFace::Fluent;
-    return Tween(m->create(std::move(spec)));
+    req.face = TweenFace::Fluent;
+    return Tween(m->create(std::move(req)));
 }
 
 Tween onObject(SceneObject& target, TweenProperty property, const Vec4& to, float duration) {
-    TweenSpec spec;
-    spec.property = property;
-    spec.object = &target;
-    spec.to = to;
-    spec.duration = duration;
-    return make(std::move(spec));
+    TweenRequest req;
+    req.property = property;
+    req.object = &target;
+    req.to = to;
+    req.duration = duration;
+    return make(std::move(req));
 }
 
 Tween onComponent(Component& target, TweenProperty property, const Vec4& to, float duration) {
-    TweenSpec spec;
-    spec.property = property;
-    spec.component = &target;
-    spec.to = to;
-    spec.duration = duration;
-    return make(std::move(spec));
+    TweenRequest req;
+    req.property = property;
+    req.component = &target;
+    req.to = to;
+    req.duration = duration;
+    return make(std::move(req));
 }
 
 Tween onMaterial(const MaterialRef& target, TweenProperty property, const Vec4& to, float duration) {
-    TweenSpec spec;
-    spec.property = property;
-    spec.material = target;
-    spec.to = to;
-    spec.duration = duration;
-    return make(std::move(spec));
+    TweenRequest req;
+    req.property = property;
+    req.material = target;
+    req.to = to;
+    req.duration = duration;
+    return make(std::move(req));
 }
 
 Tween rotation(SceneObject& target, TweenProperty property, const Vec3& euler, float duration,
                RotateMode mode) {
-    TweenSpec spec;
-    spec.property = property;
-    spec.object = &target;
-    spec.rotateMode = mode;
+    TweenRequest req;
+    req.property = property;
+    req.object = &target;
+    req.rotateMode = mode;
     if (mode == RotateMode::Shortest) {
         Quat q = quatFromEuler(euler);
-        spec.to = Vec4(q.x, q.y, q.z, q.w);
+        req.to = Vec4(q.x, q.y, q.z, q.w);
     } else {
-        spec.to = Vec4(euler, 0);
+        req.to = Vec4(euler, 0);
     }
-    spec.duration = duration;
-    return make(std::move(spec));
+    req.duration = duration;
+    return make(std::move(req));
 }
 
 Vec4 scalar(float v) {
@@ -291,14 +291,14 @@ Tween scaleZ(SceneObject& t, float to, float d) {
 }
 
 Tween path(SceneObject& target, std::vector<Vec3> points, float duration, PathType type, int resolution) {
-    TweenSpec spec;
-    spec.property = TweenProperty::Path;
-    spec.object = &target;
-    spec.path = std::move(points);
-    spec.pathType = type;
-    spec.pathResolution = resolution;
-    spec.duration = duration;
-    return make(std::move(spec));
+    TweenRequest req;
+    req.property = TweenProperty::Path;
+    req.object = &target;
+    req.path = std::move(points);
+    req.pathType = type;
+    req.pathResolution = resolution;
+    req.duration = duration;
+    return make(std::move(req));
 }
 
 Tween color(Graphic& t, const Color& to, float d) {
@@ -337,14 +337,14 @@ Tween anchorPosY(RectTransform& t, float to, float d) {
 }
 
 Tween value(float from, float to, float duration, std::function<void(float)> setter) {
-    TweenSpec spec;
-    spec.property = TweenProperty::Value;
-    spec.fixedStart = true;
-    spec.start = from;
-    spec.to = scalar(to);
-    spec.duration = duration;
-    spec.setter = std::move(setter);
-    return make(std::move(spec));
+    TweenRequest req;
+    req.property = TweenProperty::Value;
+    req.fixedStart = true;
+    req.start = from;
+    req.to = scalar(to);
+    req.duration = duration;
+    req.setter = std::move(setter);
+    return make(std::move(req));
 }
 
 Sequence sequence() {

@@ -18,7 +18,8 @@
 //   completions, in creation order.
 // - Deactivating the target's object does not stop its tweens (the same on both faces).
 // - A material is not a scene object: a material tween holds the material weakly and also belongs
-//   to the scene in which it was made (or to what it is linked to).
+//   to the scene in which it was made (or to what it is linked to). For a renderer's own copy of a
+//   material, make the copy first and pass its handle: `r.material(0); tw::color(r.sharedMaterial(0), ...)`.
 // - A handle that has outlived its tween (or its engine) reads as inactive; its setters do nothing.
 
 #include <functional>

@@ -1,7 +1,7 @@
 #pragma once
 // The tween core: one pool of tweens and sequences, driven in step 5 of every frame. The game
-// reaches it through two faces that share everything here: the by-name face (tween.h, namespace
-// fb::tween) and the fluent face (tw.h, namespace fb::tw).
+// reaches it through two faces that share everything here: the by-name face (by_name.h, namespace
+// fb::tween) and the fluent face (fluent.h, namespace fb::tw).
 //
 // Lifetime and ownership
 // - A tween belongs to its target (a scene object or a component) and dies with it: once the
@@ -105,7 +105,7 @@ enum class TweenProperty : uint8_t {
 enum class TweenFace : uint8_t { Fluent, ByName };
 enum class FaceFilter : uint8_t { Any, Fluent, ByName };
 // What a by-name tween animates; a new by-name tween of a kind replaces the old one of that kind
-// on the same target (see tween.h). `Value` tweens never replace one another.
+// on the same target (see by_name.h). `Value` tweens never replace one another.
 enum class ByNameKind : uint8_t { None, Move, Rotate, Scale, Value };
 
 // A tween's handle: pool slot plus a serial number that is unique for the run of the process.
@@ -129,7 +129,7 @@ struct BoundCall {
 };
 
 // What a face asks the core to make.
-struct TweenSpec {
+struct TweenRequest {
     TweenProperty property = TweenProperty::None;
     TweenFace face = TweenFace::Fluent;
     ByNameKind kind = ByNameKind::None;
@@ -166,7 +166,7 @@ class TweenManager {
     void clear();
 
     // --- making
-    TweenId create(TweenSpec spec);
+    TweenId create(TweenRequest req);
     TweenId createSequence();
 
     // --- settings; they take effect from the tween's next step and do nothing on a dead handle.
@@ -226,7 +226,7 @@ class TweenManager {
     int killByMethod(const Component& receiver, void (Component::*plain)(),
                      void (Component::*withValue)(float));
 
-    // --- introspection (tests, logs)
+    // --- for tests and logs
     size_t activeCount() const;
     // One line per alive tween: face, property, target name, times, curve, loops, bound call names.
     std::vector<std::string> describeActive() const;
@@ -267,9 +267,14 @@ class TweenManager {
         uint64_t sceneEpoch = 0;
 
         Ref<Object> target;
-        // Start and end (meaning per property, see tween_manager.cpp); `c` holds derived data.
-        Vec4 a{0.0f}, b{0.0f}, c{0.0f};
+        // Start and end (meaning per property, see tween_manager.cpp).
+        Vec4 a{0.0f}, b{0.0f};
+        // The play the clock was in at the last step and when that play began, so that a step
+        // within the same play needs no rounding.
+        double playStart = 0;
+        int64_t play = 0;
 
+        Vec4 c{0.0f};  // derived data (rotations)
         Ref<Object> link;
         uint64_t serial = 0;  // 0 while the slot is free
         bool relative = false;
