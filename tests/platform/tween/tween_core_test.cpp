@@ -216,6 +216,30 @@ TEST_F(TweenCore, KillWithAndWithoutCompletion) {
     EXPECT_EQ(doneB, 1);
 }
 
+TEST_F(TweenCore, KillingASequenceStopsItsStepsAndCompletingItPlaysOutTheRestInOrder) {
+    auto& a = object("a");
+    auto& b = object("b");
+    auto stepA = tw::moveX(a, 4, 1.0f).onComplete([&] { log.push_back("A"); });
+    auto stopped = tw::sequence().append(stepA).appendCallback([&] { log.push_back("never"); });
+    frames(30);
+    float reached = x(a);
+    stopped.kill();
+    EXPECT_FALSE(stepA.isActive());
+    frames(60);
+    EXPECT_EQ(x(a), reached);
+    EXPECT_TRUE(log.empty());
+
+    auto done = tw::sequence()
+                    .append(tw::moveX(b, 1, 1.0f).onComplete([&] { log.push_back("first"); }))
+                    .appendCallback([&] { log.push_back("callback"); })
+                    .append(tw::moveY(b, 2, 1.0f).onComplete([&] { log.push_back("second"); }))
+                    .onComplete([&] { log.push_back("sequence"); });
+    frames(10);
+    done.kill(true);
+    EXPECT_EQ(log, (std::vector<std::string>{"first", "callback", "second", "sequence"}));
+    EXPECT_EQ(b.position(), Vec3(1, 2, 0));
+}
+
 TEST_F(TweenCore, KillByTargetWithCompletionRunsInCreationOrder) {
     auto& o = object();
     auto& other = object("other");
