@@ -22,7 +22,7 @@ inline std::filesystem::path freshTempDir(const std::string& tag) {
 }
 
 class EngineTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { engine = std::make_unique<fb::Engine>(fb::EngineConfig{}); }
     void TearDown() override { engine.reset(); }
 

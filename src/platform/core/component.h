@@ -48,7 +48,7 @@ enum ComponentFlags : uint16_t {
 };
 
 class Component : public Object {
-public:
+  public:
     Component() = default;
     ~Component() override = default;
 
@@ -106,7 +106,7 @@ public:
 
     uint16_t callbackFlags() const { return flags_; }
 
-private:
+  private:
     friend class SceneObject;
     friend class Engine;
 

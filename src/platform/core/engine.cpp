@@ -22,8 +22,12 @@ Engine* gCurrent = nullptr;
 constexpr int kMaxFixedStepsPerFrame = 8;
 }  // namespace
 
-Engine& Engine::current() { return *gCurrent; }
-Engine* Engine::currentOrNull() { return gCurrent; }
+Engine& Engine::current() {
+    return *gCurrent;
+}
+Engine* Engine::currentOrNull() {
+    return gCurrent;
+}
 
 Engine::Engine(EngineConfig config)
     : config_(std::move(config)),
@@ -109,7 +113,9 @@ void Engine::loadSceneAsync(std::string_view name) {
     std::fprintf(stderr, "fixbench: no scene named '%.*s'\n", int(name.size()), name.data());
 }
 
-void Engine::loadSceneNow(int index) { performLoad(index); }
+void Engine::loadSceneNow(int index) {
+    performLoad(index);
+}
 
 void Engine::performLoad(int index) {
     pendingLoad_ = -1;
@@ -298,7 +304,7 @@ void Engine::componentStoppedLive(Component& c) {
 
 void Engine::compactLists() {
     if (holes_ == 0) return;
-    auto squeeze = [](std::vector<Component*>& list, int32_t Component::* slot) {
+    auto squeeze = [](std::vector<Component*>& list, int32_t Component::*slot) {
         size_t w = 0;
         for (size_t r = 0; r < list.size(); ++r)
             if (Component* c = list[r]) {
@@ -373,7 +379,9 @@ void Engine::flushDestroys() {
     }
 }
 
-void Engine::atEndOfFrame(std::function<void()> action) { endOfFrame_.push_back(std::move(action)); }
+void Engine::atEndOfFrame(std::function<void()> action) {
+    endOfFrame_.push_back(std::move(action));
+}
 
 // --- the frame
 

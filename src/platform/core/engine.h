@@ -55,7 +55,7 @@ struct EngineConfig {
 };
 
 class Engine {
-public:
+  public:
     explicit Engine(EngineConfig config = {});
     ~Engine();
     Engine(const Engine&) = delete;
@@ -160,7 +160,7 @@ public:
     void componentBecameLive(Component& c);
     void componentStoppedLive(Component& c);
 
-private:
+  private:
     friend class SceneObject;
 
     void performLoad(int index);
@@ -226,8 +226,14 @@ private:
 };
 
 // Shorthands for game code.
-inline Engine& engine() { return Engine::current(); }
-inline void destroy(SceneObject* o) { Engine::current().destroy(o); }
-inline void destroy(Component* c) { Engine::current().destroy(c); }
+inline Engine& engine() {
+    return Engine::current();
+}
+inline void destroy(SceneObject* o) {
+    Engine::current().destroy(o);
+}
+inline void destroy(Component* c) {
+    Engine::current().destroy(c);
+}
 
 }  // namespace fb

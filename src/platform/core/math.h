@@ -70,8 +70,14 @@ float wrapDegrees(float degrees);
 // Shortest signed difference b - a in degrees, in (-180, 180].
 float deltaAngle(float a, float b);
 
-inline float clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
-inline float lerp(float a, float b, float t) { return a + (b - a) * t; }
-inline float inverseLerp(float a, float b, float v) { return a == b ? 0.0f : clamp01((v - a) / (b - a)); }
+inline float clamp01(float v) {
+    return v < 0 ? 0 : (v > 1 ? 1 : v);
+}
+inline float lerp(float a, float b, float t) {
+    return a + (b - a) * t;
+}
+inline float inverseLerp(float a, float b, float v) {
+    return a == b ? 0.0f : clamp01((v - a) / (b - a));
+}
 
 }  // namespace fb

@@ -29,8 +29,12 @@ int Random::range(int min, int max) {
     return int(int64_t(min) + int64_t(r % span));
 }
 
-float Random::value() { return float(next() >> 8) / float((1u << 24) - 1); }
+float Random::value() {
+    return float(next() >> 8) / float((1u << 24) - 1);
+}
 
-float Random::rangeFloat(float min, float max) { return min + (max - min) * value(); }
+float Random::rangeFloat(float min, float max) {
+    return min + (max - min) * value();
+}
 
 }  // namespace fb

@@ -7,7 +7,7 @@
 namespace fb {
 
 class Random {
-public:
+  public:
     explicit Random(uint64_t seed = 1) { reseed(seed); }
     void reseed(uint64_t seed);
     uint32_t next();
@@ -18,7 +18,7 @@ public:
     // A float in [0, 1].
     float value();
 
-private:
+  private:
     uint64_t state_ = 0;
     uint64_t inc_ = 0;
 };

@@ -33,6 +33,8 @@ Object::Object() {
     generation_ = table.generations[slot_];
 }
 
-Object::~Object() { detail::HandleTable::get().release(slot_); }
+Object::~Object() {
+    detail::HandleTable::get().release(slot_);
+}
 
 }  // namespace fb

@@ -29,7 +29,7 @@ struct HandleTable {
 
 // Base of everything a handle can point to. Not copyable: identity is the slot.
 class Object {
-public:
+  public:
     Object();
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
@@ -40,14 +40,14 @@ public:
     uint32_t handleSlot() const { return slot_; }
     uint32_t handleGeneration() const { return generation_; }
 
-private:
+  private:
     uint32_t slot_;
     uint32_t generation_;
 };
 
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* target) {  // NOLINT: implicit on purpose, a handle is made wherever a pointer is stored
@@ -59,8 +59,7 @@ public:
     }
     Ref(T& target) : Ref(&target) {}
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.get())) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.get())) {}
 
     T* get() const {
         if (!ptr_) return nullptr;
@@ -82,7 +81,7 @@ public:
         return Ref<U>(dynamic_cast<U*>(get()));
     }
 
-private:
+  private:
     T* ptr_ = nullptr;
     uint32_t slot_ = 0;
     uint32_t gen_ = 0;

@@ -13,7 +13,7 @@ class SceneObject;
 class Engine;
 
 class Scene {
-public:
+  public:
     Scene(int index, std::string name) : index_(index), name_(std::move(name)) {}
     ~Scene();
 
@@ -23,7 +23,7 @@ public:
     int rootCount() const { return int(roots_.size()); }
     SceneObject* root(int i) const { return roots_[size_t(i)].get(); }
 
-private:
+  private:
     friend class Engine;
     friend class SceneObject;
     int index_;
@@ -39,13 +39,13 @@ using SceneBuilder = std::function<void(Engine&, Scene&)>;
 // An object template: a named builder of an object tree. Instantiating one builds a fresh tree
 // (staged, not yet active), names its root "<name>(Clone)" and then attaches and activates it.
 class Template {
-public:
+  public:
     using Build = std::function<void(Engine&, SceneObject& root)>;
     Template(std::string name, Build build) : name_(std::move(name)), build_(std::move(build)) {}
     const std::string& name() const { return name_; }
     void build(Engine& engine, SceneObject& root) const { build_(engine, root); }
 
-private:
+  private:
     std::string name_;
     Build build_;
 };

@@ -16,7 +16,9 @@ SceneObject::SceneObject(std::string name) : name_(std::move(name)) {}
 
 SceneObject::~SceneObject() = default;
 
-Engine& Component::engine() const { return Engine::current(); }
+Engine& Component::engine() const {
+    return Engine::current();
+}
 
 void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;
@@ -251,25 +253,37 @@ uint32_t SceneObject::poseVersion() const {
     return poseVersion_;
 }
 
-Mat4 SceneObject::worldToLocal() const { return glm::inverse(localToWorld()); }
+Mat4 SceneObject::worldToLocal() const {
+    return glm::inverse(localToWorld());
+}
 
-Vec3 SceneObject::position() const { return Vec3(localToWorld()[3]); }
+Vec3 SceneObject::position() const {
+    return Vec3(localToWorld()[3]);
+}
 
 void SceneObject::setPosition(const Vec3& p) {
     setLocalPosition(parent_ ? Vec3(parent_->worldToLocal() * Vec4(p, 1)) : p);
 }
 
-Quat SceneObject::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
+Quat SceneObject::rotation() const {
+    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+}
 
 void SceneObject::setRotation(const Quat& q) {
     setLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * q : q);
 }
 
-Vec3 SceneObject::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
+Vec3 SceneObject::lossyScale() const {
+    return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+}
 
-Vec3 SceneObject::transformPoint(const Vec3& p) const { return Vec3(localToWorld() * Vec4(p, 1)); }
+Vec3 SceneObject::transformPoint(const Vec3& p) const {
+    return Vec3(localToWorld() * Vec4(p, 1));
+}
 
-Vec3 SceneObject::inverseTransformPoint(const Vec3& p) const { return Vec3(worldToLocal() * Vec4(p, 1)); }
+Vec3 SceneObject::inverseTransformPoint(const Vec3& p) const {
+    return Vec3(worldToLocal() * Vec4(p, 1));
+}
 
 void SceneObject::translate(const Vec3& delta, Space space) {
     setPosition(position() + (space == Space::Self ? rotation() * delta : delta));

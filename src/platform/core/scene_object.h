@@ -25,7 +25,7 @@ class Engine;
 enum class Space { Self, World };
 
 class SceneObject final : public Object {
-public:
+  public:
     explicit SceneObject(std::string name);
     ~SceneObject() override;
 
@@ -148,7 +148,7 @@ public:
     // Bumped on every change of this object's world pose (own or an ancestor's).
     uint32_t poseVersion() const;
 
-private:
+  private:
     friend class Engine;
     friend class Scene;
     friend class Component;

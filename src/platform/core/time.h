@@ -11,10 +11,10 @@ struct Time {
     float unscaledDeltaTime = 0;   // real seconds since the previous frame
     float fixedDeltaTime = 0.02f;  // physics step
     float timeScale = 1;
-    double time = 0;               // scaled seconds since start, at the beginning of this frame
-    double unscaledTime = 0;       // real seconds since start, at the beginning of this frame
-    double fixedTime = 0;          // scaled time of the last physics step
-    uint64_t frameCount = 0;       // frames begun so far; the first frame is 1
+    double time = 0;          // scaled seconds since start, at the beginning of this frame
+    double unscaledTime = 0;  // real seconds since start, at the beginning of this frame
+    double fixedTime = 0;     // scaled time of the last physics step
+    uint64_t frameCount = 0;  // frames begun so far; the first frame is 1
     bool inFixedStep = false;
 };
 

@@ -10,13 +10,13 @@
 namespace fb {
 
 class MainThreadQueue {
-public:
+  public:
     void post(std::function<void()> action);
     // Runs what was posted before this call. Returns how many ran.
     size_t drain();
     size_t pending() const;
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::vector<std::function<void()>> queue_;
     std::vector<std::function<void()>> running_;

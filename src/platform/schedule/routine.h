@@ -36,16 +36,16 @@ using RoutineId = uint64_t;
 enum class WaitKind : uint8_t { None, GameTime, RealTime, NextFrame, EndOfFrame, Child, Done };
 
 class Routine {
-public:
+  public:
     struct promise_type;
     using Handle = std::coroutine_handle<promise_type>;
 
     struct promise_type {
         WaitKind wait = WaitKind::None;
-        double wakeAt = 0;          // for GameTime / RealTime waits
-        uint64_t frameAfter = 0;    // NextFrame waits resume in a frame later than this one
-        RoutineId child = 0;        // for Child waits
-        Handle pendingChild;        // child coroutine handed over to the scheduler on suspension
+        double wakeAt = 0;        // for GameTime / RealTime waits
+        uint64_t frameAfter = 0;  // NextFrame waits resume in a frame later than this one
+        RoutineId child = 0;      // for Child waits
+        Handle pendingChild;      // child coroutine handed over to the scheduler on suspension
 
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
@@ -83,7 +83,7 @@ public:
     Handle release() { return std::exchange(handle_, {}); }
     bool valid() const { return bool(handle_); }
 
-private:
+  private:
     Handle handle_;
 };
 

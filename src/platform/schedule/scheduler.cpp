@@ -16,8 +16,12 @@ namespace detail {
 void scheduleInvoke(Component* owner, Method method, float delay, float repeatRate, const char* name) {
     Engine::current().scheduler().invoke(owner, method, delay, repeatRate, name);
 }
-void cancelInvoke(Component* owner, Method method) { Engine::current().scheduler().cancel(owner, method); }
-void cancelAllInvokes(Component* owner) { Engine::current().scheduler().cancelAll(owner); }
+void cancelInvoke(Component* owner, Method method) {
+    Engine::current().scheduler().cancel(owner, method);
+}
+void cancelAllInvokes(Component* owner) {
+    Engine::current().scheduler().cancelAll(owner);
+}
 bool isInvoking(const Component* owner, Method method) {
     return Engine::current().scheduler().isInvoking(owner, method);
 }
@@ -26,10 +30,16 @@ bool isInvoking(const Component* owner, Method method) {
 RoutineId Component::startRoutine(Routine routine) {
     return Engine::current().scheduler().start(this, std::move(routine));
 }
-void Component::stopRoutine(RoutineId id) { Engine::current().scheduler().stop(id); }
-void Component::stopAllRoutines() { Engine::current().scheduler().stopAll(this); }
+void Component::stopRoutine(RoutineId id) {
+    Engine::current().scheduler().stop(id);
+}
+void Component::stopAllRoutines() {
+    Engine::current().scheduler().stopAll(this);
+}
 
-Scheduler::~Scheduler() { clear(); }
+Scheduler::~Scheduler() {
+    clear();
+}
 
 void Scheduler::clear() {
     for (auto& t : tasks_)
@@ -42,8 +52,8 @@ void Scheduler::clear() {
 void Scheduler::invoke(Component* owner, detail::Method method, float delay, float repeatRate,
                        const char* name) {
     if (!owner || owner->destroyed()) return;
-    invokes_.push_back({Ref<Component>(owner), method, time_.time + double(std::max(0.0f, delay)), repeatRate,
-                        name, false});
+    invokes_.push_back(
+        {Ref<Component>(owner), method, time_.time + double(std::max(0.0f, delay)), repeatRate, name, false});
 }
 
 void Scheduler::cancel(Component* owner, detail::Method method) {
@@ -68,7 +78,9 @@ bool Scheduler::isInvoking(const Component* owner, detail::Method method) const 
     return false;
 }
 
-size_t Scheduler::pendingInvokes() const { return invokes_.size() - deadInvokes_; }
+size_t Scheduler::pendingInvokes() const {
+    return invokes_.size() - deadInvokes_;
+}
 
 RoutineId Scheduler::start(Component* owner, Routine routine) {
     if (!owner || owner->destroyed() || !owner->object().activeInHierarchy() || !routine.valid()) return 0;
@@ -100,7 +112,9 @@ bool Scheduler::running(RoutineId id) const {
     return false;
 }
 
-size_t Scheduler::runningRoutines() const { return tasks_.size() - deadTasks_; }
+size_t Scheduler::runningRoutines() const {
+    return tasks_.size() - deadTasks_;
+}
 
 void Scheduler::resume(size_t index) {
     Routine::Handle h = tasks_[index].handle;
@@ -178,11 +192,20 @@ void Scheduler::runDue() {
         auto& p = t.handle.promise();
         bool due = false;
         switch (p.wait) {
-            case WaitKind::None: due = true; break;
-            case WaitKind::GameTime: due = now >= p.wakeAt; break;
-            case WaitKind::RealTime: due = realNow >= p.wakeAt; break;
-            case WaitKind::NextFrame: due = time_.frameCount > p.frameAfter; break;
-            default: break;
+            case WaitKind::None:
+                due = true;
+                break;
+            case WaitKind::GameTime:
+                due = now >= p.wakeAt;
+                break;
+            case WaitKind::RealTime:
+                due = realNow >= p.wakeAt;
+                break;
+            case WaitKind::NextFrame:
+                due = time_.frameCount > p.frameAfter;
+                break;
+            default:
+                break;
         }
         if (due) resume(i);
     }

@@ -21,7 +21,7 @@ namespace fb {
 struct Time;
 
 class Scheduler {
-public:
+  public:
     explicit Scheduler(const Time& time) : time_(time) {}
     ~Scheduler();
 
@@ -44,7 +44,7 @@ public:
     // Drops everything (engine shutdown).
     void clear();
 
-private:
+  private:
     struct Invoke {
         Ref<Component> owner;
         detail::Method method;

@@ -38,7 +38,7 @@ struct Probe : fb::Component {
 struct Quiet : fb::Component {};
 
 class Lifecycle : public EngineTest {
-protected:
+  protected:
     void SetUp() override {
         EngineTest::SetUp();
         gLog = &log;
