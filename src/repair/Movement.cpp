@@ -78,6 +78,11 @@ SceneObject* Movement::phone() const {
     return &object().root();
 }
 
+bool Movement::isAdhesiveSheet() const {
+    SceneObject* ph = phone();
+    return ph && ph->child(12) == &object();
+}
+
 void Movement::setColliderEnabled(bool on) {
     setBoxEnabled(&object(), on);
 }
@@ -123,7 +128,9 @@ void Movement::onPointerDrag() {
 }
 
 void Movement::onPointerUp() {
-    if ((GM && GM->isReportOpen) || GlobalValues::protector || hasCollided) return;
+    // The release is refused by the same test as its press: a press refused while the settings
+    // panel was open must not send the part back to an older press point.
+    if (pointerRefused()) return;
     mouseDown = 0;
     hasTapped = false;
     setColliderEnabled(false);
@@ -162,9 +169,10 @@ void Movement::onTriggerEnter(fb::Collider& other) {
     } else if (trigger.compareTag("CoverRight") || trigger.compareTag("CoverLeft")) {
         reachCoverZone(other);
     } else if (trigger.compareTag("NewPos")) {
-        // The install trigger stays armed for the rest of the level, under the place where the
-        // back cover goes back: only a component is installed by it.
-        if (!isCover) reachInstallPlace();
+        // The install trigger stays armed for the rest of the level, under the places where the
+        // adhesive sheet and the back cover go, and contacts need no rigid body on either side:
+        // only the new component is installed by it.
+        if (!isCover && !isAdhesiveSheet()) reachInstallPlace();
     } else if (trigger.compareTag("CoverCollider")) {
         reachCoverPlace();
     } else if (trigger.compareTag("GlueCollider")) {

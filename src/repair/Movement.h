@@ -70,6 +70,7 @@ class Movement : public fb::Component {
 
   private:
     fb::SceneObject* phone() const;
+    bool isAdhesiveSheet() const;
     void setColliderEnabled(bool on);
     bool pointerRefused() const;
 
