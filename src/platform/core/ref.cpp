@@ -3,11 +3,6 @@
 namespace fb {
 namespace detail {
 
-HandleTable& HandleTable::get() {
-    static HandleTable table;
-    return table;
-}
-
 uint32_t HandleTable::acquire() {
     if (!freeSlots.empty()) {
         uint32_t slot = freeSlots.back();

@@ -25,6 +25,12 @@ struct HandleTable {
     void release(uint32_t slot);
     static HandleTable& get();
 };
+// The one table. A plain global, so that the check inside every handle read is one load; no
+// object is made before main() runs, so there is no order-of-initialisation question.
+inline HandleTable gHandles;
+inline HandleTable& HandleTable::get() {
+    return gHandles;
+}
 }  // namespace detail
 
 // Base of everything a handle can point to. Not copyable: identity is the slot.

@@ -52,8 +52,8 @@ void Scheduler::clear() {
 void Scheduler::invoke(Component* owner, detail::Method method, float delay, float repeatRate,
                        const char* name) {
     if (!owner || owner->destroyed()) return;
-    invokes_.push_back(
-        {Ref<Component>(owner), method, time_.time + double(std::max(0.0f, delay)), repeatRate, name, false});
+    invokes_.push_back({Ref<Component>(owner), method, time_.time + double(std::max(0.0f, delay)), repeatRate,
+                        name, time_.frameCount, false});
 }
 
 void Scheduler::cancel(Component* owner, detail::Method method) {
@@ -168,7 +168,7 @@ void Scheduler::runDue() {
             ++deadInvokes_;
             continue;
         }
-        if (now < inv.due) continue;
+        if (now < inv.due || inv.madeInFrame >= time_.frameCount) continue;
         detail::Method m = inv.method;
         if (inv.repeat >= 0) {
             inv.due += std::max(double(inv.repeat), 1e-4);

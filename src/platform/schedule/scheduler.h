@@ -51,6 +51,7 @@ class Scheduler {
         double due;
         float repeat;  // < 0: once
         const char* name;
+        uint64_t madeInFrame;  // a call made during a frame first runs in the next one
         bool dead;
     };
     struct Task {

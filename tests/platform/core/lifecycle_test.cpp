@@ -1,9 +1,13 @@
 // Callback order, activation cascades, deferred destroy, handles and scene loads.
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/core/engine.h"
+#include "platform/schedule/main_thread_queue.h"
+#include "platform/schedule/scheduler.h"
 #include "support/engine_fixture.h"
 
 namespace {
@@ -292,6 +296,157 @@ TEST_F(Lifecycle, HandlesReadNullAfterDestroyEvenWhenTheSlotIsReused) {
     fb::Ref<fb::SceneObject> rb(b);
     EXPECT_TRUE(rb);
     EXPECT_FALSE(ra == rb);
+}
+
+}  // namespace
+
+namespace {
+
+// Delayed calls: game time against real time, made-in-frame rule, cancelling, and death with the
+// component while surviving its disabling.
+struct Caller : fb::Component {
+    int calls = 0;
+    int ticks = 0;
+    bool invokeInUpdate = false;
+    void ping() { ++calls; }
+    void tick() { ++ticks; }
+    void update() override {
+        if (invokeInUpdate) {
+            invokeInUpdate = false;
+            invoke(&Caller::ping, 0.0f, "ping");
+        }
+    }
+};
+
+class DelayedCalls : public fbtest::EngineTest {};
+
+TEST_F(DelayedCalls, RunWhenDueInGameTimeAndNotInTheFrameTheyWereMade) {
+    auto& c = e().createObject("o").addComponent<Caller>();
+    c.invoke(&Caller::ping, 0.5f, "ping");
+    seconds(0.49f);
+    EXPECT_EQ(c.calls, 0);
+    frames(1);
+    EXPECT_EQ(c.calls, 1);
+    c.invokeInUpdate = true;
+    frames(1);
+    EXPECT_EQ(c.calls, 1);  // made during that frame's update: waits for the next frame
+    frames(1);
+    EXPECT_EQ(c.calls, 2);
+}
+
+TEST_F(DelayedCalls, FollowTheTimeScaleAndCanBeCancelledByMethod) {
+    auto& c = e().createObject("o").addComponent<Caller>();
+    e().time().timeScale = 0.5f;
+    c.invoke(&Caller::ping, 1.0f, "ping");
+    c.invoke(&Caller::tick, 1.0f, "tick");
+    EXPECT_TRUE(c.isInvoking(&Caller::tick));
+    c.cancelInvoke(&Caller::tick);
+    EXPECT_FALSE(c.isInvoking(&Caller::tick));
+    seconds(1.5f);  // 0.75 s of game time
+    EXPECT_EQ(c.calls, 0);
+    seconds(0.6f);
+    EXPECT_EQ(c.calls, 1);
+    EXPECT_EQ(c.ticks, 0);
+}
+
+TEST_F(DelayedCalls, KeepRunningWhileDisabledAndDieWithTheComponent) {
+    auto& o = e().createObject("o");
+    auto& c = o.addComponent<Caller>();
+    c.invoke(&Caller::ping, 0.2f, "ping");
+    c.setEnabled(false);
+    seconds(0.3f);
+    EXPECT_EQ(c.calls, 1);
+    c.invokeRepeating(&Caller::tick, 0.1f, 0.1f, "tick");
+    seconds(0.35f);
+    EXPECT_EQ(c.ticks, 3);
+    e().destroy(&c);
+    frames(1);
+    EXPECT_EQ(e().scheduler().pendingInvokes(), 0u);
+}
+
+// Timed routines: waits in game time, real time, next frame and end of frame; nested routines;
+// stopping with the object's deactivation.
+struct Runner : fb::Component {
+    std::vector<std::string> log;
+    fb::Routine gameWait() {
+        log.push_back("start");
+        co_await fb::WaitSeconds{0.5f};
+        log.push_back("game");
+    }
+    fb::Routine realWait() {
+        co_await fb::WaitRealtime{0.5f};
+        log.push_back("real");
+    }
+    fb::Routine frameWaits() {
+        uint64_t f = engine().time().frameCount;
+        co_await fb::NextFrame{};
+        log.push_back(engine().time().frameCount == f + 1 ? "next" : "next-late");
+        co_await fb::EndOfFrame{};
+        log.push_back(engine().framePhase() == 6 ? "end" : "end-wrong-phase");
+    }
+    fb::Routine inner() {
+        co_await fb::WaitSeconds{0.2f};
+        log.push_back("inner");
+    }
+    fb::Routine outer() {
+        co_await inner();
+        log.push_back("outer");
+    }
+};
+
+class Routines : public fbtest::EngineTest {};
+
+TEST_F(Routines, GameTimeWaitsFollowTheTimeScaleAndRealTimeWaitsDoNot) {
+    auto& r = e().createObject("o").addComponent<Runner>();
+    e().time().timeScale = 0.0f;
+    r.startRoutine(r.gameWait());
+    r.startRoutine(r.realWait());
+    EXPECT_EQ(r.log, (std::vector<std::string>{"start"}));  // the first part runs inside the call
+    seconds(0.6f);
+    EXPECT_EQ(r.log, (std::vector<std::string>{"start", "real"}));
+    e().time().timeScale = 1.0f;
+    seconds(0.6f);
+    EXPECT_EQ(r.log, (std::vector<std::string>{"start", "real", "game"}));
+}
+
+TEST_F(Routines, FrameWaitsAndNestedRoutines) {
+    auto& r = e().createObject("o").addComponent<Runner>();
+    frames(1);
+    r.startRoutine(r.frameWaits());
+    r.startRoutine(r.outer());
+    frames(1);
+    EXPECT_EQ(r.log, (std::vector<std::string>{"next", "end"}));
+    seconds(0.3f);
+    EXPECT_EQ(r.log, (std::vector<std::string>{"next", "end", "inner", "outer"}));
+}
+
+TEST_F(Routines, StopWhenTheObjectIsDeactivatedButNotWhenTheComponentIsDisabled) {
+    auto& o = e().createObject("o");
+    auto& r = o.addComponent<Runner>();
+    r.startRoutine(r.gameWait());
+    r.setEnabled(false);
+    seconds(0.6f);
+    EXPECT_EQ(r.log.back(), "game");
+    r.setEnabled(true);
+    r.startRoutine(r.gameWait());
+    o.setActive(false);
+    o.setActive(true);
+    seconds(0.6f);
+    EXPECT_EQ(r.log, (std::vector<std::string>{"start", "game", "start"}));
+    EXPECT_EQ(e().scheduler().runningRoutines(), 0u);
+}
+
+// The main-thread queue takes actions from any thread and runs them at the start of the next frame.
+TEST(MainThreadQueue, ActionsPostedFromAnotherThreadRunInTheNextFrame) {
+    fb::Engine engine;
+    std::atomic<int> ran{0};
+    std::thread worker([&] {
+        for (int i = 0; i < 100; ++i) engine.mainThread().post([&] { ++ran; });
+    });
+    worker.join();
+    EXPECT_EQ(ran.load(), 0);
+    engine.frame(1.0f / 60.0f);
+    EXPECT_EQ(ran.load(), 100);
 }
 
 }  // namespace
