@@ -34,6 +34,15 @@ float roundedRectDistance(Vec2 p, Vec2 centre, Vec2 half, float radius) {
 
 void over(uint8_t* px, Color c, float coverage) {
     const float a = c.a * coverage;
+    // Most calls miss the shape entirely; an opaque hit simply replaces the pixel.
+    if (a <= 0) return;
+    if (a >= 1) {
+        px[0] = uint8_t(fb::clamp01(c.r) * 255 + 0.5f);
+        px[1] = uint8_t(fb::clamp01(c.g) * 255 + 0.5f);
+        px[2] = uint8_t(fb::clamp01(c.b) * 255 + 0.5f);
+        px[3] = 255;
+        return;
+    }
     const float src[3] = {c.r, c.g, c.b};
     const float dstA = px[3] / 255.0f;
     const float outA = a + dstA * (1 - a);
@@ -64,11 +73,13 @@ fb::TextureRef screenTexture() {
             const Vec2 q{x + 0.5f, y + 0.5f};
             // Clock band, a grid of app icons and the dock.
             over(p, Color(1, 1, 1, 0.85f), edge(roundedRectDistance(q, {128, 70}, {70, 22}, 20)));
-            for (int row = 0; row < 4; ++row)
-                for (int col = 0; col < 3; ++col) {
-                    const Vec2 c{56.0f + col * 72.0f, 150.0f + row * 76.0f};
-                    over(p, icons[(row * 3 + col) % 6], edge(roundedRectDistance(q, c, {24, 24}, 10)));
-                }
+            // The icon under this pixel, if any: the grid has a pitch of 72 x 76 pixels.
+            const int col = int(std::floor((q.x - 20.0f) / 72.0f)),
+                      row = int(std::floor((q.y - 112.0f) / 76.0f));
+            if (col >= 0 && col < 3 && row >= 0 && row < 4) {
+                const Vec2 c{56.0f + float(col) * 72.0f, 150.0f + float(row) * 76.0f};
+                over(p, icons[(row * 3 + col) % 6], edge(roundedRectDistance(q, c, {24, 24}, 10)));
+            }
             over(p, Color(1, 1, 1, 0.45f), edge(roundedRectDistance(q, {128, 470}, {108, 28}, 22)));
         }
     return t;

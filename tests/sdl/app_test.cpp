@@ -23,8 +23,11 @@ namespace {
 namespace fs = std::filesystem;
 
 fs::path program() {
-    // The test program lives in <build>/tests; the game in <build>.
-    return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "fixbench";
+    // The test program lives in <build>/tests, the game in <build>.
+    const fs::path here = fs::read_symlink("/proc/self/exe").parent_path();
+    for (const fs::path& p : {here.parent_path() / "fixbench", here / "fixbench"})
+        if (fs::exists(p)) return p;
+    return here.parent_path() / "fixbench";
 }
 
 struct Outcome {

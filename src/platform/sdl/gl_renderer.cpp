@@ -19,6 +19,9 @@ namespace fb {
 namespace {
 
 // Every shader runs at highp: the same frame gives the same pixels on every driver that has it.
+// Lighting is worked out per vertex: exact for the diffuse term of a directional light on flat
+// faces, smooth enough on the rounded bodies, and it keeps the per-pixel work (the bulk of a frame
+// on a software renderer) to one texture read and a multiply.
 const char* kMeshVs = R"(#version 300 es
 precision highp float;
 layout(location = 0) in vec3 aPos;
@@ -28,13 +31,26 @@ uniform mat4 uMvp;
 uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 uniform vec4 uUvST;
-out vec3 vNormal;
-out vec3 vWorld;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform float uGloss;
+uniform vec3 uCamPos;
 out vec2 vUv;
+out vec3 vLight;
+out vec3 vSpec;
 void main() {
-    vec4 world = uModel * vec4(aPos, 1.0);
-    vWorld = world.xyz;
-    vNormal = uNormalMatrix * aNormal;
+    vec3 world = (uModel * vec4(aPos, 1.0)).xyz;
+    vec3 n = normalize(uNormalMatrix * aNormal);
+    vec3 toEye = normalize(uCamPos - world);
+    // Meshes are drawn from both sides; light the side that faces the eye.
+    if (dot(n, toEye) < 0.0) n = -n;
+    vec3 toLight = -normalize(uLightDir);
+    float diffuse = max(dot(n, toLight), 0.0);
+    vec3 h = normalize(toLight + toEye);
+    float spec = pow(max(dot(n, h), 0.0), mix(8.0, 96.0, uGloss)) * uGloss * 0.6;
+    vLight = uAmbient + uLightColor * diffuse;
+    vSpec = uLightColor * spec;
     // Mesh UVs count v down the image, as texture rows are stored: no flip.
     vUv = aUv * uUvST.xy + uUvST.zw;
     gl_Position = uMvp * vec4(aPos, 1.0);
@@ -43,33 +59,16 @@ void main() {
 
 const char* kMeshFs = R"(#version 300 es
 precision highp float;
-in vec3 vNormal;
-in vec3 vWorld;
 in vec2 vUv;
+in vec3 vLight;
+in vec3 vSpec;
 uniform sampler2D uTex;
 uniform vec4 uColor;
-uniform vec3 uLightDir;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
 uniform float uUnlit;
-uniform float uGloss;
-uniform vec3 uCamPos;
 out vec4 fragColor;
 void main() {
     vec4 base = texture(uTex, vUv) * uColor;
-    if (uUnlit > 0.5) {
-        fragColor = base;
-        return;
-    }
-    vec3 n = normalize(vNormal);
-    vec3 toEye = normalize(uCamPos - vWorld);
-    // Meshes are drawn from both sides; light the side that faces the eye.
-    if (dot(n, toEye) < 0.0) n = -n;
-    vec3 toLight = -normalize(uLightDir);
-    float diffuse = max(dot(n, toLight), 0.0);
-    vec3 h = normalize(toLight + toEye);
-    float spec = pow(max(dot(n, h), 0.0), mix(8.0, 96.0, uGloss)) * uGloss * 0.6;
-    vec3 lit = base.rgb * (uAmbient + uLightColor * diffuse) + uLightColor * spec;
+    vec3 lit = uUnlit > 0.5 ? base.rgb : base.rgb * vLight + vSpec;
     fragColor = vec4(min(lit, vec3(1.0)), base.a);
 }
 )";
@@ -149,6 +148,31 @@ uint8_t toByte(float v) {
     return uint8_t(std::lround(clamp01(v) * 255.0f));
 }
 
+// The next smaller mip level: each pixel the mean of (up to) four, colours weighted by alpha so
+// that clear pixels do not darken the edges of what is drawn.
+std::vector<uint8_t> halve(const std::vector<uint8_t>& src, int w, int h, int& nw, int& nh) {
+    nw = std::max(1, w / 2);
+    nh = std::max(1, h / 2);
+    std::vector<uint8_t> out(size_t(nw) * nh * 4);
+    for (int y = 0; y < nh; ++y)
+        for (int x = 0; x < nw; ++x) {
+            float rgb[3] = {0, 0, 0}, alpha = 0;
+            for (int dy = 0; dy < 2; ++dy)
+                for (int dx = 0; dx < 2; ++dx) {
+                    const int sx = std::min(w - 1, x * 2 + dx), sy = std::min(h - 1, y * 2 + dy);
+                    const uint8_t* p = &src[(size_t(sy) * w + sx) * 4];
+                    const float a = p[3] / 255.0f;
+                    for (int k = 0; k < 3; ++k) rgb[k] += p[k] * a;
+                    alpha += a;
+                }
+            uint8_t* o = &out[(size_t(y) * nw + x) * 4];
+            for (int k = 0; k < 3; ++k)
+                o[k] = alpha > 0 ? uint8_t(std::min(255.0f, rgb[k] / alpha + 0.5f)) : 0;
+            o[3] = uint8_t(std::min(255.0f, alpha / 4 * 255 + 0.5f));
+        }
+    return out;
+}
+
 GLuint makeTexture(int w, int h, const uint8_t* rgba, bool linear, bool repeat, bool mipmaps) {
     GLuint id = 0;
     glGenTextures(1, &id);
@@ -160,8 +184,20 @@ GLuint makeTexture(int w, int h, const uint8_t* rgba, bool linear, bool repeat, 
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, linear ? GL_LINEAR : GL_NEAREST);
     if (mipmaps && linear) {
-        glGenerateMipmap(GL_TEXTURE_2D);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        // Made here rather than by the driver: a software driver takes far longer, and start-up
+        // time is the player's first impression.
+        std::vector<uint8_t> level(rgba, rgba + size_t(w) * h * 4);
+        int lw = w, lh = h, index = 0;
+        while (lw > 1 || lh > 1) {
+            int nw = 0, nh = 0;
+            level = halve(level, lw, lh, nw, nh);
+            lw = nw;
+            lh = nh;
+            glTexImage2D(GL_TEXTURE_2D, ++index, GL_RGBA8, lw, lh, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         level.data());
+        }
+        // Bilinear within the nearest level: trilinear costs twice the texture reads per pixel.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     } else {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, linear ? GL_LINEAR : GL_NEAREST);
     }
@@ -622,8 +658,14 @@ void GlRenderer::draw(Engine& engine, const ViewportRect& vp, int drawableWidth,
     glDisable(GL_BLEND);
     glEnable(GL_STENCIL_TEST);
     glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+    // Nearest first, so the depth test throws away hidden pixels of what lies behind (the wall
+    // behind the bench) before they are shaded.
+    std::vector<std::pair<float, MeshRenderer*>> byDepth;
+    byDepth.reserve(opaque.size());
+    for (MeshRenderer* mr : opaque) byDepth.push_back({depthOf(mr->worldBounds().center()), mr});
+    std::stable_sort(byDepth.begin(), byDepth.end(), [](auto& a, auto& b) { return a.first < b.first; });
     std::vector<std::pair<MeshRenderer*, Outline*>> outlined;
-    for (MeshRenderer* mr : opaque) {
+    for (auto [depth, mr] : byDepth) {
         GpuMesh* gm = meshFor(mr->mesh);
         if (!gm) continue;
         // An outline on an object rings its own meshes and those of everything below it (a phone
@@ -631,7 +673,13 @@ void GlRenderer::draw(Engine& engine, const ViewportRect& vp, int drawableWidth,
         Outline* ol = mr->object().getComponentInParent<Outline>();
         if (ol && !ol->isActiveAndEnabled()) ol = nullptr;
         if (ol) outlined.push_back({mr, ol});
-        glStencilFunc(GL_ALWAYS, ol ? 1 : 0, 0xFF);
+        // Only outlined meshes touch the stencil; the test costs per pixel on a software renderer.
+        if (ol) {
+            glEnable(GL_STENCIL_TEST);
+            glStencilFunc(GL_ALWAYS, 1, 0xFF);
+        } else {
+            glDisable(GL_STENCIL_TEST);
+        }
         if (mr->materialCount() == 0) drawMeshMaterial(*mr, *gm, nullptr);
         for (int m = 0; m < mr->materialCount(); ++m) {
             const MaterialRef& mat = mr->sharedMaterial(m);
@@ -641,6 +689,7 @@ void GlRenderer::draw(Engine& engine, const ViewportRect& vp, int drawableWidth,
     }
 
     if (!outlined.empty()) {
+        glEnable(GL_STENCIL_TEST);
         glUseProgram(outlineProgram_);
         glStencilFunc(GL_NOTEQUAL, 1, 0xFF);
         glStencilMask(0x00);

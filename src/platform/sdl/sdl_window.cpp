@@ -81,6 +81,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::st
 
 SdlWindow::~SdlWindow() {
     if (context_) SDL_GL_MakeCurrent(window_, context_);
+    if (inFlight_) glDeleteSync(static_cast<GLsync>(inFlight_));
     renderer_.reset();
     if (context_) SDL_GL_DeleteContext(context_);
     if (window_) SDL_DestroyWindow(window_);
@@ -158,6 +159,13 @@ bool SdlWindow::pumpEvents(LiveInput& input) {
 
 void SdlWindow::present() {
     SDL_GL_SwapWindow(window_);
+    // At most one frame in flight: without this a driver that does not block in the swap (a
+    // software one, an offscreen surface) lets the loop run ahead and queue frames without bound.
+    if (inFlight_) {
+        glClientWaitSync(static_cast<GLsync>(inFlight_), GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000ull);
+        glDeleteSync(static_cast<GLsync>(inFlight_));
+    }
+    inFlight_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
     if (frameCap_ <= 0) return;
     const uint64_t freq = SDL_GetPerformanceFrequency();
     const uint64_t period = uint64_t(double(freq) / frameCap_);

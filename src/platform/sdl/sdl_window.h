@@ -85,6 +85,7 @@ class SdlWindow {
     bool vsync_ = false;
     double frameCap_ = 60.0;
     uint64_t lastPresent_ = 0;
+    void* inFlight_ = nullptr;  // fence of the frame last shown
     std::string glRenderer_;
 };
 
