@@ -16,6 +16,8 @@
 #include <new>
 
 #include "platform/core/engine.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics_world.h"
 #include "platform/tween/by_name.h"
 #include "platform/tween/fluent.h"
 
@@ -154,6 +156,42 @@ void BM_FrameWithValueTweens(benchmark::State& state) {
     benchmark::DoNotOptimize(values[0]);
 }
 BENCHMARK(BM_FrameWithValueTweens)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// Physics at a scene's size: boxes on a grid (a tenth of them triggers) that move every frame, so
+// that the broad phase and the trigger contacts have work; one physics step per iteration.
+void BM_PhysicsStep(benchmark::State& state) {
+    const int n = int(state.range(0));
+    fb::Engine engine;
+    for (int i = 0; i < n; ++i) {
+        auto& o = engine.createObject("box");
+        o.setLocalPosition({float(i % 20) * 0.3f, 0, float(i / 20) * 0.3f});
+        auto& c = o.addComponent<fb::BoxCollider>();
+        c.size = {0.25f, 0.25f, 0.25f};
+        c.isTrigger = i % 10 == 0;
+        o.addComponent<Bobber>().speed = 1.0f + float(i % 7) * 0.1f;
+    }
+    engine.runFrames(10, kStep);
+    uint64_t before = gAllocations.load(std::memory_order_relaxed);
+    for (auto _ : state) engine.physics().step(engine.time().fixedDeltaTime);
+    uint64_t after = gAllocations.load(std::memory_order_relaxed);
+    state.counters["allocs_per_step"] = benchmark::Counter(double(after - before) / double(state.iterations()));
+}
+BENCHMARK(BM_PhysicsStep)->Arg(200)->Unit(benchmark::kMicrosecond);
+
+// The pointer's pick through the same scene.
+void BM_Raycast(benchmark::State& state) {
+    const int n = int(state.range(0));
+    fb::Engine engine;
+    for (int i = 0; i < n; ++i) {
+        auto& o = engine.createObject("box");
+        o.setLocalPosition({float(i % 20) * 0.3f, 0, float(i / 20) * 0.3f});
+        o.addComponent<fb::BoxCollider>().size = {0.25f, 0.25f, 0.25f};
+    }
+    engine.runFrames(2, kStep);
+    fb::Ray ray{{2.9f, 5.0f, 1.4f}, {0, -1, 0}};
+    for (auto _ : state) benchmark::DoNotOptimize(engine.physics().raycast(ray));
+}
+BENCHMARK(BM_Raycast)->Arg(200)->Unit(benchmark::kMicrosecond);
 
 // The frame itself with the same number of objects and nothing on them, for comparison.
 void BM_FrameWithIdleObjects(benchmark::State& state) {
