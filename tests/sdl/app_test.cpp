@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -49,6 +50,10 @@ Outcome run(const std::vector<std::string>& args, const std::vector<std::string>
     const fs::path out = dir / ("out" + std::to_string(counter));
     const fs::path err = dir / ("err" + std::to_string(counter++));
     std::vector<std::string> envStrings = {"PATH=/usr/bin:/bin", "HOME=" + dir.string()};
+    // A sanitizer build's settings go to the child too (the test script turns leak checks off for
+    // the system's graphics libraries).
+    for (const char* keep : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
+        if (const char* v = std::getenv(keep)) envStrings.push_back(std::string(keep) + "=" + v);
     envStrings.insert(envStrings.end(), env.begin(), env.end());
     const std::string exe = program().string();
     pid_t pid = fork();
