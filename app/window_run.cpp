@@ -91,13 +91,7 @@ int runWindow(fb::Engine& engine, int firstScene, const AppOptions& options, Run
                                                           : fb::AppState::Background);
     };
     // A full-screen placeholder ad covers the game: presses go to it, and its close mark closes it.
-    window->takesPress = [&engine](fb::Vec2 screen) {
-        fb::LocalAdService* ads = engine.services().localAds();
-        if (!ads || !ads->overlay().fullScreen) return false;
-        const float scale = float(fb::kReferenceHeight) / float(std::max(1, engine.screenHeight()));
-        if (fb::GlRenderer::adCloseMarkContains(screen * scale)) ads->dismiss();
-        return true;
-    };
+    window->takesPress = [&engine](fb::Vec2 screen) { return fb::adOverlayTakesPress(engine, screen); };
 
     const fb::WindowMapping* mapping = &window->mapping();
     engine.setScreenSize(mapping->viewport.width, mapping->viewport.height);

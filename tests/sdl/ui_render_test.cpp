@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "gl_fixture.h"
+#include "platform/services/services.h"
 
 namespace {
 
@@ -323,6 +324,51 @@ TEST_F(TextRender, CanvasGroupAlphaFadesText) {
     for (int y = 0; y < shot.height; ++y)
         for (int x = 0; x < shot.width; ++x) faded = std::min(faded, at(x, y).r);
     EXPECT_NEAR(faded, 128, 8);
+}
+
+}  // namespace
+
+namespace {
+
+using fbtest::near;
+using fbtest::Rgba;
+
+class AdOverlay : public fbtest::GlTest {
+  protected:
+    void SetUp() override {
+        open();
+        addCamera(fb::Color::rgb8(40, 160, 40));
+        ads = engine->services().localAds();
+        ASSERT_NE(ads, nullptr);
+        ads->initialise({});
+        draw();  // the service becomes ready at the start of a frame
+    }
+    fb::LocalAdService* ads = nullptr;
+};
+
+TEST_F(AdOverlay, AFullScreenPlaceholderCoversTheGameAndTakesPressesUntilClosed) {
+    const Rgba game = at(135, 240);
+    EXPECT_FALSE(fb::adOverlayTakesPress(*engine, {135, 240})) << "no ad up: the game gets the press";
+    ads->showInterstitial();
+    draw();
+    ASSERT_TRUE(ads->overlay().fullScreen.has_value());
+    EXPECT_FALSE(near(at(135, 240), game)) << "the ad panel is drawn over the game";
+    EXPECT_LT(at(5, 5).g, game.g) << "the rest of the screen is dimmed";
+    EXPECT_TRUE(fb::adOverlayTakesPress(*engine, {20, 20}));
+    EXPECT_TRUE(ads->overlay().fullScreen.has_value()) << "a press beside the close mark closes nothing";
+    // The close mark sits at (920, 1540) on the reference canvas: (230, 385) on this screen.
+    EXPECT_TRUE(fb::adOverlayTakesPress(*engine, {230, 385}));
+    draw();
+    EXPECT_FALSE(ads->overlay().fullScreen.has_value());
+    EXPECT_TRUE(near(at(135, 240), game)) << "closed: the game shows again";
+}
+
+TEST_F(AdOverlay, TheBannerIsAStripAlongItsEdge) {
+    ads->showBanner(fb::BannerPosition::Bottom, fb::BannerType::Adaptive);
+    draw();
+    EXPECT_GT(at(135, 5).r, 200) << "a light strip at the bottom";
+    EXPECT_TRUE(near(at(135, 240), {40, 160, 40, 255})) << "the game above it";
+    EXPECT_FALSE(fb::adOverlayTakesPress(*engine, {135, 5})) << "a banner is not modal";
 }
 
 }  // namespace

@@ -1158,6 +1158,15 @@ void GlRenderer::drawAdOverlay(Engine& engine) {
     }
 }
 
+bool adOverlayTakesPress(Engine& engine, Vec2 screen) {
+    LocalAdService* ads = engine.services().localAds();
+    if (!ads || !ads->overlay().fullScreen) return false;
+    const Vec2 canvas{screen.x * float(kReferenceWidth) / float(std::max(1, engine.screenWidth())),
+                      screen.y * float(kReferenceHeight) / float(std::max(1, engine.screenHeight()))};
+    if (GlRenderer::adCloseMarkContains(canvas)) ads->dismiss();
+    return true;
+}
+
 CameraView cameraViewFor(Engine& engine, float aspect) {
     (void)engine;
     CameraView v;

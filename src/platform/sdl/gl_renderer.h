@@ -141,6 +141,10 @@ class GlRenderer {
     Stats stats_;
 };
 
+// A press at `screen` while the ad service's full-screen placeholder is up belongs to the ad (the
+// game does not get it); a press on its close mark closes it. False when no such ad shows.
+bool adOverlayTakesPress(Engine& engine, Vec2 screen);
+
 // The main camera's matrices for a screen of the given aspect (width / height).
 CameraView cameraViewFor(Engine& engine, float aspect);
 
