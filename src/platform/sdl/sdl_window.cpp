@@ -62,8 +62,10 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::st
     if (const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER))) w->glRenderer_ = name;
 
     // Vsync where the display has it; the cap in `present` holds the loop where it does not.
-    w->vsync_ = options.vsync && SDL_GL_SetSwapInterval(1) == 0;
-    if (!options.vsync) SDL_GL_SetSwapInterval(0);
+    // A surface without a display (the offscreen driver) may accept a swap interval, but nothing
+    // paces it: that is no vsync.
+    w->vsync_ = options.vsync && current != "offscreen" && SDL_GL_SetSwapInterval(1) == 0;
+    if (!w->vsync_) SDL_GL_SetSwapInterval(0);
     SDL_DisplayMode mode;
     const int display = SDL_GetWindowDisplayIndex(w->window_);
     const int refresh =
