@@ -180,6 +180,25 @@ TEST_F(Move, BinnedPartFallsUnderGravityShowsTheNewPartAndArmsItsInstallTrigger)
     EXPECT_LT(binned->position().y, kBinPos.y - 0.2f);
 }
 
+// The box comes back for the new part's screws only when the binned part still holds two or more
+// children (its screws).
+TEST_F(Move, APartLandingInTheBinReopensTheScrewBoxOnlyWithTwoOrMoreChildren) {
+    for (int children : {0, 1, 2, 4}) {
+        SCOPED_TRACE(children);
+        TearDown();
+        SetUp();
+        build({});
+        gm->binColliderHandler();
+        SceneObject& loosePart = makePart("loose part", nullptr, {0.5f, 0.03f, 0.5f}, true);
+        loosePart.addComponent<Movement>();
+        for (int i = 0; i < children; ++i) e().createObject("child", &loosePart);
+        frames(1);
+        drag(&loosePart, kBinPos);
+        ASSERT_TRUE(loosePart.getComponent<Movement>()->hasCollided);
+        EXPECT_EQ(panel().object().activeSelf(), children >= 2);
+    }
+}
+
 TEST_F(Move, NewPartTakesItsInstallPlaceExactlyWhereverItTouchedTheTrigger) {
     struct Case {
         bool screws;
