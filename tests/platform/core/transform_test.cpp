@@ -27,7 +27,8 @@ TEST(Conventions, EulerAnglesTurnTheAxesAsTheWorldExpects) {
         {{0, 90, 0}, fb::kForward, fb::kRight},  // yaw turns forward into right
         {{90, 0, 0}, fb::kForward, -fb::kUp},    // pitch turns forward down
         {{0, 0, 90}, fb::kRight, fb::kUp},       // roll turns right into up
-        {{-90, 0, 0}, fb::kUp, fb::kForward},    // a phone lying on its back: up becomes forward
+        {{-90, 0, 0}, fb::kForward, fb::kUp},    // a phone laid back up: its back (+Z) faces up
+        {{-90, 0, 0}, fb::kUp, -fb::kForward},   // and its top points away
         {{90, 90, 0}, fb::kForward, -fb::kUp},   // Z, then X, then Y: the yaw comes last
         {{0, 90, 90}, fb::kRight, fb::kUp},      // roll first, then yaw leaves up alone
     };
