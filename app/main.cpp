@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
     int status = 0;
     {
         fb::Engine engine(config);
-        const int first = app::registerScenes(engine);
+        const int first = app::registerScenes(engine, options.demo);
         if (options.headless) {
             engine.loadSceneNow(first);
             status = runHeadless(engine, options, stats);

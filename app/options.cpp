@@ -110,6 +110,12 @@ void addStandardOptions(OptionTable& t) {
                return std::string();
            },
            true});
+    t.add({"demo", "", "play the demo scene of the desktop backend instead of the game",
+           [](AppOptions& o, std::string_view) {
+               o.demo = true;
+               return std::string();
+           },
+           true});
     t.add({"no-vsync", "", "draw as fast as possible (no vsync, no frame cap)",
            [](AppOptions& o, std::string_view) {
                o.noVsync = true;

@@ -28,6 +28,7 @@ struct AppOptions {
     // Developer options.
     std::filesystem::path statsFile;  // run figures as JSON at exit (used by the frame benchmark)
     bool noVsync = false;
+    bool demo = false;  // the demo scene even when the game has scenes
 };
 
 class OptionTable {

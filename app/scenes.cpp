@@ -4,8 +4,8 @@
 
 namespace app {
 
-int registerScenes(fb::Engine& engine) {
-    if (registerGameScenes(engine)) return 0;
+int registerScenes(fb::Engine& engine, bool demo) {
+    if (!demo && registerGameScenes(engine)) return 0;
     content::demo::registerDemoScene(engine);
     return content::demo::kDemoSceneIndex;
 }

@@ -1,4 +1,4 @@
-// Figures of the demo scene as a player gets them, measured on the real `fixbench` executable in
+// Figures of the demo scene (`--demo`) as a player gets them, measured on the real `fixbench` executable in
 // a child process (SDL's offscreen driver on Mesa's software renderer unless SDL_VIDEODRIVER names
 // another):
 //
