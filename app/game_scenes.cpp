@@ -1,13 +1,13 @@
-// The game's scenes, once they exist: register them here (main scene at index 0, the disassembly
-// scene at index 1) and return true. Until then the demo scene plays.
+// The game's scenes: the main scene at index 0 and the disassembly scene at index 1.
 
 #include "app/scenes.h"
+#include "content/game_scenes.h"
 
 namespace app {
 
 bool registerGameScenes(fb::Engine& engine) {
-    (void)engine;
-    return false;
+    content::registerGameScenes(engine);
+    return true;
 }
 
 }  // namespace app

@@ -1,0 +1,645 @@
+#include "content/main_ui.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "content/assets/asset_kit.h"
+#include "content/part_hints.h"
+#include "content/scene_kit.h"
+#include "platform/paint/paint.h"
+#include "platform/render/render_model.h"
+#include "platform/ui/ui.h"
+#include "workshop/GameManager.h"
+#include "workshop/SettingHide.h"
+
+namespace content {
+
+using fb::Color;
+using fb::SceneObject;
+using fb::Vec2;
+using fb::Vec3;
+using fixbench::GameManager;
+
+namespace {
+
+const AssetKit& kit() {
+    return AssetKit::get();
+}
+
+// Binds a button to an operation of the controller through a handle.
+template <class F>
+void bind(fb::Button& b, GameManager& gm, F f) {
+    b.addListener([gm = fb::Ref<GameManager>(&gm), f] {
+        if (GameManager* g = gm.get()) f(*g);
+    });
+}
+
+// Sprites over whole kit textures, made once.
+const fb::SpriteRef& textureSprite(const fb::TextureRef& texture) {
+    static std::vector<std::pair<fb::TextureRef, fb::SpriteRef>> made;
+    for (const auto& [t, s] : made)
+        if (t == texture) return s;
+    made.emplace_back(texture, fb::spriteFromTexture(texture));
+    return made.back().second;
+}
+
+// A full-screen dimmer that takes the presses behind a pop-up.
+fb::Image& dimmer(fb::Engine& e, std::string name, SceneObject& parent, float alpha = 0.55f) {
+    return panel(e, std::move(name), parent, Anchor::stretch(), {0, 0}, {0, 0},
+                 Color(0.10f, 0.12f, 0.22f, alpha), 0);
+}
+
+// A card: a soft shadow, then the card itself (returned).
+fb::Image& card(fb::Engine& e, std::string name, SceneObject& parent, Anchor anchor, Vec2 position, Vec2 size,
+                Color color = ink::paper, float radius = 56) {
+    fb::Image& c = panel(e, std::move(name), parent, anchor, position, size, color, radius);
+    fb::Image& shadow = panel(e, "Shadow", c.object(), Anchor::stretch(), {0, -14}, {0, 0},
+                              Color(0.08f, 0.1f, 0.2f, 0.18f), radius);
+    shadow.raycastTarget = false;
+    // The shadow is drawn under the card: it is the card's first child and the card's own colour
+    // goes onto a face drawn over it.
+    fb::Image& face = panel(e, "Face", c.object(), Anchor::stretch(), {0, 0}, {0, 0}, color, radius);
+    face.raycastTarget = false;
+    c.color = Color(color.r, color.g, color.b, 0.0f);
+    return c;
+}
+
+fb::Text& title(fb::Engine& e, std::string name, SceneObject& parent, Anchor anchor, Vec2 position, Vec2 size,
+                std::string text, float fontSize, Color color = ink::text) {
+    return label(e, std::move(name), parent, anchor, position, size, std::move(text),
+                 {fontSize, color, true});
+}
+
+void setScale(SceneObject& o, float s) {
+    o.setLocalScale(Vec3(s));
+}
+
+// --- the pieces
+
+void buildTitle(fb::Engine& e, SceneObject& canvas, GameManager& gm) {
+    const auto& sp = kit().sprites();
+    fb::Image& backdrop =
+        panel(e, "Title", canvas, Anchor::stretch(), {0, 0}, {0, 0}, Color::rgb8(120, 196, 255), 0);
+    SceneObject& screen = backdrop.object();
+    screen.addComponent<fb::CanvasGroup>();
+    // A lighter sky towards the top and a warm glow behind the logo.
+    fb::Image& sky = picture(e, "Sky", screen, Anchor::stretch(), {0, 0}, {0, 0},
+                             textureSprite(kit().textures().gradientVertical), Color::rgb8(200, 236, 255));
+    sky.preserveAspect = false;
+    fb::Image& burst = picture(e, "Sunburst", screen, Anchor::at(0.5f, 0.64f), {0, 0}, {1700, 1700},
+                               sp.sunburst, Color(1, 1, 1, 0.55f));
+    burst.object().addComponent<Spin>().degreesPerSecond = 8;
+    // The bench edge along the bottom.
+    panel(e, "Bench", screen, Anchor{{0, 0}, {1, 0}}, {0, 170}, {0, 340}, Color::rgb8(232, 190, 132), 0)
+        .raycastTarget = false;
+    panel(e, "BenchEdge", screen, Anchor{{0, 0}, {1, 0}}, {0, 345}, {0, 22}, Color::rgb8(196, 146, 92), 0)
+        .raycastTarget = false;
+    // Stickers drifting about.
+    const int floaters[] = {1, 0, 7, 3, 9, 5};
+    const Vec2 spots[] = {{170, 1640}, {910, 1700}, {120, 1020}, {960, 1120}, {220, 560}, {880, 600}};
+    for (int i = 0; i < 6; ++i) {
+        fb::Image& f = picture(e, "Sticker", screen, Anchor::at(0, 0), spots[i], {150, 150},
+                               sp.stickers[size_t(floaters[i]) % sp.stickers.size()]);
+        auto& bob = f.object().addComponent<Bob>();
+        bob.amplitude = {0, 18, 0};
+        bob.speed = 1.4f + 0.25f * float(i);
+        bob.phase = float(i);
+    }
+
+    SceneObject& group = uiFill(e, "Title Objects", screen);
+    // The logo drops in from above and lands at anchored y 31.
+    fb::Image& logoCard = card(e, "Logo", group, Anchor::at(0.5f, 0.64f), {0, 1300}, {860, 440},
+                               Color::rgb8(255, 255, 255), 70);
+    SceneObject& logo = logoCard.object();
+    picture(e, "Wrench", logo, Anchor::at(0.5f, 1), {0, 0}, {190, 190}, sp.iconSettings, ink::sun);
+    title(e, "Name", logo, Anchor::at(0.5f, 0.56f), {0, 0}, {820, 200}, "Fix<color=#ff7668>bench</color>",
+          170);
+    label(e, "Tagline", logo, Anchor::at(0.5f, 0.2f), {0, 0}, {820, 80}, "Phone Repair Workshop",
+          {56, ink::softText, true});
+    gm.Logo = logo.getComponent<fb::RectTransform>();
+
+    ButtonStyle play;
+    play.radius = 80;
+    play.caption = {96, Color::white(), true};
+    fb::Button& playButton =
+        button(e, "Play", group, Anchor::at(0.5f, 0.3f), {0, 0}, {560, 200}, "PLAY", play);
+    bind(playButton, gm, [](GameManager& g) { g.playBtnFunc(); });
+
+    // The loading bar: its child 0 is the fill.
+    SceneObject& bar = uiNode(e, "Loading Bar", screen, Anchor::at(0.5f, 0.27f), {0, 0}, {760, 64});
+    fb::Image& fill = panel(e, "Fill", bar, Anchor::stretch(), {0, 0}, {-16, -16}, ink::grass, 24);
+    fill.type = fb::Image::Type::Filled;
+    fill.fillMethod = fb::Image::FillMethod::Horizontal;
+    fill.fillOrigin = 0;
+    fill.fillAmount = 0;
+    // The track goes under the fill: the bar's own image.
+    auto& track = bar.addComponent<fb::Image>();
+    track.color = Color(1, 1, 1, 0.9f);
+    track.cornerRadius = 32;
+    title(e, "Caption", bar, Anchor::at(0.5f, 1), {0, 60}, {700, 70}, "Loading...", 54, Color::white());
+    bar.setActive(false);
+
+    gm.TitlePanel = &screen;
+    gm.titleObjects = &group;
+    gm.playBtn = &playButton.object();
+    gm.loadingBar = &bar;
+}
+
+void buildHud(fb::Engine& e, SceneObject& canvas, GameManager& gm) {
+    const auto& sp = kit().sprites();
+
+    // The settings drop-down, under the settings button. Its scale y is 0 while rolled up; its
+    // frame (child 0) holds the switches. A clear catcher covers the screen below the switches
+    // while the panel is down, so a press anywhere else rolls it up again; at scale 0 it has no
+    // area and takes nothing.
+    fb::Image& settings = panel(e, "Settings Panel", canvas, Anchor::at(0, 1), {110, -190}, {170, 520},
+                                ink::paper, 60, {0.5f, 1});
+    SceneObject& panelObject = settings.object();
+    SceneObject& frame = uiFill(e, "Frame", panelObject);
+    fb::Image& catcher =
+        panel(e, "Catcher", frame, Anchor::at(0.5f, 1), {0, 190}, {4000, 4000}, Color::clear(), 0);
+    catcher.object().addComponent<fixbench::SettingHide>();
+    auto switchButton = [&](const char* name, float y, fb::SpriteRef icon, Color disc) -> SceneObject& {
+        panel(e, std::string(name) + " Disc", frame, Anchor::at(0.5f, 1), {0, y}, {124, 124}, disc, 62)
+            .raycastTarget = false;
+        fb::Image& img =
+            picture(e, name, frame, Anchor::at(0.5f, 1), {0, y}, {84, 84}, std::move(icon), Color::white());
+        img.raycastTarget = true;
+        img.object().addComponent<fb::Button>();
+        return img.object();
+    };
+    SceneObject& sound = switchButton("Sound", -120, sp.iconSoundOn, ink::sky);
+    SceneObject& music = switchButton("Music", -270, sp.iconMusicOn, ink::grape);
+    SceneObject& like = switchButton("Like Us", -420, sp.iconLike, ink::coral);
+    bind(*sound.getComponent<fb::Button>(), gm, [](GameManager& g) { g.soundFunction(); });
+    bind(*music.getComponent<fb::Button>(), gm, [](GameManager& g) { g.musicFunction(); });
+    bind(*like.getComponent<fb::Button>(), gm, [](GameManager& g) { g.likeus(); });
+    panelObject.setLocalScale({1, 0, 1});
+    gm.settingPanel = &panelObject;
+    gm.SoundBtn = &sound;
+    gm.MusicBtn = &music;
+    gm.sound = {sp.iconSoundOff, sp.iconSoundOn};
+    gm.music = {sp.iconMusicOff, sp.iconMusicOn};
+
+    fb::Button& settingsButton = iconButton(e, "Settings Button", canvas, Anchor::at(0, 1), {110, -110}, 140,
+                                            sp.iconSettings, ink::sky, ink::skyDeep);
+    bind(settingsButton, gm, [](GameManager& g) { g.settingsBtnFunc(); });
+    fb::Button& home = iconButton(e, "Home Button", canvas, Anchor::at(0, 1), {270, -110}, 140, sp.iconHome,
+                                  ink::sun, Color::rgb8(230, 150, 30));
+    bind(home, gm, [](GameManager& g) { g.Back(); });
+    // Both come with the level, when the title screen has gone.
+    settingsButton.object().setActive(false);
+    home.object().setActive(false);
+    gm.SettinBtn = &settingsButton.object();
+    gm.BackBtn = &home.object();
+
+    // The skip tab slides in from the left edge: anchored x 0 shows it, -350 parks it.
+    ButtonStyle skipStyle;
+    skipStyle.face = ink::grape;
+    skipStyle.edge = Color::rgb8(110, 76, 200);
+    skipStyle.radius = 50;
+    skipStyle.caption = {50, Color::white(), true};
+    fb::Button& skip = button(e, "Skip Button", canvas, Anchor::at(0, 0.8f), {-350, 0}, {300, 124},
+                              "  Skip <sprite=0>", skipStyle);
+    skip.object().getComponent<fb::RectTransform>()->pivot = {0, 0.5f};
+    if (auto* caption = skip.object().child(0)->getComponentInChildren<fb::Text>(true))
+        caption->spriteAsset = {sp.iconSkip};
+    picture(e, "Ad Badge", skip.object(), Anchor::at(1, 1), {-18, -10}, {64, 64}, sp.iconNext, ink::sun);
+    bind(skip, gm, [](GameManager& g) { g.WatchAdToSkipLevel(); });
+    gm.skiplevelBtn = skip.object().getComponent<fb::RectTransform>();
+}
+
+SceneObject& buildToolProgress(fb::Engine& e, SceneObject& canvas) {
+    fb::Image& track = panel(e, "Tool Progress", canvas, Anchor::at(0.5f, 1), {0, -330}, {700, 76},
+                             Color(1, 1, 1, 0.92f), 38);
+    SceneObject& bar = track.object();
+    fb::Image& fill = panel(e, "Fill", bar, Anchor::stretch(), {0, 0}, {-18, -18}, ink::grass, 30);
+    fill.type = fb::Image::Type::Filled;
+    fill.fillMethod = fb::Image::FillMethod::Horizontal;
+    fill.fillAmount = 0;
+    title(e, "Percent", bar, Anchor::stretch(), {0, 0}, {0, 0}, "0 %", 46, ink::text);
+    bar.setActive(false);
+    return bar;
+}
+
+void buildToast(fb::Engine& e, SceneObject& canvas, GameManager& gm) {
+    fb::Image& toast = panel(e, "Toast", canvas, Anchor::at(0.5f, 0.22f), {0, 0}, {780, 120},
+                             Color(0.12f, 0.14f, 0.24f, 0.9f), 60);
+    toast.raycastTarget = false;
+    // Child 0: the text.
+    title(e, "Text", toast.object(), Anchor::stretch(), {0, 0}, {-40, 0}, "", 50, Color::white());
+    toast.object().setActive(false);
+    gm.Toast = &toast.object();
+}
+
+void buildTicket(fb::Engine& e, SceneObject& canvas, GameManager& gm) {
+    const auto& sp = kit().sprites();
+    fb::Image& dim = dimmer(e, "Job Ticket", canvas, 0.5f);
+    SceneObject& ticket = dim.object();
+    // Child 0: the card. Its child 6 holds the five fields.
+    fb::Image& paper = panel(e, "Card", ticket, Anchor::at(0.5f, 0.52f), {0, 0}, {860, 1120}, ink::paper, 56);
+    SceneObject& cardObject = paper.object();
+    // 0: the coloured head of the ticket.
+    fb::Image& head =
+        panel(e, "Header", cardObject, Anchor{{0, 1}, {1, 1}}, {0, -95}, {0, 190}, ink::sky, 56);
+    title(e, "Heading", head.object(), Anchor::stretch(), {0, 6}, {0, 0}, "REPAIR TICKET", 76,
+          Color::white());
+    // 1: a ticket number and a punched edge.
+    label(e, "Number", cardObject, Anchor::at(0.5f, 1), {0, -235}, {760, 50},
+          "Customer job  -  please handle with care", {38, ink::softText});
+    // 2: the row captions.
+    SceneObject& captions =
+        uiNode(e, "Captions", cardObject, Anchor::at(0, 1), {70, -300}, {300, 620}, {0, 1});
+    const char* rows[5] = {"Make", "Model", "Job", "Customer", "Date"};
+    for (int i = 0; i < 5; ++i)
+        label(e, rows[i], captions, Anchor::at(0, 1), {0, -62.0f - 124.0f * float(i)}, {300, 60}, rows[i],
+              {40, ink::softText, true, fb::Text::Align::Left})
+            .rectTransform()
+            ->pivot = {0, 0.5f};
+    // 3: a badge with the workshop's wrench.
+    fb::Image& badge = panel(e, "Badge", cardObject, Anchor::at(1, 0), {-130, 290}, {150, 150}, ink::sun, 75);
+    picture(e, "Icon", badge.object(), Anchor::at(0.5f, 0.5f), {0, 0}, {96, 96}, sp.iconSettings);
+    // 4: dividers between the rows.
+    SceneObject& lines =
+        uiNode(e, "Lines", cardObject, Anchor::at(0.5f, 1), {0, -300}, {740, 620}, {0.5f, 1});
+    for (int i = 1; i < 5; ++i)
+        panel(e, "Line", lines, Anchor::at(0.5f, 1), {0, -124.0f * float(i)}, {740, 4},
+              Color(0.85f, 0.87f, 0.9f, 1), 2)
+            .raycastTarget = false;
+    // 5: the button that starts the job.
+    fb::Button& go =
+        button(e, "Start Button", cardObject, Anchor::at(0.5f, 0), {-40, 120}, {520, 150}, "Let's fix it!");
+    bind(go, gm, [](GameManager& g) { g.reportEndAnim(); });
+    // 6: the five fields, filled when the level starts.
+    SceneObject& fields = uiNode(e, "Fields", cardObject, Anchor::at(0, 1), {300, -300}, {500, 620}, {0, 1});
+    const char* placeholders[5] = {"AndroidPhone", "GE1", "Needs Color", "Karen Wayne", "1/1/2025"};
+    for (int i = 0; i < 5; ++i)
+        label(e, std::string("Field ") + std::to_string(i), fields, Anchor::at(0, 1),
+              {0, -62.0f - 124.0f * float(i)}, {500, 64}, placeholders[i],
+              {i == 2 ? 50.0f : 46.0f, i == 2 ? ink::skyDeep : ink::text, true, fb::Text::Align::Left})
+            .rectTransform()
+            ->pivot = {0, 0.5f};
+    setScale(ticket, 0);
+    ticket.setActive(false);
+    gm.reportGenerator = &ticket;
+}
+
+void buildSprayPanels(fb::Engine& e, SceneObject& canvas, GameManager& gm) {
+    const auto& sp = kit().sprites();
+    SceneObject& holder = uiFill(e, "Spray Panels", canvas);
+
+    // 0: plain colours. Each swatch holder is drawn at 0.555, the chosen one at 0.675.
+    const std::array<Color, 6> plain = {Color::rgb8(255, 92, 92),  Color::rgb8(255, 168, 56),
+                                        Color::rgb8(255, 220, 64), Color::rgb8(84, 204, 120),
+                                        Color::rgb8(72, 150, 255), Color::rgb8(170, 110, 250)};
+    fb::Image& colours = card(e, "Colour Panel", holder, Anchor::at(0.5f, 0), {0, 330}, {1000, 300});
+    title(e, "Heading", colours.object(), Anchor::at(0.5f, 1), {0, -46}, {900, 60}, "Pick a paint colour",
+          44);
+    SceneObject& palette =
+        uiNode(e, "Palette", colours.object(), Anchor::at(0.5f, 0.42f), {0, 0}, {960, 200});
+    for (size_t i = 0; i < plain.size(); ++i) {
+        fb::Image& ring = panel(e, "Swatch " + std::to_string(i), palette, Anchor::at(0.5f, 0.5f),
+                                {-400.0f + 160.0f * float(i), 0}, {260, 260}, Color::white(), 130);
+        ring.raycastTarget = false;
+        fb::Image& face =
+            panel(e, "Colour", ring.object(), Anchor::at(0.5f, 0.5f), {0, 0}, {220, 220}, plain[i], 110);
+        bind(face.object().addComponent<fb::Button>(), gm, [](GameManager& g) { g.AssignColor(); });
+        setScale(ring.object(), 0.555f);
+    }
+    colours.object().setActive(false);
+    gm.colorPalette = &palette;
+    gm.originalColors.assign(plain.begin(), plain.end());
+
+    // 1: glitter. A holder's own colour is the tint of its glitter; the last two start locked.
+    const std::array<Color, 6> tints = {Color(1.0f, 0.7f, 0.0f, 1.0f), Color::rgb8(255, 110, 180),
+                                        Color::rgb8(210, 214, 226),    Color::rgb8(80, 140, 255),
+                                        Color::rgb8(90, 210, 120),     Color::rgb8(170, 110, 250)};
+    fb::Image& glitter = card(e, "Glitter Panel", holder, Anchor::at(0.5f, 0), {0, 330}, {1000, 300});
+    title(e, "Heading", glitter.object(), Anchor::at(0.5f, 1), {0, -46}, {900, 60}, "Pick a glitter", 44);
+    SceneObject& sparkles =
+        uiNode(e, "Glitters", glitter.object(), Anchor::at(0.5f, 0.42f), {0, 0}, {960, 200});
+    const auto& textures = kit().textures().glitter;
+    for (size_t i = 0; i < tints.size(); ++i) {
+        fb::Image& ring = panel(e, "Glitter " + std::to_string(i), sparkles, Anchor::at(0.5f, 0.5f),
+                                {-400.0f + 160.0f * float(i), 0}, {150, 150}, tints[i], 75);
+        ring.raycastTarget = false;
+        fb::Image& face =
+            panel(e, "Swatch", ring.object(), Anchor::at(0.5f, 0.5f), {0, 0}, {124, 124}, Color::white(), 62);
+        if (i < textures.size()) face.sprite = textureSprite(textures[i]);
+        auto& swatch = face.object().addComponent<fb::Button>();
+        const int index = int(i);
+        bind(swatch, gm, [index](GameManager& g) { g.ShiftToGliterColor(index); });
+        if (i >= 4) {
+            swatch.interactable = false;
+            fb::Image& lock = picture(e, "Lock", ring.object(), Anchor::at(0.5f, 0.5f), {0, 0}, {150, 150},
+                                      sp.lockOverlay, Color(1, 1, 1, 0.92f));
+            lock.raycastTarget = true;
+            bind(lock.object().addComponent<fb::Button>(), gm,
+                 [](GameManager& g) { g.WatchAdToUnLockGiltterColor(); });
+        }
+    }
+    glitter.object().setActive(false);
+    gm.sprayLevelPanel = &holder;
+    std::vector<fb::TextureRef> glitters(textures.begin(), textures.end());
+    gm.originalTexture = glitters;
+
+    // The Done button of painting (and of the sticker choice).
+    fb::Button& done = button(e, "Done Button", canvas, Anchor::at(0.5f, 0), {0, 560}, {380, 140}, "Done");
+    bind(done, gm, [](GameManager& g) { g.PaintingDone(); });
+    done.object().setActive(false);
+    gm.PaintDoneBtn = &done.object();
+}
+
+void buildStickerPanel(fb::Engine& e, SceneObject& canvas, GameManager& gm) {
+    const auto& sp = kit().sprites();
+    fb::Image& panelCard = card(e, "Sticker Panel", canvas, Anchor::at(0.5f, 0), {0, 360}, {1000, 390});
+    SceneObject& stickers = panelCard.object();
+    title(e, "Heading", stickers, Anchor::at(0.5f, 1), {0, -44}, {900, 60}, "Pick a sticker", 44);
+    // Sticker buttons are named by their sprite number; 8 and above start locked.
+    const int count = int(sp.stickers.size());
+    for (int n = 0; n < count; ++n) {
+        const int col = n % 6, row = n / 6;
+        fb::Image& face = panel(e, std::to_string(n), stickers, Anchor::at(0.5f, 1),
+                                {-375.0f + 150.0f * float(col), -150.0f - 140.0f * float(row)}, {128, 128},
+                                Color::rgb8(240, 244, 250), 30);
+        picture(e, "Picture", face.object(), Anchor::at(0.5f, 0.5f), {0, 0}, {110, 110},
+                sp.stickers[size_t(n)]);
+        auto& b = face.object().addComponent<fb::Button>();
+        bind(b, gm, [](GameManager& g) { g.SelectSticker(); });
+        if (n >= 8) {
+            b.interactable = false;
+            fb::Image& lock = picture(e, "Lock", face.object(), Anchor::at(0.5f, 0.5f), {0, 0}, {128, 128},
+                                      sp.lockOverlay, Color(1, 1, 1, 0.9f));
+            lock.raycastTarget = true;
+            bind(lock.object().addComponent<fb::Button>(), gm,
+                 [](GameManager& g) { g.WatchAdToUnLockSticker(); });
+        }
+    }
+    // The badge that pulses while the panel is open: the laser comes once a sticker is picked.
+    fb::Image& badge =
+        panel(e, "Laser Badge", stickers, Anchor::at(0.5f, 1), {0, 60}, {520, 96}, ink::coral, 48);
+    badge.raycastTarget = false;
+    title(e, "Text", badge.object(), Anchor::stretch(), {0, 0}, {0, 0}, "Then laser it on!", 44,
+          Color::white());
+    stickers.setActive(false);
+    gm.stickerPanel = &stickers;
+    gm.laserBtn = &badge.object();
+}
+
+void buildColourPicker(fb::Engine& e, SceneObject& canvas, GameManager& gm) {
+    fb::Image& dim = dimmer(e, "Colour Picker", canvas, 0.35f);
+    SceneObject& dialog = dim.object();
+    auto& picker = dialog.addComponent<fb::ColorPicker>();
+    fb::Ref<fb::ColorPicker> pickerRef(&picker);
+    fb::Image& body = card(e, "Dialog", dialog, Anchor::at(0.5f, 0.55f), {0, 0}, {900, 1000});
+    title(e, "Heading", body.object(), Anchor::at(0.5f, 1), {0, -70}, {800, 80}, "Color Select", 60);
+    // A grid of hues (columns) in four shades (rows); each cell moves the picker to its colour.
+    SceneObject& grid = uiNode(e, "Cells", body.object(), Anchor::at(0.5f, 0.56f), {0, 0}, {780, 520});
+    const Color hues[6] = {Color::rgb8(255, 70, 70),  Color::rgb8(255, 160, 40), Color::rgb8(255, 224, 60),
+                           Color::rgb8(70, 200, 110), Color::rgb8(60, 140, 255), Color::rgb8(170, 100, 250)};
+    const float shade[4] = {1.35f, 1.0f, 0.72f, 0.45f};
+    for (int row = 0; row < 4; ++row)
+        for (int col = 0; col < 6; ++col) {
+            Color c = hues[col];
+            const float k = shade[row];
+            auto mix = [k](float v) { return k > 1 ? v + (1 - v) * (k - 1) * 1.4f : v * k; };
+            c = Color(fb::clamp01(mix(c.r)), fb::clamp01(mix(c.g)), fb::clamp01(mix(c.b)), 1);
+            fb::Image& cell =
+                panel(e, "Cell", grid, Anchor::at(0.5f, 0.5f),
+                      {-325.0f + 130.0f * float(col), 195.0f - 130.0f * float(row)}, {112, 112}, c, 28);
+            cell.object().addComponent<fb::Button>().addListener([pickerRef, c] {
+                if (fb::ColorPicker* p = pickerRef.get()) p->change(c);
+            });
+        }
+    // The chosen swatch's starting colour, to compare with.
+    label(e, "Original Caption", body.object(), Anchor::at(0, 0), {190, 250}, {260, 50}, "Original",
+          {38, ink::softText, true});
+    fb::Image& original =
+        panel(e, "Original", body.object(), Anchor::at(0, 0), {190, 170}, {120, 100}, Color::white(), 30);
+    original.raycastTarget = false;
+    gm.colorPreviewOriginal = &original;
+    // Done keeps the colour; Cancel gives the swatch its starting colour back.
+    fb::Ref<GameManager> gmRef(&gm);
+    fb::Button& done = button(e, "Done", body.object(), Anchor::at(1, 0), {-230, 190}, {300, 130}, "Done");
+    done.addListener([gmRef, pickerRef] {
+        GameManager* g = gmRef.get();
+        if (g) g->isCanceled = false;
+        if (fb::ColorPicker* p = pickerRef.get()) p->finish();
+        if (g) g->closeColorPicker();
+    });
+    ButtonStyle cancelStyle;
+    cancelStyle.face = Color::rgb8(200, 206, 218);
+    cancelStyle.edge = Color::rgb8(160, 166, 180);
+    cancelStyle.caption = {46, ink::text, true};
+    fb::Button& cancel =
+        button(e, "Cancel", body.object(), Anchor::at(0.5f, 0), {40, 190}, {240, 130}, "Cancel", cancelStyle);
+    cancel.addListener([gmRef, pickerRef] {
+        GameManager* g = gmRef.get();
+        if (g) g->isCanceled = true;
+        if (fb::ColorPicker* p = pickerRef.get()) p->finish();
+        if (g) {
+            g->isCanceled = false;
+            g->closeColorPicker();
+        }
+    });
+    dialog.setActive(false);
+    gm.colorPicker = &dialog;
+}
+
+SceneObject& buildScrewBox(fb::Engine& e, SceneObject& canvas) {
+    const auto& sp = kit().sprites();
+    // Parked off screen to the left; it slides to anchored x 0 when a repair needs it.
+    fb::Image& box =
+        card(e, "Screw Box", canvas, Anchor::at(0.5f, 1), {-1000, -330}, {660, 190}, ink::cream, 48);
+    SceneObject& boxObject = box.object();
+    title(e, "Heading", boxObject, Anchor::at(0.5f, 1), {0, 26}, {400, 50}, "Screws", 40, ink::softText);
+    SceneObject& places = uiNode(e, "Places", boxObject, Anchor::at(0.5f, 0.5f), {0, 0}, {600, 150});
+    for (int i = 0; i < 4; ++i) {
+        const float x = -225.0f + 150.0f * float(i);
+        panel(e, "Pit", places, Anchor::at(0.5f, 0.5f), {x, 0}, {118, 118}, Color(0.78f, 0.72f, 0.62f, 1), 59)
+            .raycastTarget = false;
+    }
+    for (int i = 0; i < 4; ++i) {
+        const float x = -225.0f + 150.0f * float(i);
+        fb::Image& place = picture(e, "Place " + std::to_string(i), places, Anchor::at(0.5f, 0.5f), {x, 0},
+                                   {96, 96}, sp.screwCross);
+        // Child 0: the lid over the place; it shrinks away when a screw sits there.
+        panel(e, "Lid", place.object(), Anchor::at(0.5f, 0.5f), {0, 0}, {112, 112}, ink::cream, 56)
+            .raycastTarget = false;
+        place.object().setActive(false);
+    }
+    // The effects where a screw arrives and leaves (each is moved by its parent).
+    for (const char* name : {"Arrive", "Leave"}) {
+        SceneObject& at =
+            uiNode(e, std::string(name) + " Effect", boxObject, Anchor::at(0.5f, 0.5f), {0, 0}, {10, 10});
+        SceneObject& fx = e.createObject("Sparkles", &at);
+        auto& ps = fx.addComponent<fb::ParticleSystem>();
+        ps.burstCount = 12;
+        ps.startLifetime = 0.5f;
+        ps.startSpeed = 160;
+        ps.startSize = 22;
+        ps.startColor = ink::sun;
+        ps.sprite = sp.starFilled;
+    }
+    boxObject.setActive(false);
+    return boxObject;
+}
+
+void buildDeliverPanel(fb::Engine& e, SceneObject& canvas, GameManager& gm) {
+    const auto& sp = kit().sprites();
+    // The backdrop of the end of a job: light bands top and bottom, the phone clear in the middle.
+    SceneObject& backdrop = uiFill(e, "End Backdrop", canvas);
+    fb::Image& top =
+        picture(e, "Top Glow", backdrop, Anchor{{0, 0.8f}, {1, 1}}, {0, 0}, {0, 0},
+                textureSprite(kit().textures().gradientVertical), Color(1.0f, 0.97f, 0.9f, 0.85f));
+    top.preserveAspect = false;
+    fb::Image& bottom =
+        picture(e, "Bottom Glow", backdrop, Anchor{{0, 0}, {1, 0.3f}}, {0, 0}, {0, 0},
+                textureSprite(kit().textures().gradientVertical), Color(1.0f, 0.97f, 0.9f, 0.9f));
+    bottom.preserveAspect = false;
+    bottom.object().setLocalScale({1, -1, 1});
+    backdrop.setActive(false);
+    gm.backgroundPnl = &backdrop;
+
+    SceneObject& deliver = uiFill(e, "Deliver Panel", canvas);
+    SceneObject& frame = uiFill(e, "Frame", deliver);
+    // Frame child 0 pops in two seconds after the panel opens, once the phone has turned.
+    SceneObject& group = uiFill(e, "Deliver Group", frame);
+    fb::Image& plate = card(e, "Plate", group, Anchor::at(0.5f, 0), {0, 390}, {860, 400});
+    label(e, "Caption", plate.object(), Anchor::at(0.5f, 1), {0, -70}, {800, 70},
+          "Good as new! Ready for pickup.", {48, ink::text, true});
+    ButtonStyle big;
+    big.radius = 70;
+    big.caption = {80, Color::white(), true};
+    fb::Button& hand = button(e, "Deliver Button", plate.object(), Anchor::at(0.5f, 0), {0, 140}, {560, 170},
+                              "DELIVER", big);
+    bind(hand, gm, [](GameManager& g) { g.DeliverMobileBtn(); });
+    setScale(group, 0);
+    // The ribbon over the phone.
+    fb::Image& ribbon = picture(e, "Ribbon", frame, Anchor::at(0.5f, 1), {0, -330}, {900, 225}, sp.ribbon);
+    ribbon.preserveAspect = false;
+    title(e, "Text", ribbon.object(), Anchor::stretch(), {0, 22}, {0, 0}, "Job Done!", 84, Color::white());
+    setScale(frame, 0);
+    deliver.setActive(false);
+    gm.mobilePnl = &deliver;
+}
+
+void buildCompletePanel(fb::Engine& e, SceneObject& canvas, GameManager& gm) {
+    const auto& sp = kit().sprites();
+    fb::Image& back = panel(e, "Complete Panel", canvas, Anchor::stretch(), {0, 0}, {0, 0},
+                            Color(0.36f, 0.66f, 1.0f, 0.94f), 0);
+    SceneObject& root = back.object();
+    SceneObject& frame = uiFill(e, "Frame", root);
+    // The turning burst behind the picture.
+    fb::Image& burst = picture(e, "Burst", frame, Anchor::at(0.5f, 0.5f), {0, 40}, {1300, 1300}, sp.sunburst,
+                               Color(1, 1, 0.85f, 0.6f));
+    gm.LevelCompleteText = &burst.object();
+    // The captured picture of the finished phone in a white frame.
+    fb::Image& photo =
+        card(e, "Photo", frame, Anchor::at(0.5f, 0.5f), {0, -20}, {690, 690}, Color::white(), 40);
+    SceneObject& shot = uiNode(e, "Shot", photo.object(), Anchor::at(0.5f, 0.5f), {0, 0}, {640, 640});
+    auto& raw = shot.addComponent<fb::RawImage>();
+    raw.raycastTarget = false;
+    gm.levelEndSS = &raw;
+    // Stars pop in one after the other.
+    SceneObject& stars = uiNode(e, "Stars", frame, Anchor::at(0.5f, 0.5f), {0, 440}, {600, 220});
+    const Vec2 starAt[3] = {{-190, -10}, {0, 30}, {190, -10}};
+    const float starSize[3] = {170, 210, 170};
+    for (int i = 0; i < 3; ++i) {
+        fb::Image& star = picture(e, "Star " + std::to_string(i + 1), stars, Anchor::at(0.5f, 0.5f),
+                                  starAt[i], {starSize[i], starSize[i]}, sp.starFilled);
+        setScale(star.object(), 0);
+    }
+    gm.stars = &stars;
+    fb::Image& banner = picture(e, "Banner", frame, Anchor::at(0.5f, 0.5f), {0, 770}, {980, 245}, sp.ribbon);
+    banner.preserveAspect = false;
+    title(e, "Text", banner.object(), Anchor::stretch(), {0, 24}, {0, 0}, "LEVEL COMPLETE", 84,
+          Color::white());
+    setScale(banner.object(), 0);
+    gm.LevelCompleteBanner = &banner.object();
+    // The praise grows and rises to anchored y 600, then gives way to the buttons.
+    fb::Text& praise = title(e, "Praise", frame, Anchor::at(0.5f, 0.5f), {0, 300}, {1000, 150}, "Good Job!",
+                             120, Color::white());
+    setScale(praise.object(), 0);
+    gm.appreciationText = &praise;
+    SceneObject& buttons = uiNode(e, "Buttons", frame, Anchor::at(0.5f, 0.5f), {0, -640}, {1000, 220});
+    ButtonStyle next;
+    next.radius = 70;
+    next.caption = {76, Color::white(), true};
+    fb::Button& nextButton =
+        button(e, "Next", buttons, Anchor::at(0.5f, 0.5f), {0, 0}, {430, 170}, "NEXT <sprite=0>", next);
+    if (auto* caption = nextButton.object().getComponentInChildren<fb::Text>(true))
+        caption->spriteAsset = {sp.iconNext};
+    bind(nextButton, gm, [](GameManager& g) { g.NextLvl(); });
+    fb::Button& restart = iconButton(e, "Restart", buttons, Anchor::at(0.5f, 0.5f), {-340, 0}, 150,
+                                     sp.iconRestart, ink::sun, Color::rgb8(230, 150, 30));
+    bind(restart, gm, [](GameManager& g) { g.ReStartLevel(); });
+    fb::Button& share = iconButton(e, "Share", buttons, Anchor::at(0.5f, 0.5f), {340, 0}, 150, sp.iconShare,
+                                   ink::berry, Color::rgb8(190, 50, 110));
+    bind(share, gm, [](GameManager& g) { g.share(); });
+    for (int i = 0; i < buttons.childCount(); ++i) setScale(*buttons.child(i), 0);
+    gm.bottomBtns = &buttons;
+    setScale(frame, 0);
+    root.setActive(false);
+    gm.LvlCompletePnl = &root;
+}
+
+void buildRatePanel(fb::Engine& e, SceneObject& canvas, GameManager& gm) {
+    const auto& sp = kit().sprites();
+    fb::Image& dim = dimmer(e, "Rate Panel", canvas, 0.6f);
+    SceneObject& root = dim.object();
+    fb::Image& body = panel(e, "Frame", root, Anchor::at(0.5f, 0.55f), {0, 0}, {880, 900}, ink::paper, 60);
+    SceneObject& frame = body.object();
+    title(e, "Heading", frame, Anchor::at(0.5f, 1), {0, -110}, {800, 100}, "Enjoying Fixbench?", 70);
+    label(e, "Message", frame, Anchor::at(0.5f, 1), {0, -230}, {760, 120},
+          "Your ratings help our little workshop grow!", {46, ink::softText});
+    // Child 2: the stars; each one's child 0 is its picture, popping in one after another.
+    SceneObject& stars = uiNode(e, "Stars", frame, Anchor::at(0.5f, 0.55f), {0, 0}, {800, 160});
+    for (int i = 0; i < 5; ++i) {
+        fb::Image& slot =
+            picture(e, "Star " + std::to_string(i + 1), stars, Anchor::at(0.5f, 0.5f),
+                    {-300.0f + 150.0f * float(i), 0}, {130, 130}, sp.starEmpty, Color(1, 1, 1, 0.5f));
+        fb::Image& star =
+            picture(e, "Picture", slot.object(), Anchor::at(0.5f, 0.5f), {0, 0}, {130, 130}, sp.starFilled);
+        setScale(star.object(), 0);
+    }
+    fb::Button& rate = button(e, "Rate", frame, Anchor::at(0.5f, 0), {0, 270}, {520, 160}, "Rate us");
+    bind(rate, gm, [](GameManager& g) { g.rateUs(); });
+    ButtonStyle later;
+    later.face = Color::rgb8(200, 206, 218);
+    later.edge = Color::rgb8(160, 166, 180);
+    later.caption = {46, ink::text, true};
+    fb::Button& close = button(e, "Later", frame, Anchor::at(0.5f, 0), {0, 110}, {320, 110}, "Later", later);
+    bind(close, gm, [](GameManager& g) { g.closeRateUsPanel(); });
+    setScale(frame, 0);
+    root.setActive(false);
+    gm.rateUspanel = &root;
+}
+
+}  // namespace
+
+MainUi buildMainUi(fb::Engine& e, GameManager& gm) {
+    MainUi ui;
+    SceneObject& canvas = e.createObject("UI");
+    canvas.addComponent<fb::Canvas>();
+    canvas.addComponent<fb::RectTransform>();
+    ui.canvas = &canvas;
+
+    // In drawing order: later elements lie over earlier ones and win the presses.
+    ui.toolProgress = &buildToolProgress(e, canvas);
+    buildSprayPanels(e, canvas, gm);
+    buildStickerPanel(e, canvas, gm);
+    ui.screwBox = &buildScrewBox(e, canvas);
+    buildHud(e, canvas, gm);
+    buildColourPicker(e, canvas, gm);
+    buildDeliverPanel(e, canvas, gm);
+    buildCompletePanel(e, canvas, gm);
+    buildTicket(e, canvas, gm);
+    buildRatePanel(e, canvas, gm);
+    buildToast(e, canvas, gm);
+    buildTitle(e, canvas, gm);
+    return ui;
+}
+
+}  // namespace content

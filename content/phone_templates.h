@@ -1,0 +1,82 @@
+#pragma once
+// The phones of the workshop: fifteen models ("0" to "14"; 10 to 14 are iPhone models) and the
+// passcode phone, as object templates.
+//
+// Children of a phone's root, by index (the game's code reaches them this way):
+//   0  back cover (tag "Cover"); its children are the job layers: 0 spray (its child 0 the
+//      sticker, whose child 0 is the backing sheet), 1 cleaning (two dirt layers), 2 protector;
+//      3 the camera bump
+//   1-4 the replaceable components, local scale 80; a component with screws has its four screws
+//      as children 0-3 and nothing else, one without screws has no children
+//   5  the screen          6 frame     7 board     8 the two cover screws     9 chip
+//   10 side buttons        11 install triggers (child k for component k)      12 adhesive sheet
+//   13 the new parts (child k the new component k, waiting on the tray)
+//   14 install places (child k for component k; the last child is the adhesive target)
+//   15 cover places (child 0 the cover's final place; the last child where the sheet is laid)
+// Holders 8 and 11-15 have the root's own frame, so their children's local positions are places
+// on the phone. Index 0 of holders 11, 13 and 14 is an unused filler, as components count from 1.
+//
+// Templates are made once per process and shared by every scene load; instantiating one builds a
+// fresh tree from shared meshes and materials.
+
+#include <string>
+#include <vector>
+
+#include "platform/core/math.h"
+#include "platform/core/scene.h"
+
+namespace content {
+
+namespace phone {
+inline constexpr int kCover = 0;
+inline constexpr int kFirstComponent = 1;
+inline constexpr int kLastComponent = 4;
+inline constexpr int kScreen = 5;
+inline constexpr int kFrame = 6;
+inline constexpr int kBoard = 7;
+inline constexpr int kCoverScrews = 8;
+inline constexpr int kChip = 9;
+inline constexpr int kButtons = 10;
+inline constexpr int kInstallTriggers = 11;
+inline constexpr int kAdhesive = 12;
+inline constexpr int kNewParts = 13;
+inline constexpr int kInstallPlaces = 14;
+inline constexpr int kCoverPlaces = 15;
+inline constexpr int kChildCount = 16;
+
+inline constexpr int kSprayLayer = 0;
+inline constexpr int kCleaningLayer = 1;
+inline constexpr int kProtectorLayer = 2;
+
+// Binned components keep this local scale; the parts are built at it.
+inline constexpr float kPartScale = 80.0f;
+}  // namespace phone
+
+enum class Make { Android, Apple };
+
+struct PhoneModel {
+    int number = 0;
+    Make make = Make::Android;
+    fb::Color body;     // back cover
+    fb::Color frame;    // rim and buttons
+    int wallpaper = 0;  // index into the kit's wallpapers
+    bool bottomScrews = false;
+    // Which components (1-4) are held by four screws.
+    bool componentScrews[5] = {false, false, false, false, false};
+};
+
+// The fifteen models in template order (model n is template "n").
+const std::vector<PhoneModel>& phoneModels();
+// The fifteen phone templates, element n named "n".
+const std::vector<fb::TemplateRef>& phoneTemplates();
+// The passcode level's phone: the phone layout with a lock screen, screen side up in pose 2.
+const fb::TemplateRef& passcodePhoneTemplate();
+
+// The names of the components, as the job ticket shows them ("Battery Replacement").
+const char* componentName(int index);
+
+// Builds model `model` under `root` (the root's own components included). Used by the templates;
+// exposed for tests and tools.
+void buildPhone(fb::Engine& e, fb::SceneObject& root, const PhoneModel& model);
+
+}  // namespace content
