@@ -11,6 +11,7 @@
 #include "platform/input/input.h"
 #include "platform/render/camera.h"
 #include "platform/render/render_model.h"
+#include "platform/services/services.h"
 #include "platform/ui/ui.h"
 
 namespace content::demo {
@@ -246,9 +247,16 @@ class DemoDirector : public fb::Component {
     fb::Ref<fb::Image> progress, timer, battery;
     fb::Ref<fb::Text> progressLabel, timerLabel;
     fb::Ref<fb::CanvasGroup> hint;
+    // Shows a capture of the drawn phone, renewed every few seconds, where the screen can be read
+    // back (the drawing one made at the end of the frame); headless it keeps its picture.
+    fb::Ref<fb::RawImage> snapshot;
 
     void update() override {
         const float t = float(engine().time().time);
+        if (t >= nextSnapshot_) {
+            nextSnapshot_ = t + 6.0f;
+            takeSnapshot();
+        }
         if (fb::SceneObject* s = sun.get()) s->setLocalEulerAngles({48, -35 + 55 * std::sin(t * 0.45f), 0});
         if (fb::SceneObject* s = sticker.get()) {
             s->setLocalPosition({-1.3f, 2.95f + std::sin(t * 2.0f) * 0.1f, 0.2f});
@@ -263,6 +271,24 @@ class DemoDirector : public fb::Component {
         if (battery) battery->fillAmount = 0.55f + 0.4f * std::sin(t * 0.7f);
         if (hint) hint->alpha = 0.55f + 0.45f * std::sin(t * 2.2f);
     }
+
+  private:
+    void takeSnapshot() {
+        fb::ScreenCapture& capture = engine().services().capture();
+        if (!snapshot || dynamic_cast<fb::PlainCaptureProvider*>(&capture.provider())) return;
+        const int w = engine().screenWidth(), h = engine().screenHeight();
+        const int side = w * 3 / 5;
+        const fb::PixelRect rect{(w - side) / 2, int(float(h) * 0.55f) - side / 2, side, side};
+        capture.requestCapture(rect,
+                               [target = snapshot](const std::vector<uint8_t>& rgba, int width, int height) {
+                                   fb::RawImage* image = target.get();
+                                   if (!image || width <= 0 || height <= 0) return;
+                                   auto tex = std::make_shared<fb::Texture>("snapshot", width, height);
+                                   tex->rgba = rgba;
+                                   image->texture = std::move(tex);
+                               });
+    }
+    float nextSnapshot_ = 2.0f;
 };
 
 // --- building helpers
@@ -475,7 +501,8 @@ void buildDemoScene(fb::Engine& e) {
     fb::Image& card = panel(e, "SnapshotCard", canvasObj, {0, 0}, {150, 420}, {212, 250}, Color::white(), 24);
     fb::SceneObject& photoObj = e.createObject("Snapshot", &card.object());
     uiRect(photoObj, {0.5f, 1}, {0, -100}, {180, 180});
-    photoObj.addComponent<fb::RawImage>().texture = photoTexture();
+    auto& photo = photoObj.addComponent<fb::RawImage>();
+    photo.texture = photoTexture();
     label(e, "SnapshotLabel", card.object(), {0.5f, 0}, {0, 30}, {200, 40}, "Last job", 30, ink);
 
     fb::SceneObject& hintObj = e.createObject("Hint", &canvasObj);
@@ -523,6 +550,7 @@ void buildDemoScene(fb::Engine& e) {
     d.timerLabel = &timerText;
     d.battery = &charge;
     d.hint = &group;
+    d.snapshot = &photo;
 }
 
 void registerDemoScene(fb::Engine& engine) {
