@@ -189,7 +189,7 @@ void Movement::reachBin(fb::Collider& other) {
     afterCollide();
     // The damaged component still holds its four screws: the box comes back for the new ones.
     if (object().childCount() >= 2)
-        if (auto* box = Screw_collect_manager::instance.get()) box->OpenBoxAnimation();
+        if (auto* box = Screw_collect_manager::get()) box->OpenBoxAnimation();
 }
 
 void Movement::afterCollide() {
@@ -229,7 +229,7 @@ void Movement::reachCoverZone(fb::Collider& other) {
         invoke(&Movement::callComponentIndicator, 1.1f, "callComponentIndicator");
         return;
     }
-    if (auto* box = Screw_collect_manager::instance.get()) box->OpenBoxAnimation();
+    if (auto* box = Screw_collect_manager::get()) box->OpenBoxAnimation();
     fb::Ref<SceneObject> part(damaged);
     tw::sequence()
         .appendInterval(1.0f)

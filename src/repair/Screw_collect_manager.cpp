@@ -34,10 +34,27 @@ void Screw_collect_manager::awake() {
 }
 
 void Screw_collect_manager::start() {
+    prepare();
+}
+
+void Screw_collect_manager::prepare() {
+    if (prepared_) return;
+    prepared_ = true;
     if (!instance) instance = this;
     worldCamera = fb::Camera::main();
     for (auto& place : screw_Box)
         if (place) place->anchoredPosition.y = kPlaceRest;
+}
+
+Screw_collect_manager* Screw_collect_manager::get() {
+    if (Screw_collect_manager* box = instance.get()) return box;
+    fb::Engine* e = fb::Engine::currentOrNull();
+    Screw_collect_manager* found = e ? e->findObjectOfType<Screw_collect_manager>(true) : nullptr;
+    if (found) {
+        instance = found;
+        found->prepare();
+    }
+    return found;
 }
 
 void Screw_collect_manager::onDestroy() {
@@ -60,6 +77,7 @@ Vec2 Screw_collect_manager::ConvertWorldToScreenPoint(Vec3 worldPosition) const 
 }
 
 void Screw_collect_manager::AddScrewToBox(int index, Vec3 worldPosition) {
+    prepare();
     fb::RectTransform* target = place(index);
     if (!target) return;
     Vec2 from = ConvertWorldToScreenPoint(worldPosition);
@@ -81,6 +99,7 @@ void Screw_collect_manager::AddScrewToBox(int index, Vec3 worldPosition) {
 }
 
 void Screw_collect_manager::RemoveScrewFromBox(int index, Vec3 worldPosition) {
+    prepare();
     if (!place(index)) return;
     Vec2 to = ConvertWorldToScreenPoint(worldPosition);
     DeactivateScrewBox(index);
@@ -143,6 +162,7 @@ void Screw_collect_manager::DeactivateScrewBox(int index) {
 }
 
 void Screw_collect_manager::OpenBoxAnimation() {
+    prepare();
     fb::RectTransform* box = _Box.get();
     if (!box) return;
     // The newest request wins: a closing still under way must not hide the box it now opens.
@@ -152,6 +172,7 @@ void Screw_collect_manager::OpenBoxAnimation() {
 }
 
 void Screw_collect_manager::CloseBoxAnimation() {
+    prepare();
     fb::RectTransform* box = _Box.get();
     if (!box) return;
     tw::kill(*box);

@@ -24,6 +24,9 @@ namespace fixbench {
 class Screw_collect_manager : public fb::Component {
   public:
     static fb::Ref<Screw_collect_manager> instance;
+    // `instance`, or else the scene's box found even on an inactive object (a box whose panel
+    // starts hidden never ran its own start), which then becomes `instance`. Null without a box.
+    static Screw_collect_manager* get();
 
     std::vector<fb::Ref<fb::RectTransform>> screw_Box;  // scene: the places; child 0 a cover image
     fb::Ref<fb::SceneObject> screwAnimObj;              // scene: UI image of a screw for every flight
@@ -50,6 +53,9 @@ class Screw_collect_manager : public fb::Component {
   private:
     // Place `index`, or null (with a message) when the box has no such place.
     fb::RectTransform* place(int index) const;
+    // The start step, run once: by the engine, or by the first request to a box that never ran.
+    void prepare();
+    bool prepared_ = false;
 };
 
 }  // namespace fixbench

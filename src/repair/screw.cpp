@@ -41,7 +41,7 @@ SceneObject* lastChildOf(SceneObject* o) {
 }
 
 Screw_collect_manager* screwBox() {
-    return Screw_collect_manager::instance.get();
+    return Screw_collect_manager::get();
 }
 
 }  // namespace

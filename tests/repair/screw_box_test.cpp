@@ -157,5 +157,27 @@ TEST_F(ScrewBox, MissingEffectsAndPlacesAreSkipped) {
     }
 }
 
+// A box whose component sits on the panel itself, hidden at scene start, never runs its own start:
+// its callers still find it, and it comes up as if it had.
+TEST_F(ScrewBox, ABoxOnAPanelHiddenFromTheStartIsStillFoundAndOpened) {
+    SceneObject& hidden = panel().object();
+    auto& onPanel = hidden.addComponent<Screw_collect_manager>();
+    onPanel.screw_Box = screwBox->screw_Box;
+    onPanel.screwAnimObj = screwBox->screwAnimObj;
+    onPanel._Box = screwBox->_Box;
+    e().destroy(screwBox.get());
+    screwBox = &onPanel;
+    frames(2);
+    ASSERT_FALSE(Screw_collect_manager::instance);
+    for (int i = 0; i < 4; ++i) place(i).anchoredPosition.y = 0;
+
+    ASSERT_EQ(Screw_collect_manager::get(), &onPanel);
+    EXPECT_FLOAT_EQ(place(0).anchoredPosition.y, 50.0f) << "prepared as its start would have";
+    onPanel.OpenBoxAnimation();
+    seconds(1.6f);
+    EXPECT_TRUE(hidden.activeSelf());
+    EXPECT_NEAR(panel().anchoredPosition.x, 0.0f, 1e-3f);
+}
+
 }  // namespace
 }  // namespace repairtest
