@@ -58,9 +58,11 @@ Figures runGame(int frames) {
     const fs::path statsFile = dir / "stats.json";
     fs::remove(statsFile);
     const std::string exe = executable().string();
-    std::vector<std::string> args = {
-        exe,       "--frames",         std::to_string(frames), "--no-vsync",
-        "--stats", statsFile.string(), "--data-dir",           (dir / "data").string()};
+    // The demo scene, whatever scenes the game registers, as fast as it can draw.
+    std::vector<std::string> args = {exe, "--demo", "--frames", std::to_string(frames), "--no-vsync"};
+    for (std::string extra :
+         {std::string("--stats"), statsFile.string(), std::string("--data-dir"), (dir / "data").string()})
+        args.push_back(extra);
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
