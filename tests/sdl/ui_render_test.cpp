@@ -372,3 +372,40 @@ TEST_F(AdOverlay, TheBannerIsAStripAlongItsEdge) {
 }
 
 }  // namespace
+
+namespace {
+
+class WorldCanvas : public fbtest::GlTest {};
+
+TEST_F(WorldCanvas, IsDrawnInTheSceneAndHiddenByNearerMeshes) {
+    open();
+    addCamera(fb::Color::black());
+    // A 4 x 4 world-unit canvas at the origin facing the camera, one image filling it.
+    fb::SceneObject& c = engine->createObject("WorldCanvas");
+    auto& canvas = c.addComponent<fb::Canvas>();
+    canvas.renderMode = fb::Canvas::RenderMode::WorldSpace;
+    canvas.worldSize = {4, 4};
+    auto& crt = c.addComponent<fb::RectTransform>();
+    crt.sizeDelta = {4, 4};
+    fb::SceneObject& img = addElement(c, {0, 0}, {4, 4});
+    img.addComponent<fb::Image>().color = fb::Color(1, 0, 0);
+    draw();
+    EXPECT_TRUE(fbtest::near(at(135, 240), {255, 0, 0, 255})) << fbtest::str(at(135, 240));
+    EXPECT_TRUE(fbtest::near(at(135 + 100, 240), {0, 0, 0, 255})) << "about 83 pixels either side";
+
+    // A mesh in front of the canvas covers it; one behind it does not.
+    fb::SceneObject& q = engine->createObject("Front");
+    q.setPosition({0, 0, -1});
+    auto& mr = q.addComponent<fb::MeshRenderer>();
+    mr.mesh = fbtest::quadMesh(1);
+    auto m = std::make_shared<fb::Material>("green", fb::Color(0, 1, 0));
+    m->unlit = true;
+    mr.setSharedMaterial(m);
+    draw();
+    EXPECT_TRUE(fbtest::near(at(135, 240), {0, 255, 0, 255})) << fbtest::str(at(135, 240));
+    q.setPosition({0, 0, 1});
+    draw();
+    EXPECT_TRUE(fbtest::near(at(135, 240), {255, 0, 0, 255})) << fbtest::str(at(135, 240));
+}
+
+}  // namespace
