@@ -1,0 +1,279 @@
+// Whole repair levels of the real main scene, played through the scripted pointer only: the job
+// ticket, the cover screws, the cover, the component screws, the bin, the new part and its screws,
+// the adhesive sheet and the cover back on, until the deliver panel opens.
+
+#include <functional>
+#include <string>
+
+#include "content/game_scenes.h"
+#include "content/main_scene.h"
+#include "content/phone_templates.h"
+#include "platform/core/engine.h"
+#include "platform/input/input.h"
+#include "platform/physics/collider.h"
+#include "platform/render/camera.h"
+#include "platform/render/render_model.h"
+#include "platform/tween/fluent.h"
+#include "platform/ui/ui.h"
+#include "repair/Movement.h"
+#include "repair/screw.h"
+#include "support/engine_fixture.h"
+#include "workshop/GameManager.h"
+#include "workshop/GlobalValues.h"
+
+namespace repairtest {
+namespace {
+
+using fb::SceneObject;
+using fb::Vec2;
+using fb::Vec3;
+using fixbench::GameManager;
+using fixbench::GlobalValues;
+using fixbench::Movement;
+using fixbench::screw;
+
+class RepairLevel : public fbtest::EngineTest {
+  protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        GlobalValues::resetForNewRun();
+        GameManager::phoneTemplateQueue.clear();
+        content::registerGameScenes(e());
+    }
+    void TearDown() override {
+        GameManager::phoneTemplateQueue.clear();
+        GameManager::requestedJob = -1;
+        GameManager::requestedPhone = -1;
+        EngineTest::TearDown();
+        GlobalValues::resetForNewRun();
+    }
+
+    // The level starts at once as a repeat of phone `phoneNumber` with component `component`.
+    void startRepair(int phoneNumber, int component) {
+        GlobalValues::isRestart = true;
+        GlobalValues::ComponentTurn = component;
+        GlobalValues::Comp0ChildTurn = 0;
+        GlobalValues::currentLevel = phoneNumber;
+        GameManager::requestedJob = 2;
+        e().loadSceneNow(content::kMainSceneIndex);
+        script_ = &e().input().useScript(fb::ScriptedInput::Clock::GameTime);
+        frames(2);
+        gm = GameManager::current;
+    }
+
+    // --- waiting and gestures
+
+    bool waitFor(const char* what, const std::function<bool()>& ready, double timeout = 8.0) {
+        const double until = e().time().time + timeout;
+        while (!ready()) {
+            if (e().time().time > until) {
+                ADD_FAILURE() << "stage never came: " << what;
+                return false;
+            }
+            frames(1);
+        }
+        return true;
+    }
+    void run(double seconds) {
+        const double until = e().time().time + seconds;
+        while (e().time().time < until) frames(1);
+    }
+    static Vec2 screenOf(Vec3 world) {
+        Vec3 s = fb::Camera::main()->worldToScreenPoint(world);
+        return {s.x, s.y};
+    }
+    bool cameraStill() const { return !fb::tw::isTweening(fb::Camera::main()->object()); }
+
+    void tap(Vec2 at) {
+        double t = script_->later(kStep);
+        run(script_->tap(t, at, 0.05) - e().time().time + 2 * kStep);
+    }
+    void swipe(float dx) {
+        const float w = float(e().screenWidth());
+        double t = script_->later(kStep);
+        double end =
+            script_->swipe(t, {0.5f * w - dx / 2, 0.3f * float(e().screenHeight())}, {dx, 0}, 0.2, 6);
+        run(end - e().time().time + 2 * kStep);
+    }
+    // Drags `part` so that it arrives above `target` at the height it is dragged at: the pointer
+    // ends where the part's press depth meets the target's x and z.
+    void dragTo(SceneObject* part, Vec3 target) {
+        fb::Camera* cam = fb::Camera::main();
+        const Vec3 from = part->position();
+        const float depth = cam->worldToScreenPoint(from).z;
+        const Vec3 c = cam->position();
+        const Vec3 f = cam->forward();
+        Vec3 w{target.x, 0, target.z};
+        w.y = c.y + (depth - f.x * (w.x - c.x) - f.z * (w.z - c.z)) / f.y;
+        double t = script_->later(kStep);
+        double end = script_->drag(t, screenOf(from), screenOf(w), 0.6, 18);
+        run(end - e().time().time + 2 * kStep);
+    }
+
+    static bool colliderOn(SceneObject* o) {
+        auto* c = o ? o->getComponent<fb::BoxCollider>() : nullptr;
+        return c && c->isActiveAndEnabled();
+    }
+    static bool screwReady(SceneObject* o) {
+        auto* s = o ? o->getComponent<screw>() : nullptr;
+        auto* r = o ? o->getComponent<fb::MeshRenderer>() : nullptr;
+        return s && s->isActiveAndEnabled() && !s->isScrewRemoving && (!r || r->enabled());
+    }
+    static bool draggable(SceneObject* o) {
+        auto* m = o ? o->getComponent<Movement>() : nullptr;
+        return m && m->isActiveAndEnabled() && !m->hasCollided && colliderOn(o) && !fb::tw::isTweening(*o);
+    }
+    static bool reached(SceneObject* o) {
+        auto* m = o ? o->getComponent<Movement>() : nullptr;
+        return m && m->hasCollided;
+    }
+
+    // Swipes each screw of `screws` (in order) until `count` has moved on by one.
+    bool swipeScrews(const char* what, std::vector<fb::Ref<SceneObject>> screws, float dx,
+                     const std::function<int()>& count) {
+        for (auto& s : screws) {
+            const int before = count();
+            for (int attempt = 0; attempt < 3 && count() == before; ++attempt) {
+                if (!waitFor(what, [&] { return screwReady(s.get()) && cameraStill(); })) return false;
+                swipe(dx);
+                waitFor(
+                    what, [&] { return count() != before || screwReady(s.get()); }, 3.0);
+            }
+            if (count() == before) {
+                ADD_FAILURE() << what << ": the swipe never turned " << s->name();
+                return false;
+            }
+        }
+        return true;
+    }
+    static std::vector<fb::Ref<SceneObject>> childrenOf(SceneObject* o, int n) {
+        std::vector<fb::Ref<SceneObject>> out;
+        for (int i = 0; i < n; ++i) out.emplace_back(o->child(i));
+        return out;
+    }
+
+    // Plays the level from the ticket to the deliver panel; false (with a failure) at the first
+    // stage that does not come.
+    bool playRepair(bool leftZone) {
+        SceneObject* phone = gm->Player.get();
+        if (!phone) {
+            ADD_FAILURE() << "no phone";
+            return false;
+        }
+        const int k = GlobalValues::ComponentTurn;
+        fb::Ref<SceneObject> cover = phone->child(content::phone::kCover);
+        fb::Ref<SceneObject> damaged = phone->child(k);
+        fb::Ref<SceneObject> fresh = phone->child(content::phone::kNewParts)->child(k);
+        fb::Ref<SceneObject> sheet = phone->child(content::phone::kAdhesive);
+        fb::Ref<SceneObject> installTrigger = phone->child(content::phone::kInstallTriggers)->child(k);
+        SceneObject* installPlaces = phone->child(content::phone::kInstallPlaces);
+        fb::Ref<SceneObject> glueTarget = installPlaces->child(installPlaces->childCount() - 1);
+        fb::Ref<SceneObject> coverPlace = phone->child(content::phone::kCoverPlaces)->child(0);
+        SceneObject* coverScrewHolder = phone->child(content::phone::kCoverScrews);
+        auto coverScrews = childrenOf(coverScrewHolder, 2);
+        const bool partScrews = damaged->childCount() > 0;
+        const bool bottomScrews = gm->ButtomScrew;
+
+        // The ticket: the tools and the parts wait until it is closed.
+        if (!waitFor("ticket", [&] { return gm->isReportOpen && gm->reportGenerator->activeInHierarchy(); }))
+            return false;
+        run(1.0);
+        auto buttons = gm->reportGenerator->getComponentsInChildren<fb::Button>();
+        if (buttons.empty()) {
+            ADD_FAILURE() << "the ticket has no button";
+            return false;
+        }
+        tap(buttons.front()->object().getComponent<fb::RectTransform>()->screenPosition());
+        if (!waitFor("ticket closed", [&] { return !gm->isReportOpen; })) return false;
+
+        if (bottomScrews &&
+            !swipeScrews("cover screws out", coverScrews, 500, [] { return GlobalValues::ScrewRemoved; }))
+            return false;
+
+        if (!waitFor("cover grabbable", [&] { return draggable(cover.get()) && cameraStill(); }))
+            return false;
+        SceneObject* zone = leftZone ? gm->Lcolider.get() : gm->RColider.get();
+        dragTo(cover.get(), zone->position());
+        if (!waitFor(
+                "cover set aside", [&] { return reached(cover.get()); }, 2.0))
+            return false;
+
+        // The count runs 1, 2, 3 and back to 0 at the fourth.
+        if (partScrews && !swipeScrews("part screws out", childrenOf(damaged.get(), 4), 500,
+                                       [] { return GlobalValues::CompScrewRemoved; }))
+            return false;
+        if (!waitFor(
+                "damaged part grabbable", [&] { return draggable(damaged.get()) && cameraStill(); }, 15))
+            return false;
+        dragTo(damaged.get(), gm->binCollider->position());
+        if (!waitFor(
+                "damaged part binned", [&] { return reached(damaged.get()); }, 2.0))
+            return false;
+
+        if (!waitFor("new part grabbable", [&] { return draggable(fresh.get()) && cameraStill(); }))
+            return false;
+        dragTo(fresh.get(), installTrigger->position());
+        if (!waitFor(
+                "new part installed", [&] { return reached(fresh.get()); }, 2.0))
+            return false;
+
+        if (partScrews && !swipeScrews("new screws in", childrenOf(fresh.get(), 4), -500,
+                                       [] { return GlobalValues::CompScrewAdded; }))
+            return false;
+
+        if (!waitFor("sheet grabbable", [&] { return draggable(sheet.get()) && cameraStill(); }))
+            return false;
+        dragTo(sheet.get(), glueTarget->position());
+        if (!waitFor(
+                "sheet laid", [&] { return reached(sheet.get()); }, 2.0))
+            return false;
+
+        if (!waitFor("cover recalled", [&] { return draggable(cover.get()) && cameraStill(); })) return false;
+        if (reached(cover.get())) {
+            ADD_FAILURE() << "the recalled cover placed itself";
+            return false;
+        }
+        dragTo(cover.get(), coverPlace->position());
+        if (!waitFor(
+                "cover placed", [&] { return reached(cover.get()); }, 2.0))
+            return false;
+
+        if (bottomScrews &&
+            !swipeScrews("cover screws in", coverScrews, -500, [] { return GlobalValues::ScrewAdded; }))
+            return false;
+
+        return waitFor(
+            "deliver panel", [&] { return gm->mobilePnl->activeInHierarchy(); }, 3.0);
+    }
+
+    fb::Ref<GameManager> gm;
+    fb::ScriptedInput* script_ = nullptr;
+};
+
+// The phones cover both kinds of cover and part: phones 1 to 4 are held by bottom screws; parts 2
+// and 3 (4 on iPhone models) are screwed down.
+TEST_F(RepairLevel, PlaysFromTheTicketToTheDeliverPanel) {
+    struct Case {
+        int phone, component;
+        bool leftZone;
+    };
+    for (const Case& c : {Case{2, 3, false}, Case{3, 1, true}, Case{7, 2, true}, Case{8, 1, false},
+                          Case{12, 4, false}, Case{13, 3, true}}) {
+        SCOPED_TRACE(testing::Message() << "phone " << c.phone << ", part " << c.component);
+        TearDown();
+        SetUp();
+        startRepair(c.phone, c.component);
+        ASSERT_TRUE(gm);
+        ASSERT_EQ(GlobalValues::ComponentTurn, c.component);
+        EXPECT_EQ(gm->currentMobileIndex, c.phone);
+        fb::Ref<SceneObject> damaged = gm->Player->child(c.component);
+        EXPECT_TRUE(playRepair(c.leftZone));
+        EXPECT_TRUE(GlobalValues::newComponentAdded);
+        EXPECT_EQ(damaged->parent(), gm->tray.get()) << "the old part waits on the tray";
+        EXPECT_EQ(GlobalValues::CompScrewAdded, 0);
+        EXPECT_EQ(GlobalValues::CompScrewRemoved, 0);
+    }
+}
+
+}  // namespace
+}  // namespace repairtest
