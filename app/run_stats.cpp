@@ -20,6 +20,12 @@ double processCpuSeconds() {
     return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
 }
 
+double threadCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
 void residentMemoryKb(int64_t& now, int64_t& peak) {
     now = peak = 0;
     std::ifstream in("/proc/self/status");
@@ -43,6 +49,7 @@ bool writeRunStats(const std::filesystem::path& path, const RunStats& st, std::s
         {"frames", st.frames},
         {"measuredFrames", st.measuredFrames},
         {"measuredCpuSeconds", st.measuredCpuSeconds},
+        {"measuredMainThreadCpuSeconds", st.measuredMainThreadCpuSeconds},
         {"measuredWallSeconds", st.measuredWallSeconds},
         {"residentKb", rss},
         {"peakResidentKb", hwm},

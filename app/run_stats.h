@@ -13,6 +13,9 @@ namespace app {
 int64_t monotonicNs();
 // CPU time of the whole process (every thread, the GL driver's included), in seconds.
 double processCpuSeconds();
+// CPU time of the calling thread (the game loop: the engine, the renderer's own work and the
+// driver's work done on this thread), in seconds.
+double threadCpuSeconds();
 // Resident memory now and at its peak, in kilobytes (0 where /proc is missing).
 void residentMemoryKb(int64_t& now, int64_t& peak);
 
@@ -23,6 +26,7 @@ struct RunStats {
     // Frames after the warm-up, and what they cost.
     int64_t measuredFrames = 0;
     double measuredCpuSeconds = 0;
+    double measuredMainThreadCpuSeconds = 0;
     double measuredWallSeconds = 0;
     std::string glRenderer;
     bool vsync = false;

@@ -104,7 +104,7 @@ int runWindow(fb::Engine& engine, int firstScene, const AppOptions& options, Run
     const bool bounded = options.frames || options.seconds;
     const uint64_t freq = SDL_GetPerformanceFrequency();
     uint64_t last = SDL_GetPerformanceCounter();
-    double measureCpu = 0;
+    double measureCpu = 0, measureThreadCpu = 0;
     uint64_t measureStart = 0;
     int status = 0;
     bool open = true;
@@ -139,10 +139,12 @@ int runWindow(fb::Engine& engine, int firstScene, const AppOptions& options, Run
         if (stats.frames == 1) stats.firstFrameNs = monotonicNs();
         if (stats.frames == kWarmupFrames) {
             measureCpu = processCpuSeconds();
+            measureThreadCpu = threadCpuSeconds();
             measureStart = SDL_GetPerformanceCounter();
         } else if (stats.frames > kWarmupFrames) {
             stats.measuredFrames = stats.frames - kWarmupFrames;
             stats.measuredCpuSeconds = processCpuSeconds() - measureCpu;
+            stats.measuredMainThreadCpuSeconds = threadCpuSeconds() - measureThreadCpu;
             stats.measuredWallSeconds = double(SDL_GetPerformanceCounter() - measureStart) / double(freq);
         }
         if (last_frame) break;

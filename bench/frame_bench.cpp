@@ -4,9 +4,10 @@
 //
 //   StartToFirstFrame  from just before the process is started to its first frame on screen
 //                      (goal: at most 300 ms)
-//   FrameCost          CPU time per frame of the whole process, the GL driver's threads included,
-//                      at 540 x 960 with nothing holding the loop back (goal: at most 4 ms), and
-//                      the peak resident memory (goal: at most 120 MB)
+//   FrameCost          CPU time per frame at 540 x 960 with nothing holding the loop back (goal:
+//                      at most 4 ms): of the whole process, the GL driver's rasterising threads
+//                      included, and of the game loop's own thread; wall time per frame; and the
+//                      peak resident memory (goal: at most 120 MB)
 //
 // The executable is found beside this program's folder (<build>/fixbench) or at $FIXBENCH_EXE.
 
@@ -133,6 +134,8 @@ void FrameCost(benchmark::State& state) {
         state.SetIterationTime(s["measuredWallSeconds"].get<double>());
         state.counters["cpu_ms_per_frame"] = cpuMs;
         state.counters["wall_ms_per_frame"] = wallMs;
+        state.counters["main_thread_cpu_ms_per_frame"] =
+            s["measuredMainThreadCpuSeconds"].get<double>() * 1e3 / frames;
         state.counters["peak_rss_MB"] = double(s["peakResidentKb"].get<int64_t>()) / 1024.0;
         state.counters["width"] = double(s["width"].get<int>());
         state.counters["height"] = double(s["height"].get<int>());
