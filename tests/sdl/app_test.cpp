@@ -194,8 +194,8 @@ TEST(App, StatsRecordTheFirstFrameAndTheMemory) {
     const Outcome r = run({"--frames", "40", "--no-vsync", "--stats", (dir / "s.json").string()}, kOffscreen);
     ASSERT_EQ(r.code, 0) << r.err;
     const std::string s = slurp(dir / "s.json");
-    for (const char* key :
-         {"\"firstFrameNs\"", "\"measuredCpuSeconds\"", "\"peakResidentKb\"", "\"frames\": 40"})
+    for (const char* key : {"\"firstFrameNs\"", "\"measuredCpuSeconds\"", "\"measuredMainThreadCpuSeconds\"",
+                            "\"peakResidentKb\"", "\"frames\": 40"})
         EXPECT_TRUE(has(s, key)) << key << "\n" << s;
 }
 
