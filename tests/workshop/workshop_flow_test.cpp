@@ -1,0 +1,513 @@
+// The workshop's level flow through time and the player's taps: title, level choice, ticket, tool
+// sequence, delivery and completion, and the ways a level is left. A job's own mechanics are
+// replaced by the call its last step makes.
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "nlohmann/json.hpp"
+#include "platform/render/render_model.h"
+#include "platform/ui/ui.h"
+#include "repair/ChangeProtector.h"
+#include "support/game_fixture.h"
+#include "workshop/AnimationsHandler.h"
+#include "workshop/MusicManager.h"
+
+namespace {
+
+using fbtest::GameTest;
+using fixbench::GameManager;
+using fixbench::GlobalValues;
+
+std::string jobOf(const GameManager& gm) {
+    if (GlobalValues::CodeLvl) return "passcode";
+    if (gm.component != 0) return "repair";
+    return gm.comp0Child == 0 ? "spray" : gm.comp0Child == 1 ? "cleaning" : "protector";
+}
+
+class Workshop : public GameTest {
+  protected:
+    // Three guided levels done: Play starts a workshop level. With `playCount` above 0 the level
+    // starts at once, as after a first completed level of the run.
+    void launchPastDisassembly(int playCount = 0, int levelNo = 3, int job = -1, int phone = -1) {
+        launch(0, [=](fb::Engine& en) {
+            en.settings().setInt("CurrentLvlNo", levelNo);
+            GlobalValues::playCount = playCount;
+            GameManager::requestedJob = job;
+            GameManager::requestedPhone = phone;
+        });
+        frames(1);
+    }
+
+    void pressPlay() {
+        ASSERT_NE(gm(), nullptr);
+        tap(gm()->playBtn.get());
+    }
+
+    void closeTicket() {
+        seconds(0.6f);  // the ticket pops in over 0.45 s
+        ASSERT_TRUE(gm()->isReportOpen);
+        tap(button(gm()->reportGenerator->child(0)));
+        seconds(0.4f);
+        ASSERT_FALSE(gm()->isReportOpen);
+    }
+
+    // What the job's last step does.
+    void finishJob() {
+        GameManager& g = *gm();
+        if (GlobalValues::CodeLvl) {
+            g.addNextLvlCountert();
+            g.NextLvl();
+            return;
+        }
+        if (g.component != 0) {
+            fixbench::AnimationsHandler::instance->screwLevelEndAnimation();
+            g.openMobilePnl();
+        } else {
+            fixbench::ChangeProtector::current->newPosition();
+        }
+    }
+
+    void deliver() {
+        seconds(2.6f);  // the deliver panel's frame pops in after 2 s
+        tap(button(gm()->mobilePnl.get()));
+    }
+
+    // From a running level (ticket closed) to the next level's start.
+    void completeAndGoOn() {
+        const bool passcode = GlobalValues::CodeLvl;  // NextLvl clears it
+        finishJob();
+        if (passcode) {
+            ASSERT_TRUE(waitForReload());
+            return;
+        }
+        deliver();
+        seconds(5.5f);
+        tap(gm()->bottomBtns->child(0));  // Next
+        ASSERT_TRUE(waitForReload());
+    }
+
+    void startLevel() {
+        if (!gm()->isReportOpen && !GlobalValues::CodeLvl) return;
+        if (!GlobalValues::CodeLvl) closeTicket();
+    }
+};
+
+TEST_F(Workshop, FreshInstallShowsTheTitleAndPlayOpensTheGuidedLevels) {
+    seconds(3.0f);
+    ASSERT_NE(gm(), nullptr);
+    EXPECT_TRUE(gm()->TitlePanel->activeInHierarchy());
+    EXPECT_FALSE(gm()->Player);
+    EXPECT_EQ(e().settings().getInt("Sound", 1), 1);
+    EXPECT_EQ(GlobalValues::CurrentLvlNo(), 0);
+    pressPlay();
+    frames(2);
+    EXPECT_EQ(e().activeScene().index(), 1);
+}
+
+TEST_F(Workshop, AJobCycleOverARun) {
+    launchPastDisassembly();
+    seconds(1.0f);
+    EXPECT_TRUE(gm()->TitlePanel->activeInHierarchy());  // playCount 0: the title waits
+    pressPlay();
+    std::vector<std::string> jobs;
+    for (int level = 0; level < 11; ++level) {
+        ASSERT_NE(gm(), nullptr);
+        ASSERT_TRUE(gm()->Player) << "level " << level;
+        jobs.push_back(jobOf(*gm()));
+        SCOPED_TRACE(testing::Message() << "level " << level << " " << jobs.back());
+        startLevel();
+        completeAndGoOn();
+        // After the first completed level the title never waits again.
+        if (gm()) {
+            EXPECT_FALSE(gm()->titleObjects->activeInHierarchy()) << "level " << level;
+        }
+    }
+    EXPECT_EQ(jobs, (std::vector<std::string>{"spray", "cleaning", "repair", "passcode", "spray", "protector",
+                                              "cleaning", "spray", "protector", "repair", "cleaning"}));
+    // Every level sent its start; every level but the passcode one its completion, numbered
+    // before the count went up.
+    auto ev = events();
+    EXPECT_EQ(std::count_if(ev.begin(), ev.end(),
+                            [](auto& s) { return s.find(":Level_Start:") != std::string::npos; }),
+              12);
+    EXPECT_EQ(ev.front(), "Fixbench:Level_Start:3");
+    EXPECT_NE(std::find(ev.begin(), ev.end(), "Fixbench:Level Complete:3"), ev.end());
+    EXPECT_EQ(GlobalValues::CurrentLvlNo(), 13);  // ten workshop completions, the passcode one not counted
+    EXPECT_EQ(GlobalValues::playCount, 2);        // 9 wrapped to 1, then one more
+}
+
+TEST_F(Workshop, ANewRepairNeverTakesTheComponentOfTheRepairBefore) {
+    int previous = 0;
+    for (int i = 0; i < 6; ++i) {
+        launch(0, [=](fb::Engine& en) {
+            en.settings().setInt("CurrentLvlNo", 3);
+            GlobalValues::playCount = 2;
+            GlobalValues::ComponentTurn = previous;
+            GameManager::requestedPhone = 3 + i;  // not phone 0, whose repair is chosen again
+        });
+        frames(1);
+        ASSERT_TRUE(gm()->Player);
+        EXPECT_GE(gm()->component, 1);
+        EXPECT_LE(gm()->component, 4);
+        EXPECT_NE(gm()->component, previous);
+        previous = gm()->component;
+    }
+}
+
+TEST_F(Workshop, RestartAndHomeRepeatThePhoneAndJobWithFreshCounters) {
+    for (bool viaHome : {false, true}) {
+        SCOPED_TRACE(viaHome ? "home" : "restart");
+        launchPastDisassembly(2);  // a repair, started at once
+        ASSERT_TRUE(gm()->Player);
+        const std::string phone = gm()->Player->name();
+        const int component = gm()->component;
+        closeTicket();
+        GlobalValues::ScrewRemoved = 1;
+        GlobalValues::CompScrewRemoved = 3;
+        if (viaHome) {
+            const uint64_t loads = e().sceneLoadCount();
+            tap(gm()->BackBtn.get());
+            ASSERT_TRUE(waitForReload(6.0f, loads));
+            seconds(1.0f);
+            EXPECT_TRUE(gm()->TitlePanel->activeInHierarchy());
+            EXPECT_FALSE(gm()->Player);
+            pressPlay();
+        } else {
+            gm()->ReStartLevel();
+            ASSERT_TRUE(waitForReload());
+        }
+        ASSERT_TRUE(gm()->Player);
+        EXPECT_EQ(gm()->Player->name(), phone);
+        EXPECT_EQ(gm()->component, component);
+        EXPECT_EQ(GlobalValues::ScrewRemoved, 0);
+        EXPECT_EQ(GlobalValues::CompScrewRemoved, 0);
+        EXPECT_FALSE(GlobalValues::isRestart);
+    }
+}
+
+TEST_F(Workshop, ThePasscodeSlotShowsTheLockedPhoneWithoutATicket) {
+    launchPastDisassembly(3, 5);
+    ASSERT_TRUE(gm()->Player);
+    EXPECT_TRUE(GlobalValues::CodeLvl);
+    EXPECT_EQ(GlobalValues::ComponentTurn, 0);
+    seconds(1.0f);
+    EXPECT_FALSE(gm()->reportGenerator->activeInHierarchy());
+    EXPECT_TRUE(gm()->isReportOpen);  // the phone never reacts in this level
+
+    // A wrong code restarts the passcode level itself.
+    gm()->ReStartLevel();
+    ASSERT_TRUE(waitForReload());
+    EXPECT_TRUE(GlobalValues::CodeLvl);
+    EXPECT_EQ(gm()->component, 0);
+    EXPECT_FALSE(gm()->reportGenerator->activeInHierarchy());
+}
+
+TEST_F(Workshop, TheTicketNamesPhoneJobCustomerAndDate) {
+    struct Case {
+        int job;  // playCount slot
+        int phone;
+        const char* make;
+        const char* jobText;  // empty: a repair, checked against the component's name
+    };
+    const Case cases[] = {{0, 3, "AndroidPhone", "Needs Color"},
+                          {1, 12, "ApplePhone", "Clean Mobile"},
+                          {5, 7, "AndroidPhone", "Needs a new Protector"},
+                          {2, 2, "AndroidPhone", ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.jobText);
+        launchPastDisassembly(0, 4, c.job, c.phone);
+        ASSERT_TRUE(gm()->Player);
+        ASSERT_EQ(gm()->currentMobileIndex, c.phone);
+        fb::SceneObject* fields = gm()->reportGenerator->child(0)->child(6);
+        auto text = [&](int i) { return fields->child(i)->getComponent<fb::Text>()->text; };
+        EXPECT_EQ(text(0), c.make);
+        EXPECT_EQ(text(1), "GE1");
+        if (*c.jobText) {
+            EXPECT_EQ(text(2), c.jobText);
+        } else {
+            EXPECT_EQ(text(2), gm()->Player->child(gm()->component)->name() + " Replacement");
+        }
+        const std::string customer = text(3);
+        auto space = customer.find(' ');
+        ASSERT_NE(space, std::string::npos);
+        auto& first = gm()->firstNames;
+        auto& last = gm()->lastNames;
+        EXPECT_NE(std::find(first.begin(), first.end(), customer.substr(0, space)), first.end());
+        EXPECT_NE(std::find(last.begin(), last.end(), customer.substr(space + 1)), last.end());
+        EXPECT_EQ(text(4), "3/7/2026");
+        EXPECT_TRUE(gm()->isReportOpen);
+    }
+}
+
+TEST_F(Workshop, CompletionTimelineCountersAndSavedLevel) {
+    launchPastDisassembly(1);  // a cleaning level, started at once
+    ASSERT_TRUE(gm()->Player);
+    closeTicket();
+    finishJob();
+    deliver();
+    fb::Ref<fb::SceneObject> phone = gm()->Player;
+    const int screenW = e().screenWidth(), screenH = e().screenHeight();
+
+    seconds(0.9f);
+    EXPECT_TRUE(phone);  // the phone stays until the completion panel opens, 1 s after Deliver
+    EXPECT_FALSE(gm()->LvlCompletePnl->activeInHierarchy());
+    seconds(0.2f);
+    EXPECT_FALSE(phone);
+    EXPECT_TRUE(gm()->LvlCompletePnl->activeInHierarchy());
+    EXPECT_EQ(GlobalValues::playCount, 2);
+    EXPECT_EQ(GlobalValues::CurrentLvlNo(), 4);
+    EXPECT_FALSE(GlobalValues::gameStart);
+    // Saved at once: the file on disk already has it.
+    {
+        std::ifstream in(dir / "settings.json");
+        auto j = nlohmann::json::parse(in);
+        EXPECT_EQ(j["CurrentLvlNo"], 4);
+    }
+    auto ev = events();
+    ASSERT_FALSE(ev.empty());
+    EXPECT_EQ(ev.back(), "Fixbench:Level Complete:3");
+
+    // The captured picture: 80 % of the screen's width, 45 % of its height.
+    ASSERT_TRUE(gm()->levelEndSS->texture);
+    EXPECT_EQ(gm()->levelEndSS->texture->width, int(screenW * 0.8f));
+    EXPECT_EQ(gm()->levelEndSS->texture->height, int(screenH * 0.45f));
+
+    // Stars pop in one after the other, 0.3 s apart (each over 0.3 s).
+    fb::SceneObject* stars = gm()->stars.get();
+    ASSERT_GE(stars->childCount(), 3);
+    seconds(0.25f);  // 1.35 s after Deliver
+    EXPECT_NEAR(stars->child(0)->localScale().x, 1.0f, 1e-3f);
+    EXPECT_LT(stars->child(2)->localScale().x, 0.5f);
+    seconds(3.0f);  // 4.35 s: the praise is growing, the buttons have not come
+    EXPECT_TRUE(gm()->appreciationText->object().activeInHierarchy());
+    auto& praise = gm()->appreciationTextValues;
+    EXPECT_NE(std::find(praise.begin(), praise.end(), gm()->appreciationText->text), praise.end());
+    EXPECT_LT(gm()->bottomBtns->child(0)->localScale().x, 0.1f);
+    seconds(1.0f);  // 5.35 s: praise gone, buttons grown
+    EXPECT_FALSE(gm()->appreciationText->object().activeInHierarchy());
+    for (int i = 0; i < gm()->bottomBtns->childCount(); ++i)
+        EXPECT_NEAR(gm()->bottomBtns->child(i)->localScale().x, 1.0f, 1e-3f);
+}
+
+TEST_F(Workshop, TheRateUsPanelComesOnlyForARepeatedLevelAtSlotThree) {
+    struct Case {
+        bool gameStart;
+        int playCount;
+        bool shownRateUs;
+        bool expectPanel;
+    };
+    const Case cases[] = {{false, 3, false, true},
+                          {true, 3, false, false},  // the run's first completion
+                          {false, 4, false, false},
+                          {false, 3, true, false}};  // Rate was pressed earlier this run
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.gameStart << " " << c.playCount << " " << c.shownRateUs);
+        launchPastDisassembly(1);
+        closeTicket();
+        GlobalValues::gameStart = c.gameStart;
+        GlobalValues::playCount = c.playCount;
+        GlobalValues::shownRateUsPanel = c.shownRateUs;
+        finishJob();
+        deliver();
+        seconds(0.2f);
+        EXPECT_EQ(gm()->rateUspanel->activeInHierarchy(), c.expectPanel);
+        seconds(1.0f);
+        EXPECT_EQ(gm()->LvlCompletePnl->activeInHierarchy(), !c.expectPanel);
+        EXPECT_FALSE(GlobalValues::gameStart);
+        if (c.expectPanel) {
+            // Closing the panel goes on with the completion as if it had not been shown.
+            gm()->closeRateUsPanel();
+            seconds(0.3f);
+            EXPECT_TRUE(gm()->LvlCompletePnl->activeInHierarchy());
+            EXPECT_FALSE(GlobalValues::shownRateUsPanel);
+        }
+    }
+}
+
+TEST_F(Workshop, RateOpensTheStorePageAndIsNotOfferedAgain) {
+    launchPastDisassembly(1);
+    closeTicket();
+    GlobalValues::gameStart = false;
+    GlobalValues::playCount = 3;
+    finishJob();
+    deliver();
+    seconds(1.8f);
+    ASSERT_TRUE(gm()->rateUspanel->activeInHierarchy());
+    gm()->rateUs();
+    EXPECT_TRUE(GlobalValues::shownRateUsPanel);
+    auto* urls = e().services().localUrls();
+    ASSERT_NE(urls, nullptr);
+    ASSERT_FALSE(urls->opened().empty());
+    EXPECT_NE(urls->opened().back().find("/store/apps/details?id=com.fixbench.game"), std::string::npos);
+    seconds(0.3f);
+    EXPECT_TRUE(gm()->LvlCompletePnl->activeInHierarchy());
+}
+
+TEST_F(Workshop, SwitchesMuteExactlyTheirSourcesAndSurviveARestart) {
+    launchPastDisassembly(1);
+    closeTicket();
+    auto* music = fixbench::MusicManager::musicManager.get();
+    ASSERT_NE(music, nullptr);
+    tap(gm()->SettinBtn.get());  // the switches are on the drop-down panel
+    seconds(0.6f);
+    EXPECT_FALSE(gm()->isHidden);
+    tap(gm()->SoundBtn.get());
+    EXPECT_EQ(e().settings().getInt("Sound", 1), 0);
+    EXPECT_EQ(gm()->SoundBtn->getComponent<fb::Image>()->sprite, gm()->sound[0]);
+    // Effects the sound switch covers are muted; the emoji, passcode and disassembly sounds not.
+    EXPECT_TRUE(music->clickSource->mute);
+    EXPECT_TRUE(music->completionSound->mute);
+    EXPECT_TRUE(music->clothClean->mute);
+    EXPECT_FALSE(music->EmojiShow->mute);
+    EXPECT_FALSE(music->NumberDial->mute);
+    EXPECT_FALSE(music->ScrewPick->mute);
+    EXPECT_FALSE(music->backgroundSource->mute);
+
+    tap(gm()->MusicBtn.get());
+    EXPECT_TRUE(music->backgroundSource->mute);
+    EXPECT_EQ(gm()->MusicBtn->getComponent<fb::Image>()->sprite, gm()->music[0]);
+
+    launchPastDisassembly(1);  // a new run of the app on the same data
+    music = fixbench::MusicManager::musicManager.get();
+    ASSERT_NE(music, nullptr);
+    EXPECT_TRUE(music->clickSource->mute);
+    EXPECT_TRUE(music->backgroundSource->mute);
+    EXPECT_EQ(gm()->SoundBtn->getComponent<fb::Image>()->sprite, gm()->sound[0]);
+    closeTicket();
+    tap(gm()->SettinBtn.get());
+    seconds(0.6f);
+    tap(gm()->SoundBtn.get());
+    EXPECT_FALSE(music->clickSource->mute);
+    EXPECT_EQ(e().settings().getInt("Sound", 0), 1);
+}
+
+TEST_F(Workshop, TheSoundSwitchCoversExactlyFourteenSources) {
+    seconds(0.2f);
+    auto* m = fixbench::MusicManager::musicManager.get();
+    ASSERT_NE(m, nullptr);
+    m->Sound(true);
+    const std::vector<std::pair<const char*, fb::Ref<fb::AudioSource>*>> all = {
+        {"backgroundSource", &m->backgroundSource},
+        {"clickSource", &m->clickSource},
+        {"ComponentAttach", &m->ComponentAttach},
+        {"ComponentRemove", &m->ComponentRemove},
+        {"Cover", &m->Cover},
+        {"Screw", &m->Screw},
+        {"protectorAdd", &m->protectorAdd},
+        {"protectorRemove", &m->protectorRemove},
+        {"laser", &m->laser},
+        {"spray", &m->spray},
+        {"StarSound", &m->StarSound},
+        {"adhesiveSticker", &m->adhesiveSticker},
+        {"heatGun", &m->heatGun},
+        {"clothClean", &m->clothClean},
+        {"completionSound", &m->completionSound},
+        {"NumberDial", &m->NumberDial},
+        {"TimeCounter", &m->TimeCounter},
+        {"EmojiShow", &m->EmojiShow},
+        {"BgNew", &m->BgNew},
+        {"ItemAttach", &m->ItemAttach},
+        {"ItemDrop", &m->ItemDrop},
+        {"ItemPick", &m->ItemPick},
+        {"MobilePick", &m->MobilePick},
+        {"MobileDrop", &m->MobileDrop},
+        {"ScrewAttchInMobile", &m->ScrewAttchInMobile},
+        {"ScrewDriverAttachdScrew", &m->ScrewDriverAttachdScrew},
+        {"ScrewDriverDrop", &m->ScrewDriverDrop},
+        {"ScrewDriverPick", &m->ScrewDriverPick},
+        {"ScrewDropInPlate", &m->ScrewDropInPlate},
+        {"ScrewOpenandClose", &m->ScrewOpenandClose},
+        {"ScrewPick", &m->ScrewPick},
+        {"LevelComplete", &m->LevelComplete}};
+    int muted = 0;
+    for (auto& [name, source] : all) {
+        ASSERT_TRUE(*source) << name;
+        if ((*source)->mute) ++muted;
+    }
+    EXPECT_EQ(muted, 14);
+    EXPECT_FALSE(m->backgroundSource->mute);
+    m->Sound(false);
+    for (auto& [name, source] : all) EXPECT_FALSE((*source)->mute) << name;
+}
+
+TEST_F(Workshop, ToolSequenceOfACleaningJob) {
+    launchPastDisassembly(1);
+    closeTicket();
+    fb::SceneObject* rack = gm()->tools.get();
+    fb::SceneObject* point = rack->child(rack->childCount() - 1);
+    fb::SceneObject* first = rack->child(8);
+    // Called in when the level was set up, before the ticket closed.
+    ASSERT_EQ(gm()->_go.get(), first);
+    const fb::Vec3 home = gm()->_originalPosition;
+    seconds(1.6f);  // sideways, then forward and up: there 1.5 s after the call
+    EXPECT_NEAR(first->position().x, point->position().x, 1e-4f);
+    EXPECT_NEAR(first->position().y, point->position().y + 0.05f, 1e-4f);
+    EXPECT_NEAR(first->position().z, point->position().z, 1e-4f);
+
+    gm()->toolsAnimEnd();
+    EXPECT_TRUE(gm()->emoji->isPlaying());
+    seconds(0.85f);  // back in 0.8 s, and the next tool called
+    EXPECT_NEAR(glm::length(first->position() - home), 0.0f, 1e-4f);
+    EXPECT_EQ(gm()->toolsIndex, 9);
+    seconds(1.6f);
+    EXPECT_NEAR(rack->child(9)->position().z, point->position().z, 1e-4f);
+    gm()->toolsAnimEnd();
+    seconds(2.5f);
+    EXPECT_EQ(gm()->toolsIndex, 10);  // the last one comes too
+    EXPECT_NEAR(rack->child(10)->position().z, point->position().z, 1e-4f);
+}
+
+TEST_F(Workshop, ALaserToolStopsFurtherAlongX) {
+    launchPastDisassembly(1);
+    closeTicket();
+    fb::SceneObject* rack = gm()->tools.get();
+    fb::SceneObject* point = rack->child(rack->childCount() - 1);
+    gm()->toolsIndex = 3;
+    gm()->toolsAnimStart(3);
+    seconds(1.6f);
+    ASSERT_TRUE(rack->child(3)->compareTag("LaserGun"));
+    EXPECT_NEAR(rack->child(3)->position().x, point->position().x + 0.03f, 1e-4f);
+}
+
+TEST_F(Workshop, SkipNeedsTheRewardAndKeepsTheJobSlot) {
+    launchPastDisassembly(1);
+    closeTicket();
+    seconds(6.0f);  // the skip button slides in after the ticket closes
+    auto* ads = e().services().localAds();
+    ASSERT_NE(ads, nullptr);
+    // Refused: nothing happens.
+    e().settings().setInt("ads.playerClosesEarly", 1);
+    tap(&gm()->skiplevelBtn->object());
+    seconds(5.0f);
+    if (ads->isShowing()) ads->dismiss();
+    EXPECT_FALSE(waitForReload(3.0f));
+    // Earned: the level is left for a new phone in the same job slot.
+    e().settings().setInt("ads.playerClosesEarly", 0);
+    tap(&gm()->skiplevelBtn->object());
+    ASSERT_TRUE(waitForReload(8.0f));
+    EXPECT_EQ(GlobalValues::playCount, 1);
+    ASSERT_TRUE(gm()->Player);
+    EXPECT_EQ(jobOf(*gm()), "cleaning");
+}
+
+TEST_F(Workshop, TheQueueIsRefilledWhenARepairOnPhoneZeroEmptiesIt) {
+    launchPastDisassembly();
+    // Only phone 0 is left in the run's queue: the repair drawn for it is thrown away, and the
+    // second choice must still find a phone.
+    GameManager::phoneTemplateQueue.clear();
+    GameManager::phoneTemplateQueue.push_back(gm()->phoneTemplates[0]);
+    GlobalValues::playCount = 2;
+    size_t startsBefore = events().size();
+    pressPlay();
+    frames(2);
+    ASSERT_TRUE(gm()->Player);
+    EXPECT_NE(gm()->currentMobileIndex, 0);
+    EXPECT_NE(gm()->component, 0);
+    // The start event and the ticket came again for the replacement phone.
+    EXPECT_EQ(events().size() - startsBefore, 2u);
+    EXPECT_TRUE(gm()->reportGenerator->activeInHierarchy());
+}
+
+}  // namespace
