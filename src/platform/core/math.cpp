@@ -60,8 +60,11 @@ Quat slerp(const Quat& a, const Quat& b, float t) {
 }
 
 float angleBetween(const Quat& a, const Quat& b) {
-    float d = std::min(std::abs(glm::dot(glm::normalize(a), glm::normalize(b))), 1.0f);
-    return 2.0f * std::acos(d) * kRad2Deg;
+    // The angle of the rotation taking a to b, from its quaternion's vector and scalar parts: this
+    // keeps full precision near zero, where an arc cosine of the dot product does not.
+    Quat d = glm::normalize(b) * glm::inverse(glm::normalize(a));
+    float v = glm::length(Vec3(d.x, d.y, d.z));
+    return 2.0f * std::atan2(v, std::abs(d.w)) * kRad2Deg;
 }
 
 bool sameRotation(const Quat& a, const Quat& b, float toleranceDegrees) {

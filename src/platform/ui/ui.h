@@ -41,6 +41,7 @@
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 #include "platform/core/ref.h"
+#include "platform/core/scene_object.h"
 #include "platform/render/assets.h"
 
 namespace fb {
