@@ -45,13 +45,22 @@ bool RepairStrategy::dragPart(Autoplayer& player, SceneObject* part, SceneObject
 bool RepairStrategy::act(Autoplayer& player, GameManager& gm) {
     SceneObject* phone = gm.Player.get();
     if (!phone) return false;
-    const int k = GlobalValues::ComponentTurn;
-    SceneObject* cover = phone->child(0);
-    SceneObject* damaged = phone->child(k);
-    SceneObject* fresh = phone->child(13) ? phone->child(13)->child(k) : nullptr;
-    SceneObject* sheet = phone->child(12);
+    if (parts_.phone.get() != phone) {
+        const int k = GlobalValues::ComponentTurn;
+        parts_.phone = phone;
+        parts_.cover = phone->child(0);
+        parts_.coverScrews = phone->child(8);
+        parts_.damaged = phone->child(k);
+        parts_.fresh = phone->child(13) ? phone->child(13)->child(k) : nullptr;
+        parts_.sheet = phone->child(12);
+        parts_.installTrigger = phone->child(11) ? phone->child(11)->child(k) : nullptr;
+    }
+    SceneObject* cover = parts_.cover.get();
+    SceneObject* damaged = parts_.damaged.get();
+    SceneObject* fresh = parts_.fresh.get();
+    SceneObject* sheet = parts_.sheet.get();
 
-    if (swipeReadyScrew(player, phone->child(8))) return true;
+    if (swipeReadyScrew(player, parts_.coverScrews.get())) return true;
     if (swipeReadyScrew(player, damaged)) return true;
     if (swipeReadyScrew(player, fresh)) return true;
 
@@ -65,7 +74,7 @@ bool RepairStrategy::act(Autoplayer& player, GameManager& gm) {
         }
     }
     if (dragPart(player, damaged, gm.binCollider.get())) return true;
-    if (fresh && phone->child(11) && dragPart(player, fresh, phone->child(11)->child(k))) return true;
+    if (dragPart(player, fresh, parts_.installTrigger.get())) return true;
     if (auto* m = fresh ? fresh->getComponent<Movement>() : nullptr)
         if (dragPart(player, sheet, lastChild(m->newComponentPos.get()))) return true;
     return false;
