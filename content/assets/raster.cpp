@@ -171,8 +171,7 @@ void bleed(fb::Texture& tex) {
         for (int x = 0; x < w && !rowVisible[size_t(y)]; ++x) rowVisible[size_t(y)] = alpha(x, y) != 0;
     for (int y = 0; y < h; ++y) {
         bool edgeRow = y == 0 || y == h - 1;
-        if (!rowVisible[size_t(y)] && (y == 0 || !rowVisible[size_t(y - 1)]) &&
-            (y + 1 == h || !rowVisible[size_t(y + 1)]))
+        if (!edgeRow && !rowVisible[size_t(y)] && !rowVisible[size_t(y - 1)] && !rowVisible[size_t(y + 1)])
             continue;
         for (int x = 0; x < w; ++x) {
             if (alpha(x, y) != 0) continue;
@@ -193,9 +192,12 @@ void bleed(fb::Texture& tex) {
                 for (int dy = -1; dy <= 1; ++dy)
                     for (int dx = -1; dx <= 1; ++dx) take(x + dx, y + dy);
             } else {
+                // At the edges a tiling texture's neighbours are across the wrap, where filtering
+                // finds them too.
                 for (int dy = -1; dy <= 1; ++dy)
                     for (int dx = -1; dx <= 1; ++dx) {
                         int nx = x + dx, ny = y + dy;
+                        if (tex.repeat) nx = (nx + w) % w, ny = (ny + h) % h;
                         if (nx >= 0 && nx < w && ny >= 0 && ny < h) take(nx, ny);
                     }
             }

@@ -494,6 +494,9 @@ fb::AudioClipRef makeSlide() {
 // and light drums, written round a loop of exactly eight seconds.
 fb::AudioClipRef makeMusic() {
     constexpr float beat = 0.5f, bar = 4 * beat;
+    // Everything sounds a few milliseconds after the loop point, so that the seam itself only
+    // carries the tails that ring across it.
+    constexpr float lead = 0.006f;
     Samples s = blank(4 * bar);
     const float roots[4] = {36, 43, 45, 41};  // C2, G2, A2, F2
     const float chords[4][3] = {{60, 64, 67}, {59, 62, 67}, {60, 64, 69}, {60, 65, 69}};
@@ -509,7 +512,7 @@ fb::AudioClipRef makeMusic() {
             one = blank(length);
             note(one, 0.0f, length, midi(pitch), amp, *timbres[timbre], decay, attack);
         }
-        write(s, long(std::lround(at * float(kRate))), long(one.size()), true,
+        write(s, long(std::lround((at + lead) * float(kRate))), long(one.size()), true,
               [&](long i) { return one[size_t(i)]; });
     };
     for (int b = 0; b < 4; ++b) {
@@ -537,10 +540,11 @@ fb::AudioClipRef makeMusic() {
     // Drums: kick on one and three, a soft clap on two and four, a hat on every eighth.
     Noise n(51);
     for (int i = 0; i < 32; ++i) {
-        float t = float(i) * beat * 0.5f;
+        float t = float(i) * beat * 0.5f + lead;
         long at = long(t * float(kRate));
-        // Decays advance by a constant factor per sample.
+        // Decays advance by a constant factor per sample; noise hits rise over a millisecond.
         auto per = [](float rate) { return std::exp(-rate / float(kRate)); };
+        auto onset = [](long k) { return std::min(1.0f, float(k) / (0.001f * float(kRate))); };
         if (i % 4 == 0) {
             float phase = 0, sweepEnv = 90.0f, env = 0.5f;
             float sweepStep = per(30.0f), envStep = per(22.0f);
@@ -556,7 +560,7 @@ fb::AudioClipRef makeMusic() {
             clap.tune(1800.0f, 0.8f);
             float env = 0.22f, envStep = per(35.0f);
             for (long k = 0; k < long(0.12f * float(kRate)); ++k) {
-                put(s, at + k, env * clap.step(n.next()), true);
+                put(s, at + k, env * clap.step(n.next()) * onset(k), true);
                 env *= envStep;
             }
         }
@@ -565,7 +569,7 @@ fb::AudioClipRef makeMusic() {
         for (long k = 0; k < long(0.04f * float(kRate)); ++k) {
             float x = n.next();
             low += 0.3f * (x - low);
-            put(s, at + k, hat * (x - low), true);
+            put(s, at + k, hat * (x - low) * onset(k), true);
             hat *= hatStep;
         }
     }

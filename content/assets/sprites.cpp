@@ -171,12 +171,14 @@ std::vector<Pending> icons() {
 
 Pending hand() {
     const int n = 192;
+    // The centre of the fingertip's round end; the outline reaches 0.075 + line above it.
+    constexpr float kTip = 0.13f;
     Canvas c(n, n);
     View v = View::unit(float(n));
     // Index finger up, the others curled, a cuff at the wrist.
     auto palm = [](Vec2 p) {
         float fist = sdf::box(p, {0.56f, 0.62f}, {0.2f, 0.17f}, 0.1f);
-        float finger = sdf::capsule(p, {0.42f, 0.1f}, {0.42f, 0.56f}, 0.075f);
+        float finger = sdf::capsule(p, {0.42f, kTip}, {0.42f, 0.56f}, 0.075f);
         float thumb = sdf::capsule(p, {0.3f, 0.66f}, {0.4f, 0.52f}, 0.07f);
         return sdf::smoothUnite(sdf::smoothUnite(fist, finger, 0.03f), thumb, 0.03f);
     };
@@ -205,11 +207,11 @@ Pending hand() {
     fill(
         c, v, all,
         [](Vec2 p) {
-            return sdf::box(p, {0.42f, 0.11f}, {0.035f, 0.025f}, 0.02f);
+            return sdf::box(p, {0.42f, kTip + 0.01f}, {0.035f, 0.025f}, 0.02f);
         },
         withAlpha(hex(0xffd1dc), 0.9f));
-    // The pivot is the fingertip (pivots are measured from the bottom-left).
-    return {"hand", withShadow(c, int(0.03f * float(n)), 8, 0.3f), {0.42f, 1.0f - (0.1f - 0.075f - line)}};
+    // The pivot is the top of the fingertip (pivots are measured from the bottom-left).
+    return {"hand", withShadow(c, int(0.03f * float(n)), 8, 0.3f), {0.42f, 1.0f - (kTip - 0.075f - line)}};
 }
 
 Pending screwSprite(const char* name, Vec4 light, Vec4 darkTone, Vec4 rim, bool crossSlot) {

@@ -1,0 +1,357 @@
+// The asset kit as the game uses it: every asset the content asks for by name is there and
+// well-formed (pixels, sprite rectangles, sound samples), unknown names degrade to a visible
+// placeholder, loops join without a click, and two builds hold identical data.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "content/assets/asset_kit.h"
+
+namespace {
+
+using content::AssetKit;
+
+const AssetKit& kit() {
+    return AssetKit::get();
+}
+
+// ---- names ------------------------------------------------------------------------------------
+
+TEST(AssetKitNames, EveryNameTheGameUsesIsThereAndMatchesItsTypedAccessor) {
+    const char* meshes[] = {"box",      "rounded_box",  "cylinder",  "quad",      "disc",
+                            "screw",    "spray_bottle", "spray_can", "cloth_pad", "screwdriver",
+                            "heat_gun", "laser_pen",    "workbench", "bowl",      "fan"};
+    const char* textures[] = {"dirt",
+                              "grime",
+                              "glitter",
+                              "glitter_1",
+                              "gradient_vertical",
+                              "gradient_horizontal",
+                              "gradient_radial",
+                              "wallpaper_0",
+                              "wallpaper_5",
+                              "emoji_happy",
+                              "emoji_love",
+                              "emoji_star",
+                              "emoji_laugh",
+                              "emoji_cool",
+                              "emoji_thumbs_up",
+                              "crack_overlay",
+                              "component_battery",
+                              "component_camera",
+                              "component_speaker",
+                              "component_charging_port",
+                              "component_chip",
+                              "component_chip_damaged",
+                              "stickers",
+                              "protector_sheen",
+                              "wood",
+                              "cloth",
+                              "shadow_blob",
+                              "ui_rounded_rect",
+                              "ui_circle",
+                              "soft_dot",
+                              "spray_drops",
+                              "palette",
+                              "palette_tint_mask",
+                              "ui_atlas"};
+    const char* sprites[] = {"hand",
+                             "screw_cross",
+                             "screw_slot",
+                             "star_filled",
+                             "star_empty",
+                             "icon_settings",
+                             "icon_home",
+                             "icon_skip",
+                             "icon_sound_on",
+                             "icon_sound_off",
+                             "icon_music_on",
+                             "icon_music_off",
+                             "icon_share",
+                             "icon_restart",
+                             "icon_next",
+                             "icon_close",
+                             "icon_lock",
+                             "icon_unlock",
+                             "icon_like",
+                             "icon_check",
+                             "padlock_badge",
+                             "lock_overlay",
+                             "panel",
+                             "button",
+                             "progress_back",
+                             "progress_fill",
+                             "ribbon",
+                             "sunburst",
+                             "keypad_button",
+                             "passcode_empty",
+                             "passcode_filled",
+                             "sticker_0",
+                             "sticker_11",
+                             "emoji_happy",
+                             "dirt"};
+    const char* clips[] = {"click",   "chime",   "star_pop",  "fanfare",    "error",      "spray",
+                           "scrub",   "peel",    "ratchet",   "laser",      "whoosh",     "music",
+                           "deliver", "keypad",  "snap",      "thud",       "pick",       "heat_gun",
+                           "tick",    "sparkle", "metal_tap", "metal_drop", "screw_ting", "slide"};
+    for (const char* n : meshes) EXPECT_NE(kit().findMesh(n), nullptr) << n;
+    for (const char* n : textures) EXPECT_NE(kit().findTexture(n), nullptr) << n;
+    for (const char* n : sprites) EXPECT_NE(kit().findSprite(n), nullptr) << n;
+    for (const char* n : clips) EXPECT_NE(kit().findClip(n), nullptr) << n;
+
+    // The typed members are the very objects the names give.
+    EXPECT_EQ(kit().meshes().roundedBox, kit().mesh("rounded_box"));
+    EXPECT_EQ(kit().textures().wood, kit().texture("wood"));
+    EXPECT_EQ(kit().sprites().hand, kit().sprite("hand"));
+    EXPECT_EQ(kit().clips().music, kit().clip("music"));
+    EXPECT_EQ(kit().textures().emoji.size(), 6u);
+    EXPECT_GE(kit().textures().wallpapers.size(), 4u);
+    EXPECT_GE(kit().textures().glitter.size(), 3u);
+    EXPECT_EQ(kit().textures().glitter[0]->name, "glitter");
+}
+
+TEST(AssetKitNames, UnknownNamesGivePlaceholdersAndFindGivesNull) {
+    EXPECT_EQ(kit().findTexture("no_such_texture"), nullptr);
+    EXPECT_EQ(kit().findMesh("no_such_mesh"), nullptr);
+    EXPECT_EQ(kit().findSprite(""), nullptr);
+    EXPECT_EQ(kit().findClip("no_such_clip"), nullptr);
+    // Asking anyway shows something instead of crashing, and it is the kit's own placeholder.
+    EXPECT_EQ(kit().texture("no_such_texture"), kit().textures().missing);
+    EXPECT_EQ(kit().mesh("no_such_mesh"), kit().meshes().box);
+    EXPECT_EQ(kit().sprite(""), kit().sprites().missing);
+    auto silent = kit().clip("no_such_clip");
+    ASSERT_NE(silent, nullptr);
+    EXPECT_FALSE(silent->samples.empty());
+    EXPECT_TRUE(
+        std::all_of(silent->samples.begin(), silent->samples.end(), [](float s) { return s == 0.0f; }));
+    EXPECT_FALSE(kit().loops("no_such_clip"));
+    EXPECT_EQ(kit().sliceBorder("no_such_sprite"), content::SliceBorder{});
+}
+
+TEST(AssetKitNames, HouseAdFolderHoldsFifteenIconsNumberedBeforeTheirCapitalA) {
+    // The house ads find their icons by folder and sort them by the number in front of the first
+    // capital "A" of each name.
+    auto icons = kit().spritesInFolder("Ads/");
+    ASSERT_EQ(icons.size(), 15u);
+    EXPECT_EQ(kit().spritesInFolder("Ads").size(), 15u);
+    EXPECT_TRUE(kit().spritesInFolder("Nothing/").empty());
+    std::set<int> numbers;
+    for (const auto& s : icons) {
+        size_t a = s->name.find('A');
+        ASSERT_NE(a, std::string::npos) << s->name;
+        ASSERT_GT(a, 0u) << s->name;
+        numbers.insert(std::stoi(s->name.substr(0, a)));
+    }
+    EXPECT_EQ(numbers.size(), 15u);
+    EXPECT_EQ(*numbers.begin(), 0);
+    EXPECT_EQ(*numbers.rbegin(), 14);
+    ASSERT_EQ(kit().sprites().houseAds.size(), 15u);
+    EXPECT_EQ(kit().sprites().houseAds[10]->name.substr(0, 3), "10A");
+}
+
+// ---- pixels -------------------------------------------------------------------------------------
+
+TEST(AssetKitPixels, TexturesHoldTheirPixelsAndClearEdgesCarryTheirNeighboursColour) {
+    for (const auto& name : kit().textureNames()) {
+        SCOPED_TRACE(name);
+        const fb::Texture& t = *kit().findTexture(name);
+        ASSERT_GT(t.width, 0);
+        ASSERT_GT(t.height, 0);
+        ASSERT_EQ(t.rgba.size(), size_t(t.width) * size_t(t.height) * 4);
+        bool visible = false;
+        for (size_t i = 3; i < t.rgba.size(); i += 4) visible = visible || t.rgba[i] > 0;
+        EXPECT_TRUE(visible);
+        // A clear pixel beside a visible one is sampled by filtering at the edge: its colour must
+        // come from its visible neighbours, never from black.
+        int bad = 0;
+        for (int y = 0; y < t.height; ++y)
+            for (int x = 0; x < t.width; ++x) {
+                const uint8_t* p = t.pixel(x, y);
+                if (p[3] != 0) continue;
+                int lo[3] = {255, 255, 255}, hi[3] = {0, 0, 0};
+                bool near = false;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        int nx = x + dx, ny = y + dy;
+                        if (t.repeat) nx = (nx + t.width) % t.width, ny = (ny + t.height) % t.height;
+                        if (nx < 0 || ny < 0 || nx >= t.width || ny >= t.height) continue;
+                        const uint8_t* q = t.pixel(nx, ny);
+                        if (q[3] == 0) continue;
+                        near = true;
+                        for (int k = 0; k < 3; ++k)
+                            lo[k] = std::min(lo[k], int(q[k])), hi[k] = std::max(hi[k], int(q[k]));
+                    }
+                if (!near) continue;
+                for (int k = 0; k < 3; ++k)
+                    if (p[k] + 1 < lo[k] || p[k] > hi[k] + 1) ++bad;
+            }
+        EXPECT_EQ(bad, 0);
+    }
+}
+
+TEST(AssetKitPixels, TilingTexturesHaveNoSeamAtTheirEdges) {
+    // Across the wrap the visible colour changes no more than it does between neighbouring columns
+    // inside.
+    auto step = [](const fb::Texture& t, int x0, int x1, bool columns) {
+        // Premultiplied: the colour of a clear pixel shows nowhere.
+        double sum = 0;
+        int n = columns ? t.height : t.width;
+        for (int i = 0; i < n; ++i) {
+            const uint8_t* a = columns ? t.pixel(x0, i) : t.pixel(i, x0);
+            const uint8_t* b = columns ? t.pixel(x1, i) : t.pixel(i, x1);
+            for (int k = 0; k < 3; ++k) sum += std::abs(a[k] * a[3] - b[k] * b[3]) / 255.0;
+            sum += std::abs(int(a[3]) - int(b[3]));
+        }
+        return sum / n;
+    };
+    int tiling = 0;
+    for (const auto& name : kit().textureNames()) {
+        const fb::Texture& t = *kit().findTexture(name);
+        if (!t.repeat || name == "missing") continue;
+        SCOPED_TRACE(name);
+        ++tiling;
+        double insideX = 0, insideY = 0;
+        for (int x = 1; x < t.width; ++x) insideX += step(t, x - 1, x, true);
+        for (int y = 1; y < t.height; ++y) insideY += step(t, y - 1, y, false);
+        insideX /= t.width - 1;
+        insideY /= t.height - 1;
+        EXPECT_LE(step(t, t.width - 1, 0, true), 2.5 * insideX + 2.0);
+        EXPECT_LE(step(t, t.height - 1, 0, false), 2.5 * insideY + 2.0);
+    }
+    EXPECT_GE(tiling, 4);  // dirt, grime, the glitters, wood, cloth
+}
+
+TEST(AssetKitPixels, SpritesLieInsideTheirTexturesWithoutOverlapping) {
+    std::map<const fb::Texture*, std::vector<const fb::Sprite*>> byTexture;
+    for (const auto& name : kit().spriteNames()) {
+        SCOPED_TRACE(name);
+        const fb::Sprite& s = *kit().findSprite(name);
+        ASSERT_NE(s.texture, nullptr);
+        EXPECT_GT(s.width, 0);
+        EXPECT_GT(s.height, 0);
+        EXPECT_GE(s.x, 0);
+        EXPECT_GE(s.y, 0);
+        EXPECT_LE(s.x + s.width, s.texture->width);
+        EXPECT_LE(s.y + s.height, s.texture->height);
+        EXPECT_TRUE(s.pivot.x >= 0 && s.pivot.x <= 1 && s.pivot.y >= 0 && s.pivot.y <= 1);
+        EXPECT_GT(s.pixelsPerUnit, 0);
+        auto border = kit().sliceBorder(name);
+        EXPECT_LT(border.left + border.right, s.width);
+        EXPECT_LE(border.top + border.bottom, s.height);
+        auto& list = byTexture[s.texture.get()];
+        // The same sprite listed under two names (a folder entry) is one rectangle, not a clash.
+        if (std::find(list.begin(), list.end(), &s) == list.end()) list.push_back(&s);
+    }
+    for (const auto& [tex, list] : byTexture) {
+        if (tex != kit().textures().atlas.get() && tex != kit().textures().stickers.get()) continue;
+        SCOPED_TRACE(tex->name);
+        for (size_t i = 0; i < list.size(); ++i)
+            for (size_t j = i + 1; j < list.size(); ++j) {
+                const fb::Sprite &a = *list[i], &b = *list[j];
+                bool apart = a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y ||
+                             b.y + b.height <= a.y;
+                EXPECT_TRUE(apart) << a.name << " overlaps " << b.name;
+            }
+    }
+    // The sticker buttons are named by sprite number; numbers 7 and above darken the backing sheet.
+    EXPECT_GE(kit().sprites().stickers.size(), 8u);
+    const auto& hand = *kit().sprites().hand;
+    EXPECT_GT(hand.pivot.y, 0.9f);  // the hint points with its fingertip
+    EXPECT_NE(kit().sliceBorder("panel"), content::SliceBorder{});
+}
+
+// ---- sound --------------------------------------------------------------------------------------
+
+// A click is a break in the wave's course. A loop's seam straddles its last and first samples, and
+// there the wave may bend (its second difference) no more sharply than it does in the few
+// milliseconds on either side: a ringing note cut at the loop point shows, a noise that runs on
+// does not.
+double seamRatio(const std::vector<float>& s) {
+    size_t n = s.size(), window = 220;
+    auto bend = [&](size_t i) { return std::abs(double(s[(i + 1) % n]) - 2.0 * s[i] + s[(i + n - 1) % n]); };
+    double around = 0;
+    for (size_t k = 2; k <= window; ++k) around = std::max({around, bend(n - k), bend(k - 1)});
+    return std::max(bend(n - 1), bend(0)) / std::max(around, 1e-12);
+}
+
+TEST(AssetKitSound, ClipsAreAudibleInRangeAndStartAndStopWithoutAClick) {
+    for (const auto& name : kit().clipNames()) {
+        if (name == "missing") continue;
+        SCOPED_TRACE(name);
+        const fb::AudioClip& c = *kit().findClip(name);
+        EXPECT_EQ(c.name, name);
+        EXPECT_EQ(c.sampleRate, 44100);
+        ASSERT_GT(c.samples.size(), 1000u);
+        float peak = 0;
+        bool finite = true;
+        for (float s : c.samples) {
+            finite = finite && std::isfinite(s);
+            peak = std::max(peak, std::abs(s));
+        }
+        EXPECT_TRUE(finite);
+        EXPECT_LE(peak, 1.0f);
+        EXPECT_GT(peak, 0.2f);
+        if (!kit().loops(name)) {
+            EXPECT_LT(std::abs(c.samples.front()), 0.01f);
+            EXPECT_LT(std::abs(c.samples.back()), 0.01f);
+        }
+    }
+}
+
+TEST(AssetKitSound, LoopsJoinEndToStartWithoutAClick) {
+    // The measure itself: a tone cut mid-swing fails it, a tone of whole cycles passes.
+    std::vector<float> cut(44100), whole(44100);
+    for (size_t i = 0; i < cut.size(); ++i) {
+        cut[i] = 0.5f * std::sin(2 * 3.14159265f * 440.25f * float(i) / 44100.0f);
+        whole[i] = 0.5f * std::sin(2 * 3.14159265f * 440.0f * float(i) / 44100.0f);
+    }
+    EXPECT_GT(seamRatio(cut), 10.0);
+    EXPECT_LE(seamRatio(whole), 1.5);
+
+    std::set<std::string> loops;
+    for (const auto& name : kit().clipNames())
+        if (kit().loops(name)) loops.insert(name);
+    EXPECT_TRUE(loops.count("music") && loops.count("laser") && loops.count("spray"));
+    for (const auto& name : loops) {
+        SCOPED_TRACE(name);
+        EXPECT_LE(seamRatio(kit().findClip(name)->samples), 1.5);
+    }
+    // The music is a few bars: long enough not to nag, short enough to build at start-up.
+    float length = kit().clips().music->length();
+    EXPECT_GE(length, 4.0f);
+    EXPECT_LE(length, 20.0f);
+}
+
+// ---- determinism --------------------------------------------------------------------------------
+
+TEST(AssetKitDeterminism, TwoBuildsHoldIdenticalData) {
+    AssetKit a = AssetKit::build();
+    const AssetKit& b = kit();
+    ASSERT_EQ(a.meshNames(), b.meshNames());
+    ASSERT_EQ(a.textureNames(), b.textureNames());
+    ASSERT_EQ(a.spriteNames(), b.spriteNames());
+    ASSERT_EQ(a.clipNames(), b.clipNames());
+    for (const auto& n : a.meshNames()) {
+        const fb::Mesh &x = *a.findMesh(n), &y = *b.findMesh(n);
+        EXPECT_TRUE(x.positions == y.positions && x.normals == y.normals && x.uvs == y.uvs &&
+                    x.indices == y.indices)
+            << n;
+    }
+    for (const auto& n : a.textureNames()) EXPECT_TRUE(a.findTexture(n)->rgba == b.findTexture(n)->rgba) << n;
+    for (const auto& n : a.spriteNames()) {
+        const fb::Sprite &x = *a.findSprite(n), &y = *b.findSprite(n);
+        EXPECT_TRUE(x.x == y.x && x.y == y.y && x.width == y.width && x.height == y.height &&
+                    x.pivot == y.pivot && x.texture->name == y.texture->name)
+            << n;
+    }
+    for (const auto& n : a.clipNames()) EXPECT_TRUE(a.findClip(n)->samples == b.findClip(n)->samples) << n;
+    // Separate builds share nothing: changing one kit's pixels leaves the other's alone.
+    EXPECT_NE(a.textures().dirt, b.textures().dirt);
+}
+
+}  // namespace
