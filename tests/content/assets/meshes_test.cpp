@@ -74,7 +74,9 @@ TEST(AssetMeshes, EveryMeshIsWellFormedAndEveryClosedOneEnclosesVolume) {
         EXPECT_EQ(mesh->name, name);
         EXPECT_EQ(fault(*mesh), "");
         bool open = name == "quad" || name == "disc";
-        if (!open) EXPECT_GT(signedVolume(*mesh), 0.0);
+        if (!open) {
+            EXPECT_GT(signedVolume(*mesh), 0.0);
+        }
     }
 }
 
