@@ -11,10 +11,13 @@
 #include <system_error>
 #include <thread>
 
+#include "app/game_session.h"
 #include "app/options.h"
 #include "app/run_stats.h"
 #include "app/scenes.h"
 #include "platform/core/engine.h"
+#include "platform/services/services.h"
+#include "platform/store/settings_store.h"
 
 #if FB_HAVE_WINDOW
 #include "app/window_run.h"
@@ -31,6 +34,9 @@ void onSignal(int) {
 int runHeadless(fb::Engine& engine, const app::AppOptions& o, app::RunStats& stats) {
     constexpr float kStep = 1.0f / 60.0f;
     const bool bounded = o.frames || o.seconds;
+    // A run that ends by itself (a frame bound, or the built-in player's level count) goes as fast
+    // as it can; an endless one keeps real time.
+    const bool fast = bounded || (o.autoplay && o.levels);
     const int64_t frames = o.frames ? *o.frames : o.seconds ? int64_t(*o.seconds / kStep + 0.5) : 0;
     const auto period = std::chrono::microseconds(16667);
     auto next = std::chrono::steady_clock::now();
@@ -38,7 +44,7 @@ int runHeadless(fb::Engine& engine, const app::AppOptions& o, app::RunStats& sta
         engine.frame(kStep);
         ++stats.frames;
         if (stats.frames == 1) stats.firstFrameNs = app::monotonicNs();
-        if (!bounded) {
+        if (!fast) {
             // An endless headless run keeps real time instead of spinning a core.
             next += period;
             std::this_thread::sleep_until(next);
@@ -56,6 +62,7 @@ int main(int argc, char** argv) {
 
     app::OptionTable table;
     app::addStandardOptions(table);
+    app::addGameOptions(table);
     app::AppOptions options;
     app::ParseResult parsed = app::parseOptions(table, argc, argv, options);
     if (parsed.ok) parsed = app::finishOptions(options);
@@ -91,17 +98,22 @@ int main(int argc, char** argv) {
     {
         fb::Engine engine(config);
         const int first = app::registerScenes(engine, options.demo);
+        if (!options.demo) app::startGameSession(engine, options, gStop);
         if (options.headless) {
             engine.loadSceneNow(first);
             status = runHeadless(engine, options, stats);
         } else {
 #if FB_HAVE_WINDOW
+            // A player at the window may follow the game's links (rate us, like us).
+            if (auto* urls = engine.services().localUrls()) urls->setLaunching(true);
             status = app::runWindow(engine, first, options, stats, gStop);
 #else
             std::fprintf(stderr, "%s: this build has no window; run with --headless\n", program);
             return 1;
 #endif
         }
+        // What was changed and not yet written (the switches, unlocks) is kept for the next run.
+        engine.settings().saveIfChanged();
     }
     if (status == 0 && !options.statsFile.empty()) {
         std::string error;

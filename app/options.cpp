@@ -169,6 +169,8 @@ ParseResult finishOptions(AppOptions& o) {
         return {false,
                 "--screenshot needs drawing: run without --headless (SDL_VIDEODRIVER=offscreen draws without "
                 "a display)"};
+    if (o.levels && !o.autoplay)
+        return {false, "--levels counts the built-in player's levels: add --autoplay"};
     if (o.dataDir.empty()) o.dataDir = defaultDataDir();
     return {};
 }

@@ -25,6 +25,11 @@ struct AppOptions {
     std::filesystem::path dataDir;  // empty until `finishOptions` fills the default
     uint64_t seed = 1;
     std::filesystem::path screenshot;
+    // The built-in player and the tester's shortcuts.
+    bool autoplay = false;
+    std::optional<int> levels;  // stop after this many completed levels (with --autoplay)
+    std::string job;            // spray, cleaning, repair, passcode or protector
+    std::optional<int> phone;   // phone number 0 to 14
     // Developer options.
     std::filesystem::path statsFile;  // run figures as JSON at exit (used by the frame benchmark)
     bool noVsync = false;
@@ -56,6 +61,8 @@ struct ParseResult {
 };
 
 void addStandardOptions(OptionTable& table);
+// --autoplay, --levels, --job and --phone.
+void addGameOptions(OptionTable& table);
 // Parses argv[1..] into `out`. Stops at the first error.
 ParseResult parseOptions(const OptionTable& table, int argc, const char* const* argv, AppOptions& out);
 // Checks combinations and fills defaults that depend on the environment (the data folder).

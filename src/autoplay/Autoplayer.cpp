@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "autoplay/RepairStrategy.h"
 #include "platform/core/engine.h"
@@ -43,6 +44,14 @@ Autoplayer::~Autoplayer() = default;
 
 void Autoplayer::awake() {
     engine().dontDestroyOnLoad(object());
+    const char* log = std::getenv("FIXBENCH_AUTOPLAY_LOG");
+    verbose = log && *log && *log != '0';
+}
+
+void Autoplayer::note(const char* what, SceneObject* subject) const {
+    if (!verbose) return;
+    std::fprintf(stderr, "autoplay %8.2f: %s%s%s\n", engine().time().time, what, subject ? " " : "",
+                 subject ? subject->name().c_str() : "");
 }
 
 fb::ScriptedInput& Autoplayer::script() {
@@ -64,6 +73,7 @@ bool Autoplayer::tapUi(SceneObject* element) {
     if (!element || !element->activeInHierarchy()) return false;
     auto* rect = element->getComponent<fb::RectTransform>();
     if (!rect) return false;
+    note("tap", element);
     tap(rect->screenPosition(false));
     return true;
 }
@@ -102,6 +112,19 @@ bool Autoplayer::dragTo(SceneObject* object, Vec3 target, double seconds) {
     Vec2 d{(want.x * wy.z - wy.x * want.y) / det, (wx.x * want.y - want.x * wx.z) / det};
     Vec2 from{s0.x, s0.y};
     Vec2 to = from + d;
+    // A finger stays on the glass: a target that would need the pointer off the screen cannot be
+    // reached from this view.
+    fb::Engine& e = engine();
+    const float margin = 4.0f;
+    if (to.x < margin || to.y < margin || to.x > float(e.screenWidth()) - margin ||
+        to.y > float(e.screenHeight()) - margin) {
+        note("target off the screen for", object);
+        return false;
+    }
+    if (verbose)
+        std::fprintf(stderr, "autoplay %8.2f: drag %s (%.0f,%.0f) -> (%.0f,%.0f) for (%.3f, %.3f)\n",
+                     engine().time().time, object->name().c_str(), from.x, from.y, to.x, to.y, target.x,
+                     target.z);
 
     auto& s = script();
     double t = s.later(0.0);
@@ -131,6 +154,7 @@ double Autoplayer::swipe(Vec2 delta, double seconds) {
         }
     }
     auto& s = script();
+    note(delta.x > 0 ? "swipe right" : "swipe left");
     double end = s.swipe(s.later(0.0), start, delta, seconds, 8);
     busyUntil_ = std::max(busyUntil_, end + kAfterStep);
     return end;

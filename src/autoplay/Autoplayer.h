@@ -56,6 +56,9 @@ class Autoplayer : public fb::Component {
     // Game seconds without any progress before the player says it is stuck (and keeps trying).
     float stuckAfter = 120.0f;
     bool stuck() const { return stuck_; }
+    // Each step on stderr (FIXBENCH_AUTOPLAY_LOG=1 switches it on).
+    bool verbose = false;
+    void note(const char* what, fb::SceneObject* subject = nullptr) const;
 
     void awake() override;
     void update() override;
