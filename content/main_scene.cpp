@@ -63,7 +63,7 @@ void buildRoom(fb::Engine& e) {
     // The bench: the kit's top at y = 0 raised to the bench height, with a solid top that stops
     // anything falling through.
     auto wood =
-        cachedMaterial("workshop.wood", {Color::white(), k.textures().wood, 0.25f, false, false, {3, 1.6f}});
+        cachedMaterial("workshop.wood", {Color::white(), k.textures().wood, 0.25f, false, false, {7, 4}});
     SceneObject& bench = meshNode(e, "Workbench", &room, k.meshes().workbench, wood,
                                   {0.65f, L::kBenchTop, -2.0f}, {0, 0, 0}, {0.45f, 1.0f, 0.36f});
     addBox(bench, {0, -0.06f, 0}, {4.0f, 0.12f, 2.4f}, false, true);
@@ -150,9 +150,45 @@ void buildRoom(fb::Engine& e) {
              {0, 0, 0}, {0.006f, 0.05f, 0.004f});
     meshNode(e, "Hand", &room, k.meshes().box, colour("workshop.ink", ink::text), {0.995f, 1.25f, -2.408f},
              {0, 0, 90}, {0.006f, 0.035f, 0.004f});
-    // A bowl of spare screws at the back of the bench.
-    meshNode(e, "Parts Bowl", &room, k.meshes().bowl, tools, {0.35f, L::kBenchTop, -2.15f}, {0, 0, 0},
+    // Odds and ends at the back of the bench, at the top of the work view.
+    meshNode(e, "Parts Bowl", &room, k.meshes().bowl, tools, {0.42f, L::kBenchTop, -2.32f}, {0, 0, 0},
              Vec3(0.1f));
+    const fb::MeshRef mug = cachedMesh("workshop.mug", [] {
+        MeshBuilder mb;
+        mb.append(cylinderParts(0.028f, 0.075f, 24).paint(Swatch::White), at({0, 0.0375f, 0}));
+        mb.append(cylinderParts(0.0285f, 0.02f, 24).paint(Swatch::Red), at({0, 0.05f, 0}));
+        mb.append(boxParts({0.008f, 0.04f, 0.02f}).paint(Swatch::White), at({-0.033f, 0.04f, 0}));
+        mb.append(cylinderParts(0.024f, 0.002f, 20).paint(Swatch::Wood), at({0, 0.072f, 0}));
+        return mb.build("workshop.mug");
+    });
+    meshNode(e, "Mug", &room, mug, tools, {0.515f, L::kBenchTop, -2.39f}, {0, 30, 0});
+    const fb::MeshRef boxes = cachedMesh("workshop.boxes", [] {
+        MeshBuilder mb;
+        mb.append(boxParts({0.09f, 0.03f, 0.16f}).paint(Swatch::Blue), at({0, 0.015f, 0}));
+        mb.append(boxParts({0.092f, 0.006f, 0.162f}).paint(Swatch::White), at({0, 0.033f, 0}));
+        mb.append(boxParts({0.08f, 0.028f, 0.15f}).paint(Swatch::Pink),
+                  at({0.004f, 0.05f, 0.003f}, {0, 8, 0}));
+        mb.append(boxParts({0.082f, 0.006f, 0.152f}).paint(Swatch::White),
+                  at({0.004f, 0.067f, 0.003f}, {0, 8, 0}));
+        return mb.build("workshop.boxes");
+    });
+    meshNode(e, "Phone Boxes", &room, boxes, tools, {0.80f, L::kBenchTop, -2.38f}, {0, -12, 0});
+    const fb::MeshRef tape = cachedMesh("workshop.tape", [] {
+        MeshBuilder mb;
+        mb.append(cylinderParts(0.026f, 0.018f, 24).paint(Swatch::Yellow), at({0, 0.009f, 0}));
+        mb.append(cylinderParts(0.013f, 0.0185f, 18).paint(Swatch::Cream), at({0, 0.009f, 0}));
+        return mb.build("workshop.tape");
+    });
+    meshNode(e, "Tape", &room, tape, tools, {0.60f, L::kBenchTop, -2.40f});
+    const fb::MeshRef plant = cachedMesh("workshop.plant", [] {
+        MeshBuilder mb;
+        mb.append(cylinderParts(0.03f, 0.05f, 20).paint(Swatch::Orange), at({0, 0.025f, 0}));
+        for (int i = 0; i < 5; ++i)
+            mb.append(boxParts({0.012f, 0.07f, 0.004f}).paint(Swatch::Green),
+                      at({0, 0.075f, 0}, {0, 72.0f * float(i), 18.0f}));
+        return mb.build("workshop.plant");
+    });
+    meshNode(e, "Plant", &room, plant, tools, {0.90f, L::kBenchTop, -2.36f});
 }
 
 // --- tools
@@ -257,21 +293,24 @@ Rack buildTools(fb::Engine& e) {
     });
 
     const ToolSpec specs[11] = {
-        {"Cleaning Spray", "SprayBottle", m.sprayBottle, 0.12f, {0, -90, 0}, 0.0f},
-        {"Cloth", "Cloth", m.clothPad, 0.075f, {90, 0, 0}, 0.004f},
-        {"Spray Paint", "", m.sprayCan, 0.10f, {0, -90, 0}, 0.0f},
-        {"Laser", "LaserGun", m.laserPen, 0.10f, {35, 215, 0}, 0.03f},
-        {"Screwdriver", "", m.screwdriver, 0.12f, {0, 180, 0}, 0.01f},
+        {"Cleaning Spray", "SprayBottle", m.sprayBottle, 0.08f, {0, -90, 0}, 0.0f},
+        {"Cloth", "Cloth", m.clothPad, 0.05f, {90, 0, 0}, 0.003f},
+        {"Spray Paint", "", m.sprayCan, 0.07f, {0, -90, 0}, 0.0f},
+        {"Laser", "LaserGun", m.laserPen, 0.075f, {35, 215, 0}, 0.025f},
+        {"Screwdriver", "", m.screwdriver, 0.09f, {0, 180, 0}, 0.008f},
         {"Cover Step", "", nullptr, 0, {0, 0, 0}, 0},
-        {"Tweezers", "", tweezers, 0.09f, {0, 200, 0}, 0.002f},
-        {"Suction Cup", "", suction, 0.05f, {0, 0, 0}, 0.0f},
-        {"Sponge", "", sponge, 0.07f, {0, -20, 0}, 0.0f},
-        {"Scrub Brush", "", brush, 0.08f, {0, 160, 0}, 0.0f},
-        {"Heat Gun", "HeatGun", m.heatGun, 0.10f, {20, 215, 0}, 0.03f},
+        {"Tweezers", "", tweezers, 0.07f, {0, 200, 0}, 0.002f},
+        {"Suction Cup", "", suction, 0.04f, {0, 0, 0}, 0.0f},
+        {"Sponge", "", sponge, 0.045f, {0, -20, 0}, 0.0f},
+        {"Scrub Brush", "", brush, 0.05f, {0, 160, 0}, 0.0f},
+        {"Heat Gun", "HeatGun", m.heatGun, 0.075f, {20, 215, 0}, 0.025f},
     };
     for (int i = 0; i < 11; ++i)
         r.tools[i] = &addTool(e, rack, specs[i], {0.99f, L::kBenchTop, -1.72f - 0.05f * float(i)});
 
+    // The cloth is a soft pad, not painted through the palette.
+    r.tools[1]->getComponent<fb::MeshRenderer>()->setSharedMaterial(
+        cachedMaterial("tool.cloth", {Color::white(), kit().textures().cloth, 0.05f}));
     // 0: the cleaning spray; its nozzle (child 0) holds the gradual fade and the mist.
     {
         SceneObject& nozzle = *r.tools[0];
@@ -335,7 +374,7 @@ RepairProps buildRepairProps(fb::Engine& e) {
     tray.setPosition({L::kWorkPosition.x, L::kBenchTop, L::kWorkPosition.z});
     auto trayMesh = cachedMesh("workshop.tray", [] {
         MeshBuilder mb;
-        const float w = 0.064f, d = 0.124f, h = 0.006f, t = 0.002f;
+        const float w = 0.058f, d = 0.104f, h = 0.005f, t = 0.0018f;
         mb.append(boxParts({w, 0.002f, d}), at({0, 0.001f, 0}));
         mb.append(boxParts({t, h, d}), at({w * 0.5f, h * 0.5f, 0}));
         mb.append(boxParts({t, h, d}), at({-w * 0.5f, h * 0.5f, 0}));
@@ -344,7 +383,7 @@ RepairProps buildRepairProps(fb::Engine& e) {
         return mb.build("workshop.tray");
     });
     SceneObject& dish =
-        meshNode(e, "Tray", &tray, trayMesh, colour("workshop.tray", Color::rgb8(120, 180, 250), 0.5f));
+        meshNode(e, "Tray", &tray, trayMesh, colour("workshop.tray", Color::rgb8(214, 222, 236), 0.55f));
     dish.setPosition({L::kTrayCentre.x, L::kBenchTop + 0.0002f, L::kTrayCentre.z});
     SceneObject& bowl =
         meshNode(e, "Bin", &tray, k.meshes().bowl, colour("workshop.bin", Color::rgb8(255, 120, 110), 0.4f));
@@ -477,7 +516,7 @@ void buildMainScene(fb::Engine& e) {
 
     // --- the placement hint: a hand that stands where parts go back (the phone's centre)
     SceneObject& hand =
-        node(e, "Placement Hand", nullptr, L::kWorkPosition + Vec3(0, 0.012f, 0), {50, 180, 0}, Vec3(0));
+        node(e, "Placement Hand", nullptr, L::kWorkPosition + Vec3(0, 0.012f, 0), {85, 180, 0}, Vec3(0));
     auto& handSprite = hand.addComponent<fb::SpriteRenderer>();
     handSprite.sprite = k.sprites().hand;
     handSprite.sortingOrder = 5;

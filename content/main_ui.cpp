@@ -205,7 +205,10 @@ void buildHud(fb::Engine& e, SceneObject& canvas, GameManager& gm) {
     skip.object().getComponent<fb::RectTransform>()->pivot = {0, 0.5f};
     if (auto* caption = skip.object().child(0)->getComponentInChildren<fb::Text>(true))
         caption->spriteAsset = {sp.iconSkip};
-    picture(e, "Ad Badge", skip.object(), Anchor::at(1, 1), {-18, -10}, {64, 64}, sp.iconNext, ink::sun);
+    fb::Image& adBadge =
+        panel(e, "Ad Badge", skip.object(), Anchor::at(1, 1), {-26, -8}, {76, 44}, ink::sun, 22);
+    adBadge.raycastTarget = false;
+    title(e, "Text", adBadge.object(), Anchor::stretch(), {0, 0}, {0, 0}, "AD", 28, ink::text);
     bind(skip, gm, [](GameManager& g) { g.WatchAdToSkipLevel(); });
     gm.skiplevelBtn = skip.object().getComponent<fb::RectTransform>();
 }
@@ -258,7 +261,7 @@ void buildTicket(fb::Engine& e, SceneObject& canvas, GameManager& gm) {
             .rectTransform()
             ->pivot = {0, 0.5f};
     // 3: a badge with the workshop's wrench.
-    fb::Image& badge = panel(e, "Badge", cardObject, Anchor::at(1, 0), {-130, 290}, {150, 150}, ink::sun, 75);
+    fb::Image& badge = panel(e, "Badge", cardObject, Anchor::at(1, 1), {-40, -20}, {150, 150}, ink::sun, 75);
     picture(e, "Icon", badge.object(), Anchor::at(0.5f, 0.5f), {0, 0}, {96, 96}, sp.iconSettings);
     // 4: dividers between the rows.
     SceneObject& lines =
@@ -345,7 +348,7 @@ void buildSprayPanels(fb::Engine& e, SceneObject& canvas, GameManager& gm) {
     gm.originalTexture = glitters;
 
     // The Done button of painting (and of the sticker choice).
-    fb::Button& done = button(e, "Done Button", canvas, Anchor::at(0.5f, 0), {0, 560}, {380, 140}, "Done");
+    fb::Button& done = button(e, "Done Button", canvas, Anchor::at(1, 0), {-200, 570}, {320, 130}, "Done");
     bind(done, gm, [](GameManager& g) { g.PaintingDone(); });
     done.object().setActive(false);
     gm.PaintDoneBtn = &done.object();
@@ -506,20 +509,20 @@ void buildDeliverPanel(fb::Engine& e, SceneObject& canvas, GameManager& gm) {
     SceneObject& frame = uiFill(e, "Frame", deliver);
     // Frame child 0 pops in two seconds after the panel opens, once the phone has turned.
     SceneObject& group = uiFill(e, "Deliver Group", frame);
-    fb::Image& plate = card(e, "Plate", group, Anchor::at(0.5f, 0), {0, 390}, {860, 400});
+    fb::Image& plate = card(e, "Plate", group, Anchor::at(0.5f, 0), {0, 520}, {860, 370});
     label(e, "Caption", plate.object(), Anchor::at(0.5f, 1), {0, -70}, {800, 70},
           "Good as new! Ready for pickup.", {48, ink::text, true});
     ButtonStyle big;
     big.radius = 70;
     big.caption = {80, Color::white(), true};
-    fb::Button& hand = button(e, "Deliver Button", plate.object(), Anchor::at(0.5f, 0), {0, 140}, {560, 170},
+    fb::Button& hand = button(e, "Deliver Button", plate.object(), Anchor::at(0.5f, 0), {0, 125}, {560, 170},
                               "DELIVER", big);
     bind(hand, gm, [](GameManager& g) { g.DeliverMobileBtn(); });
     setScale(group, 0);
     // The ribbon over the phone.
     fb::Image& ribbon = picture(e, "Ribbon", frame, Anchor::at(0.5f, 1), {0, -330}, {900, 225}, sp.ribbon);
     ribbon.preserveAspect = false;
-    title(e, "Text", ribbon.object(), Anchor::stretch(), {0, 22}, {0, 0}, "Job Done!", 84, Color::white());
+    title(e, "Text", ribbon.object(), Anchor::stretch(), {0, 8}, {0, 0}, "Job Done!", 84, Color::white());
     setScale(frame, 0);
     deliver.setActive(false);
     gm.mobilePnl = &deliver;

@@ -51,7 +51,7 @@ constexpr float kCoverBack = 0.008f;
 constexpr float kScreenFront = -0.0086f;  // the wallpaper's face
 constexpr float kBoardTop = 0.0017f;
 // Real size of a screw head and how far a screw rises when it comes out.
-constexpr float kScrewHead = 0.0028f;
+constexpr float kScrewHead = 0.0038f;
 constexpr float kScrewRise = 0.003f;
 constexpr float kScrewScale = kScrewHead / 0.06f;  // the kit's screw head is 0.06 across
 

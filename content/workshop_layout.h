@@ -33,7 +33,7 @@ struct CameraPose {
     fb::Vec3 euler;
 };
 // 0: repair with bottom screws, close on the bottom end of the phone.
-inline constexpr CameraPose kCameraBottomScrews{{0.65f, 1.12f, -1.70f}, {55, 180, 0}};
+inline constexpr CameraPose kCameraBottomScrews{{0.65f, 1.17f, -1.72f}, {58, 180, 0}};
 // 1: protector start and the screw steps: steeper, up to z = -2.35 beyond the phone's far end.
 inline constexpr CameraPose kCameraOverview{{0.65f, 1.45f, -1.62f}, {56, 180, 0}};
 // 3: the standing phone from the front (the repair end view uses the same place).
@@ -43,11 +43,11 @@ inline constexpr CameraPose kCameraWork{{0.65f, 1.28f, -1.57f}, {43, 180, 0}};
 
 // Beside the phone (world). Screen left is world +x.
 inline constexpr fb::Vec3 kTrayCentre{0.728f, kBenchTop, -1.90f};   // parts tray, screen left
-inline constexpr fb::Vec3 kBinCentre{0.59f, kBenchTop, -2.035f};    // bin, screen upper right
+inline constexpr fb::Vec3 kBinCentre{0.578f, kBenchTop, -2.04f};    // bin, screen upper right
 inline constexpr fb::Vec3 kCoverZoneLeft{0.745f, 0.975f, -1.93f};   // "CoverLeft", screen left
 inline constexpr fb::Vec3 kCoverZoneRight{0.555f, 0.975f, -1.93f};  // "CoverRight", screen right
 // Where a called tool waits (the tools arrive 0.05 above it).
-inline constexpr fb::Vec3 kPresentationPoint{0.708f, 0.965f, -1.80f};
+inline constexpr fb::Vec3 kPresentationPoint{0.705f, 0.952f, -1.835f};
 
 // A point given in the Android phone frame at the work position, in the world (back-up pose).
 inline fb::Vec3 worldFromBackUp(fb::Vec3 local) {

@@ -1,0 +1,772 @@
+// The main scene's content contract: what the game's code reaches by field, child index, tag and
+// name is there, in the state the code expects, and the places that must line up in the world do.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "content/game_scenes.h"
+#include "content/persistent_templates.h"
+#include "content/phone_templates.h"
+#include "content/workshop_layout.h"
+#include "platform/audio/audio.h"
+#include "platform/core/engine.h"
+#include "platform/paint/paint.h"
+#include "platform/physics/collider.h"
+#include "platform/render/camera.h"
+#include "platform/render/render_model.h"
+#include "platform/ui/ui.h"
+#include "repair/ChangeProtector.h"
+#include "repair/ComponentTexture.h"
+#include "repair/IndicatorHandler.h"
+#include "repair/Laser.h"
+#include "repair/Movement.h"
+#include "repair/Screw_collect_manager.h"
+#include "repair/SctrachSprite.h"
+#include "repair/ToolsMovement.h"
+#include "repair/screw.h"
+#include "services/AdManager.h"
+#include "services/Sharing.h"
+#include "support/engine_fixture.h"
+#include "workshop/AnimationsHandler.h"
+#include "workshop/CameraAnimations.h"
+#include "workshop/GameManager.h"
+#include "workshop/GlobalValues.h"
+#include "workshop/MusicManager.h"
+#include "workshop/SettingHide.h"
+
+namespace {
+
+using fb::SceneObject;
+using fb::Vec3;
+using fixbench::GameManager;
+using fixbench::GlobalValues;
+namespace phone = content::phone;
+namespace L = content::layout;
+
+template <class T>
+T* on(const SceneObject* o) {
+    return o ? o->getComponent<T>() : nullptr;
+}
+
+SceneObject* lastChild(const SceneObject* o) {
+    return o && o->childCount() > 0 ? o->child(o->childCount() - 1) : nullptr;
+}
+
+bool zeroScale(const SceneObject* o) {
+    return o && o->localScale() == Vec3(0);
+}
+
+bool near(Vec3 a, Vec3 b, float tolerance = 1e-4f) {
+    return glm::length(a - b) <= tolerance;
+}
+
+// World bounds of the object's box collider, whether it is enabled or not.
+fb::Bounds boxBounds(const SceneObject& o) {
+    auto* box = o.getComponent<fb::BoxCollider>();
+    return box ? box->bounds() : fb::Bounds{o.position(), o.position()};
+}
+
+bool overlap(const fb::Bounds& a, const fb::Bounds& b) {
+    for (int i = 0; i < 3; ++i)
+        if (a.max[i] < b.min[i] || b.max[i] < a.min[i]) return false;
+    return true;
+}
+
+class MainScene : public fbtest::EngineTest {
+  protected:
+    void SetUp() override {
+        GlobalValues::resetForNewRun();
+        GameManager::phoneTemplateQueue.clear();
+        EngineTest::SetUp();
+        content::registerGameScenes(e());
+        e().loadSceneNow(0);
+        fb::Camera* cam = fb::Camera::main();
+        ASSERT_NE(cam, nullptr);
+        gm = cam->object().getComponent<GameManager>();
+        ASSERT_NE(gm, nullptr);
+    }
+    void TearDown() override {
+        EngineTest::TearDown();
+        GameManager::phoneTemplateQueue.clear();
+        GlobalValues::resetForNewRun();
+    }
+
+    // A phone from a template, placed as its repair job places it (iPhones at pose 3, the others
+    // at pose 2).
+    SceneObject& placePhone(const fb::TemplateRef& t, bool iphone) {
+        SceneObject& p = e().instantiate(t);
+        SceneObject* pose = gm->PlayerPositions->child(iphone ? 3 : 2);
+        p.setPosition(pose->position());
+        p.setRotation(pose->rotation());
+        return p;
+    }
+
+    GameManager* gm = nullptr;
+};
+
+// --- the controller's scene fields
+
+TEST_F(MainScene, TheCameraComesFirstAndCarriesTheControllerAndTheCameraPoses) {
+    SceneObject* first = e().activeScene().root(0);
+    EXPECT_TRUE(first->compareTag("MainCamera"));
+    EXPECT_EQ(on<GameManager>(first), gm);
+    auto* cams = on<fixbench::CameraAnimations>(first);
+    ASSERT_NE(cams, nullptr);
+    ASSERT_TRUE(cams->cameraPositions);
+    EXPECT_EQ(cams->cameraPositions->childCount(), 5);
+    // The camera looks towards -z in every pose.
+    for (int i = 0; i < 5; ++i) {
+        Vec3 forward = cams->cameraPositions->child(i)->forward();
+        EXPECT_LT(forward.z, -0.3f) << "camera pose " << i;
+    }
+    EXPECT_NEAR(on<fb::Camera>(first)->fieldOfView, 45.0f, 5.0f);
+}
+
+TEST_F(MainScene, EverySceneFieldOfTheControllerIsFilled) {
+    struct Field {
+        const char* name;
+        bool set;
+    };
+    const Field fields[] = {
+        {"phoneTemplates", gm->phoneTemplates.size() == 15},
+        {"codePhoneTemplates", gm->codePhoneTemplates.size() == 1 && gm->codePhoneTemplates[0]},
+        {"Ads", bool(gm->Ads)},
+        {"musicTemplate", bool(gm->musicTemplate)},
+        {"PlayerPositions", bool(gm->PlayerPositions)},
+        {"ProtectHandlerCanvas", bool(gm->ProtectHandlerCanvas)},
+        {"playBtn", bool(gm->playBtn)},
+        {"TitlePanel", bool(gm->TitlePanel)},
+        {"titleObjects", bool(gm->titleObjects)},
+        {"Logo", bool(gm->Logo)},
+        {"loadingBar", bool(gm->loadingBar)},
+        {"SettinBtn", bool(gm->SettinBtn)},
+        {"BackBtn", bool(gm->BackBtn)},
+        {"settingPanel", bool(gm->settingPanel)},
+        {"mobilePnl", bool(gm->mobilePnl)},
+        {"LvlCompletePnl", bool(gm->LvlCompletePnl)},
+        {"sprayLevelPanel", bool(gm->sprayLevelPanel)},
+        {"skiplevelBtn", bool(gm->skiplevelBtn)},
+        {"tools", bool(gm->tools)},
+        {"emoji", bool(gm->emoji)},
+        {"emojiTexture", !gm->emojiTexture.empty()},
+        {"tray", bool(gm->tray)},
+        {"Lcolider", bool(gm->Lcolider)},
+        {"RColider", bool(gm->RColider)},
+        {"binCollider", bool(gm->binCollider)},
+        {"PaintDoneBtn", bool(gm->PaintDoneBtn)},
+        {"reportGenerator", bool(gm->reportGenerator)},
+        {"DirectionLight", bool(gm->DirectionLight)},
+        {"backgroundPnl", bool(gm->backgroundPnl)},
+        {"particles", bool(gm->particles)},
+        {"stars", bool(gm->stars)},
+        {"LevelCompleteBanner", bool(gm->LevelCompleteBanner)},
+        {"LevelCompleteText", bool(gm->LevelCompleteText)},
+        {"appreciationText", bool(gm->appreciationText)},
+        {"bottomBtns", bool(gm->bottomBtns)},
+        {"levelEndSS", bool(gm->levelEndSS)},
+        {"rateUspanel", bool(gm->rateUspanel)},
+        {"paint", bool(gm->paint)},
+        {"stickerPanel", bool(gm->stickerPanel)},
+        {"laserBtn", bool(gm->laserBtn)},
+        {"laserGun", bool(gm->laserGun)},
+        {"colorPalette", bool(gm->colorPalette)},
+        {"originalColors",
+         gm->colorPalette && int(gm->originalColors.size()) == gm->colorPalette->childCount()},
+        {"colorPreviewOriginal", bool(gm->colorPreviewOriginal)},
+        {"originalTexture", !gm->originalTexture.empty() && gm->originalTexture[0]},
+        {"colorPicker", bool(gm->colorPicker)},
+        {"SoundBtn", bool(gm->SoundBtn)},
+        {"MusicBtn", bool(gm->MusicBtn)},
+        {"sound", gm->sound.size() == 2 && gm->sound[0] && gm->sound[1]},
+        {"music", gm->music.size() == 2 && gm->music[0] && gm->music[1]},
+        {"Toast", bool(gm->Toast)},
+    };
+    for (const Field& f : fields) EXPECT_TRUE(f.set) << f.name;
+    for (size_t n = 0; n < gm->phoneTemplates.size(); ++n)
+        EXPECT_EQ(gm->phoneTemplates[n]->name(), std::to_string(n)) << "phone template " << n;
+    // Scene values the jobs rely on.
+    EXPECT_EQ(gm->toolsIndex, 0);
+    EXPECT_FALSE(gm->ButtomScrew);
+    // The share button shares the live screen (the completion panel with the captured phone).
+    EXPECT_FALSE(gm->icon);
+}
+
+TEST_F(MainScene, PosesPutThePhoneWhereTheTrayAndZonesExpectIt) {
+    SceneObject* poses = gm->PlayerPositions.get();
+    ASSERT_EQ(poses->childCount(), 6);
+    struct Pose {
+        int index;
+        Vec3 localUpWorld;   // where the phone's +z (Android back) points
+        Vec3 localTopWorld;  // where the phone's +y (its top) points
+        bool atWorkPosition;
+    };
+    const Pose table[] = {
+        {2, {0, 1, 0}, {0, 0, -1}, true},   // Android back up
+        {3, {0, -1, 0}, {0, 0, -1}, true},  // Android screen up, iPhone back up
+        {5, {0, 1, 0}, {0, 0, -1}, true},   // iPhone screen up
+        {1, {0, 0, -1}, {0, 1, 0}, false},  // standing, screen to the camera
+    };
+    for (const Pose& p : table) {
+        SceneObject* pose = poses->child(p.index);
+        EXPECT_TRUE(near(pose->rotation() * Vec3(0, 0, 1), p.localUpWorld, 1e-3f)) << "pose " << p.index;
+        EXPECT_TRUE(near(pose->rotation() * Vec3(0, 1, 0), p.localTopWorld, 1e-3f)) << "pose " << p.index;
+        if (p.atWorkPosition) {
+            EXPECT_TRUE(near(pose->localPosition(), L::kWorkPosition)) << "pose " << p.index;
+        }
+    }
+    // The layout's own mapping agrees with the engine's rotation of pose 2.
+    const Vec3 local{0.01f, 0.02f, 0.003f};
+    EXPECT_TRUE(near(L::worldFromBackUp(local), L::kWorkPosition + poses->child(2)->rotation() * local));
+    EXPECT_TRUE(near(L::worldFromScreenUp(local), L::kWorkPosition + poses->child(3)->rotation() * local));
+    // Standing in its end pose the phone rests on the bench.
+    EXPECT_NEAR(poses->child(1)->position().y - 0.146f * 0.5f, L::kBenchTop, 0.01f);
+}
+
+TEST_F(MainScene, TheRepairBenchAndTheHintStartHiddenAndTagged) {
+    struct Prop {
+        const char* name;
+        SceneObject* o;
+        const char* tag;
+        bool trigger;
+    };
+    const Prop props[] = {
+        {"Lcolider", gm->Lcolider.get(), "CoverLeft", true},
+        {"RColider", gm->RColider.get(), "CoverRight", true},
+        {"binCollider", gm->binCollider.get(), "Collider", true},
+    };
+    for (const Prop& p : props) {
+        ASSERT_NE(p.o, nullptr) << p.name;
+        EXPECT_TRUE(p.o->compareTag(p.tag)) << p.name;
+        EXPECT_FALSE(p.o->activeSelf()) << p.name;
+        auto* box = on<fb::BoxCollider>(p.o);
+        ASSERT_NE(box, nullptr) << p.name;
+        EXPECT_EQ(box->isTrigger, p.trigger) << p.name;
+    }
+    EXPECT_FALSE(gm->tray->activeSelf());
+    // The bin has a solid bottom under its trigger, so a dropped part comes to rest in it.
+    bool solidUnderBin = false;
+    for (auto* box : gm->tray->getComponentsInChildren<fb::BoxCollider>(true))
+        if (!box->isTrigger) {
+            const fb::Bounds b = box->bounds(), bin = boxBounds(*gm->binCollider);
+            solidUnderBin |= b.max.y <= bin.min.y && b.min.x <= bin.center().x && bin.center().x <= b.max.x &&
+                             b.min.z <= bin.center().z && bin.center().z <= b.max.z;
+        }
+    EXPECT_TRUE(solidUnderBin);
+
+    auto* hint = e().findObjectOfType<fixbench::IndicatorHandler>(true);
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(zeroScale(&hint->object()));
+    EXPECT_TRUE(near(hint->binPosition, boxBounds(*gm->binCollider).center(), 0.02f));
+    EXPECT_TRUE(on<fb::SpriteRenderer>(&hint->object()));
+    EXPECT_NE(e().findObjectOfType<fixbench::Sharing>(), nullptr);
+
+    // The protector canvas registers its ChangeProtector in the first frame, hidden at scale 0;
+    // the image is three levels below the canvas.
+    frames(1);
+    auto* protector = fixbench::ChangeProtector::current.get();
+    ASSERT_NE(protector, nullptr);
+    SceneObject* canvas = protector->object().parent()->parent()->parent();
+    EXPECT_EQ(canvas, gm->ProtectHandlerCanvas.get());
+    EXPECT_TRUE(zeroScale(canvas));
+    EXPECT_TRUE(on<fb::Image>(&protector->object()) && on<fb::Image>(protector->object().parent()));
+    EXPECT_TRUE(protector->protectorImage && protector->newProtectorPosition && protector->completionPoint);
+}
+
+// --- the tool rack
+
+TEST_F(MainScene, ToolRackHoldsElevenToolsAndThePresentationPoint) {
+    SceneObject* rack = gm->tools.get();
+    ASSERT_EQ(rack->childCount(), 12);
+    struct Tool {
+        int index;
+        const char* tag;  // empty: any
+        bool tool;        // carries ToolsMovement and a box collider
+        std::function<bool(SceneObject&)> extra;
+    };
+    auto nozzleWithEffect = [](SceneObject& t) { return on<fb::ParticleSystem>(t.child(0)) != nullptr; };
+    auto scrubber = [](SceneObject& t) {
+        auto* s = on<fixbench::SctrachSprite>(&t);
+        return s && !s->enabled();
+    };
+    const Tool tools[] = {
+        {0, "SprayBottle", true,
+         [&](SceneObject& t) { return nozzleWithEffect(t) && on<fb::GradualFade>(t.child(0)); }},
+        {1, "Cloth", true, nullptr},
+        {2, "", true,
+         [](SceneObject& t) {
+             auto* mr = on<fb::MeshRenderer>(&t);
+             return &t == GameManager::current->paint.get() && mr && mr->materialCount() == 2 &&
+                    on<fb::ParticleSystem>(t.child(1)) && on<fb::PaintBrush>(t.child(1));
+         }},
+        {3, "LaserGun", true, nozzleWithEffect},
+        {4, "", true, nullptr},
+        {5, "", false, [](SceneObject& t) { return t.componentCount() == 0; }},
+        {6, "", true, nullptr},
+        {7, "", true, nullptr},
+        {8, "", true, scrubber},
+        {9, "", true, scrubber},
+        {10, "HeatGun", true, nozzleWithEffect},
+    };
+    for (const Tool& t : tools) {
+        SceneObject& tool = *rack->child(t.index);
+        if (t.tag[0]) {
+            EXPECT_TRUE(tool.compareTag(t.tag)) << "tool " << t.index;
+        }
+        auto* move = on<fixbench::ToolsMovement>(&tool);
+        EXPECT_EQ(move != nullptr, t.tool) << "tool " << t.index;
+        if (move) {
+            EXPECT_FALSE(move->enabled()) << "tool " << t.index;
+        }
+        EXPECT_EQ(on<fb::BoxCollider>(&tool) != nullptr, t.tool) << "tool " << t.index;
+        if (t.extra) {
+            EXPECT_TRUE(t.extra(tool)) << "tool " << t.index;
+        }
+    }
+    // Called tools slide in from outside the work view to a point beside the phone.
+    const Vec3 p = lastChild(rack)->position();
+    EXPECT_LT(glm::length(Vec3(p.x, 0, p.z) - Vec3(L::kWorkPosition.x, 0, L::kWorkPosition.z)), 0.12f);
+    for (int i = 0; i < 11; ++i)
+        EXPECT_GT(std::abs(rack->child(i)->position().x - L::kWorkPosition.x), 0.25f) << "tool " << i;
+}
+
+// --- the screen UI the controller drives
+
+TEST_F(MainScene, PanelsAreLaidOutTheWayTheirAnimationsStart) {
+    auto fillOf = [](SceneObject* o) { return on<fb::Image>(o ? o->child(0) : nullptr); };
+    auto childrenAtZero = [](SceneObject* o) {
+        if (!o || o->childCount() == 0) return false;
+        for (int i = 0; i < o->childCount(); ++i)
+            if (!zeroScale(o->child(i))) return false;
+        return true;
+    };
+    SceneObject* card = gm->reportGenerator->child(0);
+    SceneObject* fields = card ? card->child(6) : nullptr;
+    auto fiveTexts = [&] {
+        if (!fields || fields->childCount() != 5) return false;
+        for (int i = 0; i < 5; ++i)
+            if (!on<fb::Text>(fields->child(i))) return false;
+        return true;
+    };
+    SceneObject* rateStars = gm->rateUspanel->child(0) ? gm->rateUspanel->child(0)->child(2) : nullptr;
+    auto starPictures = [&] {
+        if (!rateStars || rateStars->childCount() == 0) return false;
+        for (int i = 0; i < rateStars->childCount(); ++i)
+            if (!zeroScale(rateStars->child(i)->child(0))) return false;
+        return true;
+    };
+    struct Check {
+        const char* what;
+        bool ok;
+    };
+    const Check checks[] = {
+        {"loading bar fill",
+         fillOf(gm->loadingBar.get()) && fillOf(gm->loadingBar.get())->type == fb::Image::Type::Filled &&
+             fillOf(gm->loadingBar.get())->fillMethod == fb::Image::FillMethod::Horizontal},
+        {"title group alpha", on<fb::CanvasGroup>(gm->TitlePanel.get()) != nullptr},
+        {"title holds logo and play", gm->Logo && gm->playBtn &&
+                                          gm->Logo->object().isChildOf(*gm->titleObjects) &&
+                                          gm->playBtn->isChildOf(*gm->titleObjects)},
+        {"ticket at scale 0", zeroScale(gm->reportGenerator.get()) && !gm->reportGenerator->activeSelf()},
+        {"ticket fields", fiveTexts()},
+        {"deliver frame at 0", zeroScale(gm->mobilePnl->child(0)) && gm->mobilePnl->child(0)->child(0)},
+        {"deliver pop-in at 0", zeroScale(gm->mobilePnl->child(0)->child(0))},
+        {"complete frame at 0", zeroScale(gm->LvlCompletePnl->child(0))},
+        {"stars at 0", childrenAtZero(gm->stars.get())},
+        {"buttons at 0", childrenAtZero(gm->bottomBtns.get())},
+        {"banner at 0",
+         zeroScale(gm->LevelCompleteBanner.get()) && on<fb::Image>(gm->LevelCompleteBanner.get())},
+        {"praise at 0", zeroScale(&gm->appreciationText->object())},
+        {"rate frame at 0", zeroScale(gm->rateUspanel->child(0))},
+        {"rate star pictures at 0", starPictures()},
+        {"settings rolled up", gm->settingPanel->localScale().y == 0 && gm->settingPanel->child(0) &&
+                                   on<fb::Image>(gm->settingPanel.get())},
+        {"settings catcher",
+         e().findObjectOfType<fixbench::SettingHide>(true) != nullptr &&
+             e().findObjectOfType<fixbench::SettingHide>(true)->object().isChildOf(*gm->settingPanel)},
+        {"switch pictures", on<fb::Image>(gm->SoundBtn.get()) && on<fb::Image>(gm->MusicBtn.get())},
+        {"toast text", on<fb::Text>(gm->Toast->child(0)) && !gm->Toast->activeSelf()},
+        {"skip parked", gm->skiplevelBtn->anchoredPosition.x == -350.0f},
+        {"two colour panels", gm->sprayLevelPanel->childCount() == 2 &&
+                                  !gm->sprayLevelPanel->child(0)->activeSelf() &&
+                                  !gm->sprayLevelPanel->child(1)->activeSelf()},
+        {"colour picker", gm->colorPicker->getComponentInChildren<fb::ColorPicker>(true) != nullptr},
+        {"hidden until needed", !gm->PaintDoneBtn->activeSelf() && !gm->stickerPanel->activeSelf() &&
+                                    !gm->colorPicker->activeSelf() && !gm->mobilePnl->activeSelf() &&
+                                    !gm->LvlCompletePnl->activeSelf() && !gm->rateUspanel->activeSelf() &&
+                                    !gm->backgroundPnl->activeSelf() && !gm->particles->activeSelf()},
+    };
+    for (const Check& c : checks) EXPECT_TRUE(c.ok) << c.what;
+}
+
+TEST_F(MainScene, SwatchesAndStickersAnswerTheWayTheirHandlersReadThem) {
+    // Plain swatches: holders at 0.555 whose child 0 is the button with the swatch colour.
+    SceneObject* palette = gm->colorPalette.get();
+    for (int i = 0; i < palette->childCount(); ++i) {
+        SceneObject* holder = palette->child(i);
+        EXPECT_NEAR(holder->localScale().x, 0.555f, 1e-6f);
+        auto* image = on<fb::Image>(holder->child(0));
+        ASSERT_TRUE(image && on<fb::Button>(holder->child(0))) << "swatch " << i;
+        EXPECT_EQ(image->color, gm->originalColors[size_t(i)]) << "swatch " << i;
+    }
+    // Glitter holders carry the tint; a locked one has its swatch off and a lock that takes the press.
+    SceneObject* glitters = gm->sprayLevelPanel->child(1)->find("Glitters");
+    ASSERT_NE(glitters, nullptr);
+    int lockedGlitters = 0;
+    for (int i = 0; i < glitters->childCount(); ++i) {
+        SceneObject* holder = glitters->child(i);
+        ASSERT_TRUE(on<fb::Image>(holder) && on<fb::Button>(holder->child(0))) << "glitter " << i;
+        if (!on<fb::Button>(holder->child(0))->interactable) {
+            ++lockedGlitters;
+            EXPECT_TRUE(on<fb::Button>(holder->child(1))) << "glitter " << i;
+        }
+    }
+    EXPECT_GT(lockedGlitters, 0);
+    EXPECT_EQ(size_t(glitters->childCount()), gm->originalTexture.size());
+    // Sticker buttons are named by their sprite number.
+    int stickers = 0, locked = 0;
+    for (int i = 0; i < gm->stickerPanel->childCount(); ++i) {
+        SceneObject* b = gm->stickerPanel->child(i);
+        if (!on<fb::Button>(b)) continue;
+        ASSERT_EQ(b->name(), std::to_string(stickers)) << "sticker button " << i;
+        ++stickers;
+        if (!on<fb::Button>(b)->interactable) {
+            ++locked;
+            ASSERT_NE(lastChild(b), nullptr);
+            EXPECT_TRUE(on<fb::Button>(lastChild(b))) << "sticker " << b->name();
+        }
+    }
+    EXPECT_GT(stickers, 6);  // numbers above 6 darken the sheet: some must exist
+    EXPECT_GT(locked, 0);
+}
+
+TEST_F(MainScene, TheScrewBoxIsWiredAndParked) {
+    auto* box = e().findObjectOfType<fixbench::Screw_collect_manager>(true);
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(box->screw_Box.size(), 4u);
+    for (const auto& place : box->screw_Box) {
+        ASSERT_TRUE(place);
+        EXPECT_TRUE(place->object().child(0)) << "a place has its cover image";
+    }
+    ASSERT_TRUE(box->_Box && box->screwAnimObj && box->P1 && box->P2);
+    EXPECT_FALSE(box->_Box->object().activeSelf());
+    EXPECT_EQ(box->_Box->anchoredPosition.x, -1000.0f);
+    EXPECT_FALSE(box->screwAnimObj->activeSelf());
+    EXPECT_FALSE(box->screwAnimObj->isChildOf(box->_Box->object()))
+        << "the flying screw must not slide with the box";
+}
+
+// --- the persistent objects
+
+TEST_F(MainScene, TheFirstStartKeepsTheSoundPlayerAndAdsAndTheMusicPlays) {
+    auto* player = fixbench::MusicManager::musicManager.get();
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->object().scene(), &e().persistentScene());
+    EXPECT_NE(e().findObjectOfType<fixbench::AdManager>(), nullptr);
+    using Field = fb::Ref<fb::AudioSource> fixbench::MusicManager::*;
+    const Field fields[] = {&fixbench::MusicManager::backgroundSource,
+                            &fixbench::MusicManager::clickSource,
+                            &fixbench::MusicManager::ComponentAttach,
+                            &fixbench::MusicManager::ComponentRemove,
+                            &fixbench::MusicManager::Cover,
+                            &fixbench::MusicManager::Screw,
+                            &fixbench::MusicManager::protectorAdd,
+                            &fixbench::MusicManager::protectorRemove,
+                            &fixbench::MusicManager::laser,
+                            &fixbench::MusicManager::spray,
+                            &fixbench::MusicManager::StarSound,
+                            &fixbench::MusicManager::adhesiveSticker,
+                            &fixbench::MusicManager::heatGun,
+                            &fixbench::MusicManager::clothClean,
+                            &fixbench::MusicManager::completionSound,
+                            &fixbench::MusicManager::NumberDial,
+                            &fixbench::MusicManager::TimeCounter,
+                            &fixbench::MusicManager::EmojiShow,
+                            &fixbench::MusicManager::BgNew,
+                            &fixbench::MusicManager::ItemAttach,
+                            &fixbench::MusicManager::ItemDrop,
+                            &fixbench::MusicManager::ItemPick,
+                            &fixbench::MusicManager::MobilePick,
+                            &fixbench::MusicManager::MobileDrop,
+                            &fixbench::MusicManager::ScrewAttchInMobile,
+                            &fixbench::MusicManager::ScrewDriverAttachdScrew,
+                            &fixbench::MusicManager::ScrewDriverDrop,
+                            &fixbench::MusicManager::ScrewDriverPick,
+                            &fixbench::MusicManager::ScrewDropInPlate,
+                            &fixbench::MusicManager::ScrewOpenandClose,
+                            &fixbench::MusicManager::ScrewPick,
+                            &fixbench::MusicManager::LevelComplete};
+    for (size_t i = 0; i < std::size(fields); ++i) {
+        const auto& source = player->*fields[i];
+        ASSERT_TRUE(source) << "source " << i;
+        EXPECT_TRUE(source->clip && !source->clip->samples.empty()) << "source " << i;
+    }
+    EXPECT_TRUE(player->backgroundSource->loop);
+    EXPECT_TRUE(player->backgroundSource->isPlaying());
+    EXPECT_FALSE(player->clickSource->isPlaying());
+
+    // A reload of the scene makes no second player or ads object.
+    e().loadScene(0);
+    frames(2);
+    EXPECT_EQ(e().findObjectsOfType<fixbench::MusicManager>().size(), 1u);
+    EXPECT_EQ(e().findObjectsOfType<fixbench::AdManager>().size(), 1u);
+}
+
+// --- the phone templates
+
+struct PhoneCase {
+    std::string label;
+    fb::TemplateRef tmpl;
+    bool iphone;
+};
+
+std::vector<PhoneCase> allPhones() {
+    std::vector<PhoneCase> out;
+    const auto& models = content::phoneModels();
+    for (size_t n = 0; n < models.size(); ++n)
+        out.push_back({"phone " + std::to_string(n), content::phoneTemplates()[n],
+                       models[n].make == content::Make::Apple});
+    // The passcode phone is built like an iPhone model, so that pose 2 shows its screen.
+    out.push_back({"passcode phone", content::passcodePhoneTemplate(), true});
+    return out;
+}
+
+TEST_F(MainScene, EveryPhoneHasTheChildrenItsJobsReach) {
+    for (const PhoneCase& c : allPhones()) {
+        SCOPED_TRACE(c.label);
+        SceneObject& p = e().instantiate(c.tmpl);
+        ASSERT_EQ(p.childCount(), phone::kChildCount);
+        SceneObject* cover = p.child(phone::kCover);
+        SceneObject* newParts = p.child(phone::kNewParts);
+        SceneObject* places = p.child(phone::kInstallPlaces);
+        SceneObject* coverPlaces = p.child(phone::kCoverPlaces);
+
+        // 0: the back cover and its job layers.
+        EXPECT_TRUE(cover->compareTag("Cover"));
+        ASSERT_TRUE(on<fb::BoxCollider>(cover));
+        EXPECT_FALSE(on<fb::BoxCollider>(cover)->enabled());
+        EXPECT_TRUE(on<fb::MeshCollider>(cover) && !on<fb::MeshCollider>(cover)->enabled());
+        EXPECT_TRUE(on<fb::MeshRenderer>(cover) && on<fb::PaintableSurface>(cover));
+        ASSERT_TRUE(on<fixbench::Movement>(cover));
+        EXPECT_EQ(on<fixbench::Movement>(cover)->newComponentPos.get(), coverPlaces);
+        for (int layer = 0; layer < 3; ++layer)
+            EXPECT_FALSE(cover->child(layer)->activeSelf()) << "layer " << layer;
+        SceneObject* spray = cover->child(phone::kSprayLayer);
+        SceneObject* sticker = spray->child(0);
+        ASSERT_TRUE(on<fb::Text>(sticker));
+        EXPECT_FALSE(sticker->activeSelf());
+        EXPECT_GT(on<fb::Text>(sticker)->spriteAsset.size(), 6u);
+        EXPECT_TRUE(on<fb::SpriteRenderer>(sticker->child(0)->child(0))) << "the sticker's backing sheet";
+        ASSERT_TRUE(on<fb::MeshRenderer>(spray->child(2))) << "the spray layer's dirt";
+        EXPECT_TRUE(on<fb::SpriteRenderer>(spray->child(3))) << "the spray layer's drops";
+        SceneObject* cleaning = cover->child(phone::kCleaningLayer);
+        ASSERT_EQ(cleaning->childCount(), 2);
+        EXPECT_FALSE(cleaning->child(1)->activeSelf()) << "the second dirt layer waits for the first";
+        for (int i = 0; i < 2; ++i)
+            EXPECT_TRUE(on<fb::SpriteRenderer>(cleaning->child(i)->child(0)) &&
+                        on<fb::SpriteRenderer>(lastChild(cleaning->child(i))))
+                << "dirt layer " << i;
+        EXPECT_TRUE(on<fb::SpriteRenderer>(cover->child(phone::kProtectorLayer)->child(0)));
+
+        // 1-4: components; 13: the new parts; 11 and 14: their install trigger and place.
+        for (int k = phone::kFirstComponent; k <= phone::kLastComponent; ++k) {
+            SCOPED_TRACE("component " + std::to_string(k));
+            SceneObject* part = p.child(k);
+            SceneObject* fresh = newParts->child(k);
+            EXPECT_EQ(part->name(), content::componentName(k));
+            for (SceneObject* o : {part, fresh}) {
+                EXPECT_EQ(o->localScale(), Vec3(phone::kPartScale));
+                ASSERT_TRUE(on<fb::BoxCollider>(o) && on<fb::Rigidbody>(o) && on<fixbench::Movement>(o));
+                EXPECT_TRUE(on<fb::BoxCollider>(o)->isTrigger);
+                EXPECT_FALSE(on<fb::Rigidbody>(o)->useGravity);
+                EXPECT_TRUE(on<fb::MeshRenderer>(o));
+            }
+            EXPECT_FALSE(on<fb::BoxCollider>(part)->enabled());
+            EXPECT_TRUE(on<fb::BoxCollider>(fresh)->enabled());
+            EXPECT_FALSE(fresh->activeSelf());
+            EXPECT_EQ(on<fixbench::Movement>(part)->newComponentPos.get(), newParts);
+            EXPECT_EQ(on<fixbench::Movement>(fresh)->newComponentPos.get(), places);
+            // Four screws and nothing else, or no children at all; the new part matches the old.
+            ASSERT_TRUE(part->childCount() == 0 || part->childCount() == 4);
+            ASSERT_EQ(fresh->childCount(), part->childCount());
+            for (int s = 0; s < part->childCount(); ++s) {
+                auto* in = on<fixbench::screw>(part->child(s));
+                auto* out = on<fixbench::screw>(fresh->child(s));
+                ASSERT_TRUE(in && out) << "screw " << s;
+                EXPECT_TRUE(!in->isOpen && !in->enabled() && part->child(s)->activeSelf()) << "screw " << s;
+                EXPECT_TRUE(out->isOpen && out->enabled() && !fresh->child(s)->activeSelf()) << "screw " << s;
+                EXPECT_TRUE(near(part->child(s)->localPosition(), in->screwBackMovePos)) << "screw " << s;
+                EXPECT_TRUE(near(fresh->child(s)->localPosition(), out->screwMovePos)) << "screw " << s;
+                EXPECT_TRUE(part->child(s)->child(1) && !part->child(s)->child(1)->activeSelf())
+                    << "screw " << s;
+            }
+            SceneObject* trigger = p.child(phone::kInstallTriggers)->child(k);
+            EXPECT_TRUE(trigger->compareTag("NewPos"));
+            EXPECT_FALSE(trigger->activeSelf());
+            EXPECT_TRUE(on<fb::BoxCollider>(trigger) && on<fb::BoxCollider>(trigger)->isTrigger &&
+                        !on<fb::BoxCollider>(trigger)->enabled());
+            EXPECT_TRUE(near(places->child(k)->localPosition(), part->localPosition())) << "install place";
+        }
+        // The holders are in the phone's own frame.
+        for (int h : {phone::kCoverScrews, phone::kInstallTriggers, phone::kNewParts, phone::kInstallPlaces,
+                      phone::kCoverPlaces}) {
+            EXPECT_EQ(p.child(h)->localPosition(), Vec3(0)) << "holder " << h;
+            EXPECT_TRUE(fb::sameRotation(p.child(h)->localRotation(), fb::Quat(1, 0, 0, 0)))
+                << "holder " << h;
+        }
+
+        // 5: the screen; 8: the two cover screws, waiting to be armed.
+        auto* screen = on<fb::MeshRenderer>(p.child(phone::kScreen));
+        ASSERT_TRUE(screen && screen->sharedMaterial(0));
+        EXPECT_TRUE(screen->sharedMaterial(0)->unlit);
+        SceneObject* coverScrews = p.child(phone::kCoverScrews);
+        ASSERT_EQ(coverScrews->childCount(), 2);
+        for (int s = 0; s < 2; ++s) {
+            SceneObject* cs = coverScrews->child(s);
+            EXPECT_TRUE(cs->compareTag("Cover"));
+            ASSERT_TRUE(on<fixbench::screw>(cs) && on<fb::BoxCollider>(cs));
+            EXPECT_TRUE(!on<fixbench::screw>(cs)->isOpen && !on<fixbench::screw>(cs)->enabled());
+            EXPECT_FALSE(on<fb::BoxCollider>(cs)->enabled());
+            EXPECT_TRUE(cs->child(0) && cs->child(1) && !cs->child(1)->activeSelf());
+        }
+
+        // 12: the adhesive sheet; 14 and 15: the targets of the put-back stage.
+        SceneObject* sheet = p.child(phone::kAdhesive);
+        EXPECT_FALSE(sheet->activeSelf());
+        ASSERT_TRUE(on<fixbench::Movement>(sheet) && sheet->child(0));
+        EXPECT_EQ(on<fixbench::Movement>(sheet)->newComponentPos.get(), coverPlaces);
+        SceneObject* glue = lastChild(places);
+        EXPECT_TRUE(glue->compareTag("GlueCollider") && !glue->activeSelf());
+        EXPECT_TRUE(on<fb::BoxCollider>(glue) && on<fb::BoxCollider>(glue)->isTrigger);
+        SceneObject* coverPlace = coverPlaces->child(0);
+        EXPECT_TRUE(coverPlace->compareTag("CoverCollider") && !coverPlace->activeSelf());
+        EXPECT_TRUE(on<fb::BoxCollider>(coverPlace) && on<fb::BoxCollider>(coverPlace)->isTrigger);
+        EXPECT_TRUE(near(coverPlace->localPosition(), cover->localPosition()));
+        EXPECT_NE(lastChild(coverPlaces), coverPlace);
+
+        // The root: end animations with wallpapers, the damaged textures, the sticker holder.
+        auto* handler = on<fixbench::AnimationsHandler>(&p);
+        ASSERT_TRUE(handler);
+        EXPECT_FALSE(handler->screenWallpapers.empty());
+        auto* textures = on<fixbench::ComponentTexture>(&p);
+        ASSERT_TRUE(textures && textures->texturesMobile.size() == 5);
+        for (int k = 1; k <= 4; ++k) EXPECT_TRUE(textures->texturesMobile[size_t(k)]) << "texture " << k;
+        auto* laser = on<fixbench::Laser>(&p);
+        ASSERT_TRUE(laser);
+        EXPECT_EQ(laser->Sticker.get(), sticker);
+        EXPECT_EQ(laser->sheet.get(), sticker->child(0));
+        e().destroy(&p);
+        frames(1);
+    }
+}
+
+TEST_F(MainScene, EveryScrewCombinationOccursAmongTheRepairPhones) {
+    // Phone 0 never gets a repair. The others: bottom screws (phones 1-4) or not, and a damaged
+    // part held by screws or not, in all four combinations.
+    bool seen[2][2] = {};
+    const auto& templates = content::phoneTemplates();
+    for (size_t n = 1; n < templates.size(); ++n) {
+        SceneObject& p = e().instantiate(templates[n]);
+        const bool bottom = n <= 4;
+        // Phones held by bottom screws show them; the others keep them out of sight.
+        for (int s = 0; s < 2; ++s)
+            EXPECT_EQ(on<fb::MeshRenderer>(p.child(phone::kCoverScrews)->child(s))->enabled(), bottom)
+                << "phone " << n;
+        for (int k = 1; k <= 4; ++k) seen[bottom][p.child(k)->childCount() == 4] = true;
+        e().destroy(&p);
+    }
+    frames(1);
+    for (int b = 0; b < 2; ++b)
+        for (int s = 0; s < 2; ++s) EXPECT_TRUE(seen[b][s]) << "bottom screws " << b << ", part screws " << s;
+}
+
+TEST_F(MainScene, PhonePlacesLineUpWithTheBenchInTheRepairPose) {
+    const fb::Bounds tray = [&] {
+        fb::Bounds b{Vec3(1e9f), Vec3(-1e9f)};
+        for (auto* mr : gm->tray->getComponentsInChildren<fb::MeshRenderer>(true))
+            if (mr->object().name() == "Tray") b = mr->worldBounds();
+        return b;
+    }();
+    ASSERT_LT(tray.min.x, tray.max.x);
+    auto onTray = [&](Vec3 p) {
+        return p.x > tray.min.x && p.x < tray.max.x && p.z > tray.min.z && p.z < tray.max.z &&
+               p.y > tray.min.y;
+    };
+    const float lift = 0.0125f;  // a first press lifts a part by this much before it is dragged
+    for (const PhoneCase& c : allPhones()) {
+        SCOPED_TRACE(c.label);
+        SceneObject& p = placePhone(c.tmpl, c.iphone);
+        SceneObject* cover = p.child(phone::kCover);
+        // The new parts and the adhesive sheet wait on the tray, lying face up like the phone.
+        for (int k = 1; k <= 4; ++k) {
+            SceneObject* fresh = p.child(phone::kNewParts)->child(k);
+            EXPECT_TRUE(onTray(fresh->position())) << "new part " << k;
+            EXPECT_GT((fresh->rotation() * Vec3(0, 0, 1)).y, 0.99f) << "new part " << k;
+        }
+        EXPECT_TRUE(onTray(p.child(phone::kAdhesive)->position()));
+        // A part lifted and dragged over its target touches the target's trigger.
+        auto lifted = [&](SceneObject& o, Vec3 over) {
+            fb::Bounds b = boxBounds(o);
+            const Vec3 shift = Vec3(over.x, o.position().y + lift, over.z) - o.position();
+            return fb::Bounds{b.min + shift, b.max + shift};
+        };
+        EXPECT_TRUE(overlap(lifted(*cover, L::kCoverZoneLeft), boxBounds(*gm->Lcolider)));
+        EXPECT_TRUE(overlap(lifted(*cover, L::kCoverZoneRight), boxBounds(*gm->RColider)));
+        EXPECT_TRUE(
+            overlap(lifted(*cover, cover->position()), boxBounds(*p.child(phone::kCoverPlaces)->child(0))));
+        EXPECT_FALSE(overlap(boxBounds(*cover), boxBounds(*gm->Lcolider)) ||
+                     overlap(boxBounds(*cover), boxBounds(*gm->RColider)))
+            << "the cover starts clear of both zones";
+        for (int k = 1; k <= 4; ++k) {
+            SceneObject* part = p.child(k);
+            SceneObject* fresh = p.child(phone::kNewParts)->child(k);
+            EXPECT_TRUE(overlap(lifted(*part, gm->binCollider->position()), boxBounds(*gm->binCollider)))
+                << "part " << k << " reaches the bin";
+            EXPECT_TRUE(overlap(lifted(*fresh, part->position()),
+                                boxBounds(*p.child(phone::kInstallTriggers)->child(k))))
+                << "new part " << k << " reaches its install trigger";
+            EXPECT_FALSE(overlap(boxBounds(*fresh), boxBounds(*p.child(phone::kInstallTriggers)->child(k))))
+                << "new part " << k << " waits clear of its install trigger";
+        }
+        SceneObject* sheet = p.child(phone::kAdhesive);
+        SceneObject* glue = lastChild(p.child(phone::kInstallPlaces));
+        EXPECT_TRUE(overlap(lifted(*sheet, glue->position()), boxBounds(*glue)));
+        // Cover screws and the parts' screws point into the phone: they rise outwards.
+        auto* cs = on<fixbench::screw>(p.child(phone::kCoverScrews)->child(0));
+        const Vec3 rise = p.child(phone::kCoverScrews)->transformPoint(cs->screwMovePos) -
+                          p.child(phone::kCoverScrews)->transformPoint(cs->screwBackMovePos);
+        EXPECT_GT(rise.y, 0.001f);
+        e().destroy(&p);
+        frames(1);
+    }
+}
+
+TEST_F(MainScene, TheProtectorCanvasLandsOnTheScreenInTheProtectorPose) {
+    for (const PhoneCase& c : allPhones()) {
+        if (c.label == "passcode phone") continue;
+        SCOPED_TRACE(c.label);
+        SceneObject& p = e().instantiate(c.tmpl);
+        SceneObject* pose = gm->PlayerPositions->child(c.iphone ? 5 : 3);
+        p.setPosition(pose->position());
+        p.setRotation(pose->rotation());
+        auto* handler = on<fixbench::AnimationsHandler>(&p);
+        const fb::Bounds screen = on<fb::MeshRenderer>(p.child(phone::kScreen))->worldBounds();
+        const Vec3 at = handler->ProtectorPosition;
+        EXPECT_NEAR(at.x, screen.center().x, 1e-3f);
+        EXPECT_NEAR(at.z, screen.center().z, 1e-3f);
+        EXPECT_GE(at.y, screen.max.y) << "on top of the screen, facing up";
+        EXPECT_LT(at.y, screen.max.y + 0.002f);
+        // The canvas scaled to this phone covers the screen and no more than the phone.
+        auto* canvas = on<fb::Canvas>(gm->ProtectHandlerCanvas.get());
+        const fb::Vec2 size = canvas->worldSize * fb::Vec2(handler->ProtectorScale);
+        EXPECT_NEAR(size.x, screen.size().x, 0.004f);
+        EXPECT_NEAR(size.y, screen.size().z, 0.004f);
+        e().destroy(&p);
+        frames(1);
+    }
+}
+
+}  // namespace
