@@ -1,7 +1,10 @@
 #include "content/assets/asset_kit.h"
 
+#include <atomic>
 #include <chrono>
 #include <iostream>
+#include <system_error>
+#include <thread>
 
 #include "content/assets/generators.h"
 #include "content/assets/meshes.h"
@@ -11,35 +14,63 @@ namespace content {
 
 namespace gen {
 
-void buildMeshes(AssetKit::Meshes& m) {
-    m.box = boxParts({1, 1, 1}).build("box");
-    m.roundedBox = makeRoundedBox({}, "rounded_box");
-    m.cylinder = cylinderParts(0.5f, 1.0f, 32).build("cylinder");
-    m.quad = quadParts({1, 1}).build("quad");
-    m.disc = discParts(0.5f, 48).build("disc");
-    m.screw = makeScrew();
-    m.sprayBottle = makeSprayBottle();
-    m.sprayCan = makeSprayCan();
-    m.clothPad = makeClothPad();
-    m.screwdriver = makeScrewdriver();
-    m.heatGun = makeHeatGun();
-    m.laserPen = makeLaserPen();
-    m.workbench = makeWorkbench();
-    m.bowl = makeBowl();
-    m.fan = makeFan();
+void addMeshJobs(AssetKit::Meshes& m, Jobs& jobs) {
+    jobs.push_back([&m] {
+        m.box = boxParts({1, 1, 1}).build("box");
+        m.roundedBox = makeRoundedBox({}, "rounded_box");
+        m.cylinder = cylinderParts(0.5f, 1.0f, 32).build("cylinder");
+        m.quad = quadParts({1, 1}).build("quad");
+        m.disc = discParts(0.5f, 48).build("disc");
+        m.screw = makeScrew();
+        m.sprayBottle = makeSprayBottle();
+        m.sprayCan = makeSprayCan();
+        m.clothPad = makeClothPad();
+        m.screwdriver = makeScrewdriver();
+        m.heatGun = makeHeatGun();
+        m.laserPen = makeLaserPen();
+        m.workbench = makeWorkbench();
+        m.bowl = makeBowl();
+        m.fan = makeFan();
+    });
+}
+
+// Runs the jobs on `threads` threads (this one included), taking them in order. Falls back to
+// running them here when no thread can be started.
+static void run(Jobs& jobs, int threads) {
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i = next++; i < jobs.size(); i = next++) jobs[i]();
+    };
+    std::vector<std::thread> helpers;
+    for (int i = 1; i < threads; ++i) {
+        try {
+            helpers.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    work();
+    for (auto& h : helpers) h.join();
 }
 
 }  // namespace gen
 
 AssetKit::AssetKit() : reportMutex_(std::make_unique<std::mutex>()) {}
 
-AssetKit AssetKit::build() {
+AssetKit AssetKit::build(int threads) {
     auto start = std::chrono::steady_clock::now();
     AssetKit kit;
-    gen::buildMeshes(kit.meshes_);
-    gen::buildTextures(kit.textures_);
-    gen::buildSprites(kit.textures_, kit.sprites_, kit.borders_);
-    gen::buildClips(kit.clips_, kit.loopingClips_);
+    // Every job writes its own members and nothing else, so the jobs may run side by side; what
+    // needs their results (the atlas, the sprites, the names) comes after, on this thread.
+    gen::Jobs jobs;
+    std::vector<gen::SpriteBatch> batches;
+    gen::addSpriteJobs(batches, jobs);
+    gen::addTextureJobs(kit.textures_, jobs);
+    gen::addClipJobs(kit.clips_, kit.loopingClips_, jobs);
+    gen::addMeshJobs(kit.meshes_, jobs);
+    if (threads <= 0) threads = int(std::min(4u, std::max(1u, std::thread::hardware_concurrency())));
+    gen::run(jobs, threads);
+    gen::finishSprites(batches, kit.textures_, kit.sprites_, kit.borders_);
     kit.registerAll();
     raster::scratch::release();
     kit.buildMs_ =

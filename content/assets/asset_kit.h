@@ -99,8 +99,10 @@ class AssetKit {
         fb::AudioClipRef missing;
     };
 
-    // Builds a new kit. Deterministic: two builds hold identical data.
-    static AssetKit build();
+    // Builds a new kit. Deterministic: two builds hold identical data, whatever `threads` is. The
+    // independent pieces are shared among `threads` threads (0: up to four, as the machine has
+    // cores; 1: all on the calling thread), all joined before this returns.
+    static AssetKit build(int threads = 0);
     // The process's kit, built on the first call.
     static const AssetKit& get();
 

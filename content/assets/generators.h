@@ -1,16 +1,37 @@
 #pragma once
-// The makers behind AssetKit::build, one per kind of asset. Each fills its part of the kit from its
-// own fixed seeds, so the order in which they run changes nothing.
+// The makers behind AssetKit::build. Each kind of asset hands out jobs: independent pieces of work
+// that write into their own places of the kit, from their own fixed seeds, and share nothing else.
+// The build may run them in any order and on any thread; the result is the same. Work that needs
+// the results of others (packing the sprite atlas, the sprites over whole textures) is a finishing
+// step run after every job is done.
+
+#include <functional>
+#include <vector>
 
 #include "content/assets/asset_kit.h"
 
 namespace content::gen {
 
-void buildMeshes(AssetKit::Meshes& out);
-void buildTextures(AssetKit::Textures& out);
-// Packs the UI sprites into `textures.atlas` and makes the sprites over the other textures.
-void buildSprites(AssetKit::Textures& textures, AssetKit::Sprites& out,
-                  std::map<std::string, SliceBorder, std::less<>>& borders);
-void buildClips(AssetKit::Clips& out, std::set<std::string, std::less<>>& loops);
+using Jobs = std::vector<std::function<void()>>;
+
+// A UI picture drawn by a job and waiting to be packed into the atlas.
+struct EncodedSprite {
+    std::string name;
+    fb::TextureRef pixels;  // the picture with a one-pixel clear border (already bled)
+    fb::Vec2 pivot{0.5f, 0.5f};
+    SliceBorder border{};
+};
+using SpriteBatch = std::vector<EncodedSprite>;
+
+void addMeshJobs(AssetKit::Meshes& out, Jobs& jobs);
+void addTextureJobs(AssetKit::Textures& out, Jobs& jobs);
+// The atlas pictures go into `batches` (sized here, one batch per job).
+void addSpriteJobs(std::vector<SpriteBatch>& batches, Jobs& jobs);
+void addClipJobs(AssetKit::Clips& out, std::set<std::string, std::less<>>& loops, Jobs& jobs);
+
+// After the jobs: packs the batches (in their order) into `textures.atlas` and makes every sprite,
+// including those over the sticker sheet and whole textures.
+void finishSprites(std::vector<SpriteBatch>& batches, AssetKit::Textures& textures, AssetKit::Sprites& out,
+                   std::map<std::string, SliceBorder, std::less<>>& borders);
 
 }  // namespace content::gen

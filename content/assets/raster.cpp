@@ -75,46 +75,56 @@ void Canvas::composite(const Canvas& src, int x, int y) {
 }
 
 Canvas Canvas::shadow(int dx, int dy, int radius, Vec4 color) const {
-    // Two passes of a box blur (running sums, rows then columns) come close to a Gaussian.
+    // Two passes of a box blur (running sums along rows, then down columns) come close to a
+    // Gaussian. The alpha plane is padded by the blur's reach so that no sum needs a bounds check.
     int r = std::max(radius / 2, 1);
+    int pad = 2 * r + 1;
+    int pw = w_ + 2 * pad, ph = h_ + 2 * pad;
+    std::vector<float> a(size_t(pw) * size_t(ph), 0.0f), tmp(a.size(), 0.0f);
+    for (int y = 0; y < h_; ++y) {
+        int ty = y + dy + pad;
+        if (ty < 0 || ty >= ph) continue;
+        const Vec4* src = &px_[size_t(y) * size_t(w_)];
+        float* dst = &a[size_t(ty) * size_t(pw) + size_t(pad + dx)];
+        for (int x = 0; x < w_; ++x) dst[x] = src[x].w;
+    }
     float norm = 1.0f / float(2 * r + 1);
-    std::vector<float> a(size_t(w_) * size_t(h_), 0.0f), tmp(a.size(), 0.0f);
-    for (int y = std::max(0, dy); y < std::min(h_, h_ + dy); ++y)
-        for (int x = std::max(0, dx); x < std::min(w_, w_ + dx); ++x)
-            a[size_t(y) * size_t(w_) + size_t(x)] = at(x - dx, y - dy).w;
-    std::vector<float> column(size_t(w_), 0.0f);
     for (int pass = 0; pass < 2; ++pass) {
-        for (int y = 0; y < h_; ++y) {
-            const float* in = &a[size_t(y) * size_t(w_)];
-            float* out = &tmp[size_t(y) * size_t(w_)];
+        for (int y = 0; y < ph; ++y) {
+            const float* in = &a[size_t(y) * size_t(pw)];
+            float* out = &tmp[size_t(y) * size_t(pw)];
             float sum = 0;
-            for (int k = -r; k <= r; ++k) sum += in[std::clamp(k, 0, w_ - 1)];
-            for (int x = 0; x < w_; ++x) {
+            for (int k = 0; k < 2 * r; ++k) sum += in[k];
+            for (int x = r; x + r < pw; ++x) {
+                sum += in[x + r];
                 out[x] = sum * norm;
-                sum += in[std::min(x + r + 1, w_ - 1)] - in[std::max(x - r, 0)];
+                sum -= in[x - r];
             }
         }
-        // Columns: one running sum per column, advanced a row at a time.
-        std::fill(column.begin(), column.end(), 0.0f);
-        auto row = [&](int y) { return &tmp[size_t(std::clamp(y, 0, h_ - 1)) * size_t(w_)]; };
-        for (int k = -r; k <= r; ++k) {
-            const float* in = row(k);
-            for (int x = 0; x < w_; ++x) column[size_t(x)] += in[x];
+        std::vector<float> column(size_t(pw), 0.0f);
+        for (int k = 0; k < 2 * r; ++k) {
+            const float* in = &tmp[size_t(k) * size_t(pw)];
+            for (int x = 0; x < pw; ++x) column[size_t(x)] += in[x];
         }
-        for (int y = 0; y < h_; ++y) {
-            float* out = &a[size_t(y) * size_t(w_)];
-            const float* add = row(y + r + 1);
-            const float* drop = row(y - r);
-            for (int x = 0; x < w_; ++x) {
+        for (int y = r; y + r < ph; ++y) {
+            const float* add = &tmp[size_t(y + r) * size_t(pw)];
+            const float* drop = &tmp[size_t(y - r) * size_t(pw)];
+            float* out = &a[size_t(y) * size_t(pw)];
+            for (int x = 0; x < pw; ++x) {
+                column[size_t(x)] += add[x];
                 out[x] = column[size_t(x)] * norm;
-                column[size_t(x)] += add[x] - drop[x];
+                column[size_t(x)] -= drop[x];
             }
         }
     }
     Canvas out(w_, h_);
-    for (size_t i = 0; i < a.size(); ++i) {
-        float alpha = a[i] * color.w;
-        out.px_[i] = Vec4(Vec3(color) * alpha, alpha);
+    for (int y = 0; y < h_; ++y) {
+        const float* src = &a[size_t(y + pad) * size_t(pw) + size_t(pad)];
+        Vec4* dst = &out.px_[size_t(y) * size_t(w_)];
+        for (int x = 0; x < w_; ++x) {
+            float alpha = src[x] * color.w;
+            dst[x] = Vec4(Vec3(color) * alpha, alpha);
+        }
     }
     return out;
 }
@@ -161,46 +171,51 @@ fb::TextureRef Canvas::toTexture(std::string name, bool repeat, bool linear, int
 }
 
 void bleed(fb::Texture& tex) {
-    // In place: a bled pixel keeps alpha 0, so it adds nothing to its neighbours' averages.
+    // In place: a bled pixel keeps alpha 0, so it adds nothing to its neighbours' averages. The
+    // pixels to visit (clear, with a visible neighbour) come from a byte mask made with plain row
+    // operations, so wide clear areas cost next to nothing.
     int w = tex.width, h = tex.height;
+    if (w <= 0 || h <= 0) return;
     uint8_t* base = tex.rgba.data();
-    auto alpha = [&](int x, int y) { return base[(size_t(y) * size_t(w) + size_t(x)) * 4 + 3]; };
-    // Rows with nothing visible in or next to them have nothing to take.
-    std::vector<uint8_t> rowVisible(size_t(h), 0);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w && !rowVisible[size_t(y)]; ++x) rowVisible[size_t(y)] = alpha(x, y) != 0;
+    size_t n = size_t(w) * size_t(h);
+    std::vector<uint8_t> seen(n), across(n), near(n);
+    for (size_t i = 0; i < n; ++i) seen[i] = base[i * 4 + 3] != 0;
     for (int y = 0; y < h; ++y) {
-        bool edgeRow = y == 0 || y == h - 1;
-        if (!edgeRow && !rowVisible[size_t(y)] && !rowVisible[size_t(y - 1)] && !rowVisible[size_t(y + 1)])
-            continue;
+        const uint8_t* s = &seen[size_t(y) * size_t(w)];
+        uint8_t* o = &across[size_t(y) * size_t(w)];
+        for (int x = 0; x < w; ++x) o[x] = s[x];
+        for (int x = 1; x < w; ++x) o[x] |= s[x - 1];
+        for (int x = 0; x + 1 < w; ++x) o[x] |= s[x + 1];
+        if (tex.repeat) o[0] |= s[w - 1], o[w - 1] |= s[0];
+    }
+    for (int y = 0; y < h; ++y) {
+        uint8_t* o = &near[size_t(y) * size_t(w)];
+        const uint8_t* mid = &across[size_t(y) * size_t(w)];
+        int up = y > 0 ? y - 1 : (tex.repeat ? h - 1 : y), down = y + 1 < h ? y + 1 : (tex.repeat ? 0 : y);
+        const uint8_t* a0 = &across[size_t(up) * size_t(w)];
+        const uint8_t* a1 = &across[size_t(down) * size_t(w)];
+        const uint8_t* s = &seen[size_t(y) * size_t(w)];
+        for (int x = 0; x < w; ++x) o[x] = uint8_t((mid[x] | a0[x] | a1[x]) & (s[x] ^ 1));
+    }
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* row = &near[size_t(y) * size_t(w)];
         for (int x = 0; x < w; ++x) {
-            if (alpha(x, y) != 0) continue;
+            if (!row[x]) continue;
             unsigned sum[3] = {0, 0, 0}, weight = 0;
-            auto take = [&](int nx, int ny) {
-                const uint8_t* n = base + (size_t(ny) * size_t(w) + size_t(nx)) * 4;
-                unsigned a = n[3];
-                sum[0] += n[0] * a;
-                sum[1] += n[1] * a;
-                sum[2] += n[2] * a;
-                weight += a;
-            };
-            if (!edgeRow && x > 0 && x < w - 1) {
-                // Most clear pixels are far from anything: a quick look at the eight alphas first.
-                if ((alpha(x - 1, y - 1) | alpha(x, y - 1) | alpha(x + 1, y - 1) | alpha(x - 1, y) |
-                     alpha(x + 1, y) | alpha(x - 1, y + 1) | alpha(x, y + 1) | alpha(x + 1, y + 1)) == 0)
-                    continue;
-                for (int dy = -1; dy <= 1; ++dy)
-                    for (int dx = -1; dx <= 1; ++dx) take(x + dx, y + dy);
-            } else {
-                // At the edges a tiling texture's neighbours are across the wrap, where filtering
-                // finds them too.
-                for (int dy = -1; dy <= 1; ++dy)
-                    for (int dx = -1; dx <= 1; ++dx) {
-                        int nx = x + dx, ny = y + dy;
-                        if (tex.repeat) nx = (nx + w) % w, ny = (ny + h) % h;
-                        if (nx >= 0 && nx < w && ny >= 0 && ny < h) take(nx, ny);
-                    }
-            }
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    int nx = x + dx, ny = y + dy;
+                    // A tiling texture's neighbours at its edges are across the wrap, where
+                    // filtering finds them too.
+                    if (tex.repeat) nx = (nx + w) % w, ny = (ny + h) % h;
+                    if (nx < 0 || nx >= w || ny < 0 || ny >= h) continue;
+                    const uint8_t* q = base + (size_t(ny) * size_t(w) + size_t(nx)) * 4;
+                    unsigned a = q[3];
+                    sum[0] += q[0] * a;
+                    sum[1] += q[1] * a;
+                    sum[2] += q[2] * a;
+                    weight += a;
+                }
             if (weight == 0) continue;
             uint8_t* o = base + (size_t(y) * size_t(w) + size_t(x)) * 4;
             for (int k = 0; k < 3; ++k) o[k] = uint8_t((sum[k] + weight / 2) / weight);

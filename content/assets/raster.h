@@ -81,7 +81,8 @@ enum class Blend { Over, Add, Erase };
 namespace scratch {
 std::vector<Vec4> take(size_t pixels);  // all clear
 void give(std::vector<Vec4>&& buffer);
-// Frees what the pool holds (the kit calls it when a build is done).
+// Frees what this thread's pool holds (the kit calls it when a build is done; a worker thread's pool
+// goes with the thread).
 void release();
 }  // namespace scratch
 

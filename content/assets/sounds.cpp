@@ -578,35 +578,39 @@ fb::AudioClipRef makeMusic() {
 
 }  // namespace
 
-void buildClips(AssetKit::Clips& c, std::set<std::string, std::less<>>& loops) {
-    c.click = makeClick();
-    c.chime = makeChime();
-    c.starPop = makeStarPop();
-    c.fanfare = makeFanfare();
-    c.error = makeError();
-    c.spray = makeSpray();
-    c.scrub = makeScrub();
-    c.peel = makePeel();
-    c.ratchet = makeRatchet();
-    c.laser = makeLaser();
-    c.whoosh = makeWhoosh();
-    c.music = makeMusic();
-    c.deliver = makeDeliver();
-    c.keypad = makeKeypad();
-    c.snap = makeSnap();
-    c.thud = makeThud();
-    c.pick = makePick();
-    c.heatGun = makeHeatGun();
-    c.tick = makeTick();
-    c.sparkle = makeSparkle();
-    c.metalTap = makeMetalTap();
-    c.metalDrop = makeMetalDrop();
-    c.screwTing = makeScrewTing();
-    c.slide = makeSlide();
-    auto silent = std::make_shared<fb::AudioClip>();
-    silent->name = "missing";
-    silent->samples.assign(size_t(kRate / 10), 0.0f);
-    c.missing = silent;
+void addClipJobs(AssetKit::Clips& c, std::set<std::string, std::less<>>& loops, Jobs& jobs) {
+    jobs.push_back([&c] { c.music = makeMusic(); });
+    jobs.push_back([&c] {
+        c.fanfare = makeFanfare();
+        c.laser = makeLaser();
+        c.heatGun = makeHeatGun();
+        c.spray = makeSpray();
+        c.scrub = makeScrub();
+    });
+    jobs.push_back([&c] {
+        c.click = makeClick();
+        c.chime = makeChime();
+        c.starPop = makeStarPop();
+        c.error = makeError();
+        c.peel = makePeel();
+        c.ratchet = makeRatchet();
+        c.whoosh = makeWhoosh();
+        c.deliver = makeDeliver();
+        c.keypad = makeKeypad();
+        c.snap = makeSnap();
+        c.thud = makeThud();
+        c.pick = makePick();
+        c.tick = makeTick();
+        c.sparkle = makeSparkle();
+        c.metalTap = makeMetalTap();
+        c.metalDrop = makeMetalDrop();
+        c.screwTing = makeScrewTing();
+        c.slide = makeSlide();
+        auto silent = std::make_shared<fb::AudioClip>();
+        silent->name = "missing";
+        silent->samples.assign(size_t(kRate / 10), 0.0f);
+        c.missing = silent;
+    });
     for (const char* name : {"spray", "scrub", "laser", "music", "heat_gun"}) loops.insert(name);
 }
 

@@ -24,14 +24,6 @@ struct Pending {
     SliceBorder border{};
 };
 
-// The same, already encoded: the float canvas goes back to the pool as soon as it is drawn.
-struct Encoded {
-    std::string name;
-    fb::TextureRef pixels;  // with a one-pixel clear border
-    Vec2 pivot;
-    SliceBorder border;
-};
-
 constexpr Vec4 kIconShadow{0.08f, 0.1f, 0.2f, 0.28f};
 
 // A white glyph with its soft shadow, on a square canvas.
@@ -629,33 +621,49 @@ SpriteRef whole(const fb::TextureRef& tex, std::string name = {}) {
     return makeSprite(tex, name.empty() ? tex->name : std::move(name), 0, 0, tex->width, tex->height);
 }
 
+// A job's pictures are encoded as soon as each is drawn, so its float canvas goes straight back to
+// the pool.
+EncodedSprite encode(Pending p) {
+    return {std::move(p.name), p.canvas.toTexture({}, false, true, 1), p.pivot, p.border};
+}
+
+void addAll(SpriteBatch& batch, std::vector<Pending> more) {
+    for (auto& p : more) batch.push_back(encode(std::move(p)));
+}
+
 }  // namespace
 
-void buildSprites(AssetKit::Textures& t, AssetKit::Sprites& s,
-                  std::map<std::string, SliceBorder, std::less<>>& borders) {
-    std::vector<Encoded> pending;
-    auto keep = [&](Pending p) {
-        pending.push_back({std::move(p.name), p.canvas.toTexture({}, false, true, 1), p.pivot, p.border});
-    };
-    auto take = [&](std::vector<Pending> more) {
-        for (auto& p : more) keep(std::move(p));
-    };
-    keep(hand());
-    keep(screwSprite("screw_cross", hex(0xf4f6fa), hex(0x9aa3b5), hex(0x5d6577), true));
-    keep(screwSprite("screw_slot", hex(0xf4f6fa), hex(0x9aa3b5), hex(0x5d6577), false));
-    keep(screwSprite("screw_gold", hex(0xfff0a8), hex(0xe0a624), hex(0x9a6a10), true));
-    take(stars());
-    take(icons());
-    take(badges());
-    take(houseAds());
-    take(panels());
-    keep(ribbon());
-    keep(sunburst());
-    take(keys());
+void addSpriteJobs(std::vector<SpriteBatch>& batches, Jobs& jobs) {
+    batches.resize(4);
+    jobs.push_back([&batches] { addAll(batches[0], icons()); });
+    jobs.push_back([&batches] { addAll(batches[1], houseAds()); });
+    jobs.push_back([&batches] {
+        SpriteBatch& b = batches[2];
+        b.push_back(encode(hand()));
+        b.push_back(encode(screwSprite("screw_cross", hex(0xf4f6fa), hex(0x9aa3b5), hex(0x5d6577), true)));
+        b.push_back(encode(screwSprite("screw_slot", hex(0xf4f6fa), hex(0x9aa3b5), hex(0x5d6577), false)));
+        b.push_back(encode(screwSprite("screw_gold", hex(0xfff0a8), hex(0xe0a624), hex(0x9a6a10), true)));
+        addAll(b, stars());
+        addAll(b, badges());
+    });
+    jobs.push_back([&batches] {
+        SpriteBatch& b = batches[3];
+        addAll(b, panels());
+        b.push_back(encode(ribbon()));
+        b.push_back(encode(sunburst()));
+        addAll(b, keys());
+    });
+}
 
+void finishSprites(std::vector<SpriteBatch>& batches, AssetKit::Textures& t, AssetKit::Sprites& s,
+                   std::map<std::string, SliceBorder, std::less<>>& borders) {
+    std::vector<EncodedSprite> pending;
+    for (auto& batch : batches)
+        for (auto& e : batch) pending.push_back(std::move(e));
     // Tall things first keeps the shelves tight.
-    std::stable_sort(pending.begin(), pending.end(),
-                     [](const Encoded& a, const Encoded& b) { return a.pixels->height > b.pixels->height; });
+    std::stable_sort(pending.begin(), pending.end(), [](const EncodedSprite& a, const EncodedSprite& b) {
+        return a.pixels->height > b.pixels->height;
+    });
     std::vector<AtlasItem> items;
     for (const auto& p : pending) items.push_back({p.name, p.pixels, p.pivot});
     Atlas atlas = packAtlas(std::move(items), 1024, 4, "ui_atlas");

@@ -1297,10 +1297,39 @@ TextureRef makeMissing() {
 
 }  // namespace
 
-void buildTextures(AssetKit::Textures& t) {
-    t.dirt = makeDirt();
-    t.grime = makeGrime();
-    const GlitterLook looks[] = {
+void addTextureJobs(AssetKit::Textures& t, Jobs& jobs) {
+    // The costly ones first, so that no long job starts last.
+    jobs.push_back([&t] { t.stickers = makeStickers(); });
+    jobs.push_back([&t] { t.dirt = makeDirt(); });
+    jobs.push_back([&t] { t.grime = makeGrime(); });
+    jobs.push_back([&t] { t.wood = makeWood(); });
+    jobs.push_back([&t] {
+        t.battery = componentBattery("component_battery");
+        t.batteryDamaged = damaged(t.battery, "component_battery_damaged", 411);
+        t.camera = componentCamera("component_camera");
+        t.cameraDamaged = damaged(t.camera, "component_camera_damaged", 412);
+        t.speaker = componentSpeaker("component_speaker");
+        t.speakerDamaged = damaged(t.speaker, "component_speaker_damaged", 413);
+    });
+    jobs.push_back([&t] {
+        t.chargingPort = componentChargingPort("component_charging_port");
+        t.chargingPortDamaged = damaged(t.chargingPort, "component_charging_port_damaged", 414);
+        t.chip = componentChip("component_chip");
+        t.chipDamaged = damaged(t.chip, "component_chip_damaged", 415);
+        t.crack = makeCrack();
+    });
+    t.wallpapers.resize(6);
+    jobs.push_back([&t] {
+        t.wallpapers[0] = wallpaperBubbles();
+        t.wallpapers[1] = wallpaperWaves();
+        t.wallpapers[2] = wallpaperConfetti();
+    });
+    jobs.push_back([&t] {
+        t.wallpapers[3] = wallpaperBlobs();
+        t.wallpapers[4] = wallpaperRays();
+        t.wallpapers[5] = wallpaperHills();
+    });
+    static const GlitterLook looks[] = {
         {"glitter",
          hex(0xb87a10),
          hex(0xffd766),
@@ -1326,37 +1355,28 @@ void buildTextures(AssetKit::Textures& t) {
          hex(0xb8a9ff),
          {hex(0xe6dcff), hex(0x8e6cef), hex(0xffffff), hex(0xff9fe0)}},
     };
-    uint32_t seed = 121;
-    for (const auto& look : looks) t.glitter.push_back(makeGlitter(look, seed += 2));
-    t.gradientVertical = makeRamp("gradient_vertical", 32, 256, true);
-    t.gradientHorizontal = makeRamp("gradient_horizontal", 256, 32, false);
-    t.gradientRadial = makeRadial("gradient_radial", 128, 1.0f, 1.0f);
-    t.wallpapers = {wallpaperBubbles(), wallpaperWaves(), wallpaperConfetti(),
-                    wallpaperBlobs(),   wallpaperRays(),  wallpaperHills()};
-    t.emoji = {emojiHappy(), emojiLove(), emojiStar(), emojiLaugh(), emojiCool(), emojiThumbsUp()};
-    t.crack = makeCrack();
-    t.battery = componentBattery("component_battery");
-    t.camera = componentCamera("component_camera");
-    t.speaker = componentSpeaker("component_speaker");
-    t.chargingPort = componentChargingPort("component_charging_port");
-    t.chip = componentChip("component_chip");
-    t.batteryDamaged = damaged(t.battery, "component_battery_damaged", 411);
-    t.cameraDamaged = damaged(t.camera, "component_camera_damaged", 412);
-    t.speakerDamaged = damaged(t.speaker, "component_speaker_damaged", 413);
-    t.chargingPortDamaged = damaged(t.chargingPort, "component_charging_port_damaged", 414);
-    t.chipDamaged = damaged(t.chip, "component_chip_damaged", 415);
-    t.stickers = makeStickers();
-    t.protectorSheen = makeProtectorSheen();
-    t.wood = makeWood();
-    t.cloth = makeCloth();
-    t.shadowBlob = makeShadowBlob();
-    t.roundedRect = makeRoundedRectTexture();
-    t.circle = makeCircleTexture();
-    t.softDot = makeRadial("soft_dot", 64, 2.0f, 1.0f);
-    t.sprayDrops = makeSprayDrops();
-    t.palette = makePalette(false);
-    t.paletteTintMask = makePalette(true);
-    t.missing = makeMissing();
+    t.glitter.resize(std::size(looks));
+    t.emoji.resize(6);
+    jobs.push_back([&t] {
+        for (size_t i = 0; i < std::size(looks); ++i)
+            t.glitter[i] = makeGlitter(looks[i], 123 + 2 * uint32_t(i));
+        t.emoji = {emojiHappy(), emojiLove(), emojiStar(), emojiLaugh(), emojiCool(), emojiThumbsUp()};
+    });
+    jobs.push_back([&t] {
+        t.gradientVertical = makeRamp("gradient_vertical", 32, 256, true);
+        t.gradientHorizontal = makeRamp("gradient_horizontal", 256, 32, false);
+        t.gradientRadial = makeRadial("gradient_radial", 128, 1.0f, 1.0f);
+        t.protectorSheen = makeProtectorSheen();
+        t.cloth = makeCloth();
+        t.shadowBlob = makeShadowBlob();
+        t.roundedRect = makeRoundedRectTexture();
+        t.circle = makeCircleTexture();
+        t.softDot = makeRadial("soft_dot", 64, 2.0f, 1.0f);
+        t.sprayDrops = makeSprayDrops();
+        t.palette = makePalette(false);
+        t.paletteTintMask = makePalette(true);
+        t.missing = makeMissing();
+    });
 }
 
 }  // namespace content::gen

@@ -45,39 +45,43 @@ int main(int argc, char** argv) {
     std::string dir = argc > 1 ? argv[1] : "/tmp/fixbench-assets";
     std::filesystem::create_directories(dir);
     const int runs = 7;
-    std::vector<double> total, cpu;
-    for (int i = 0; i < runs; ++i) {
-        std::clock_t c0 = std::clock();
-        total.push_back(content::AssetKit::build().buildMilliseconds());
-        cpu.push_back(1000.0 * double(std::clock() - c0) / CLOCKS_PER_SEC);
-    }
-    std::sort(total.begin(), total.end());
-    std::sort(cpu.begin(), cpu.end());
-    // Processor time as well as wall time: on a busy machine the wall time includes other work.
-    std::printf("whole kit: median %.1f ms, best %.1f ms over %d builds (processor time: median %.1f ms)\n",
-                total[runs / 2], total[0], runs, cpu[runs / 2]);
-
     using content::AssetKit;
-    std::printf("  meshes   %.1f ms\n", median(runs, [] {
-                    AssetKit::Meshes m;
-                    content::gen::buildMeshes(m);
-                }));
-    std::printf("  textures %.1f ms\n", median(runs, [] {
-                    AssetKit::Textures t;
-                    content::gen::buildTextures(t);
-                }));
-    AssetKit::Textures shared;
-    content::gen::buildTextures(shared);
-    std::printf("  sprites  %.1f ms\n", median(runs, [&] {
-                    AssetKit::Sprites s;
-                    std::map<std::string, content::SliceBorder, std::less<>> borders;
-                    content::gen::buildSprites(shared, s, borders);
-                }));
-    std::printf("  sounds   %.1f ms\n", median(runs, [] {
-                    AssetKit::Clips c;
-                    std::set<std::string, std::less<>> loops;
-                    content::gen::buildClips(c, loops);
-                }));
+    // Processor time as well as wall time: on a busy machine the wall time includes other work, and
+    // with worker threads the processor time is the sum over them.
+    for (int threads : {1, 0}) {
+        std::vector<double> wall, cpu;
+        for (int i = 0; i < runs; ++i) {
+            std::clock_t c0 = std::clock();
+            wall.push_back(AssetKit::build(threads).buildMilliseconds());
+            cpu.push_back(1000.0 * double(std::clock() - c0) / CLOCKS_PER_SEC);
+        }
+        std::sort(wall.begin(), wall.end());
+        std::sort(cpu.begin(), cpu.end());
+        std::printf(
+            "whole kit, %s: median %.1f ms, best %.1f ms over %d builds (processor time: median %.1f ms)\n",
+            threads == 1 ? "one thread" : "worker threads", wall[runs / 2], wall[0], runs, cpu[runs / 2]);
+    }
+    // Each kind of asset on its own, on one thread.
+    auto kind = [&](const char* what, auto&& add) {
+        std::printf("  %-9s %.1f ms\n", what, median(runs, [&] {
+                        AssetKit::Meshes meshes;
+                        AssetKit::Textures textures;
+                        AssetKit::Clips clips;
+                        std::set<std::string, std::less<>> loops;
+                        std::vector<content::gen::SpriteBatch> batches;
+                        content::gen::Jobs jobs;
+                        add(meshes, textures, clips, loops, batches, jobs);
+                        for (auto& job : jobs) job();
+                    }));
+    };
+    kind("meshes",
+         [](auto& m, auto&, auto&, auto&, auto&, auto& jobs) { content::gen::addMeshJobs(m, jobs); });
+    kind("textures",
+         [](auto&, auto& t, auto&, auto&, auto&, auto& jobs) { content::gen::addTextureJobs(t, jobs); });
+    kind("sprites",
+         [](auto&, auto&, auto&, auto&, auto& b, auto& jobs) { content::gen::addSpriteJobs(b, jobs); });
+    kind("sounds",
+         [](auto&, auto&, auto& c, auto& l, auto&, auto& jobs) { content::gen::addClipJobs(c, l, jobs); });
 
     const AssetKit& kit = AssetKit::get();
     std::string error;

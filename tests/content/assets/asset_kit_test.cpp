@@ -329,8 +329,9 @@ TEST(AssetKitSound, LoopsJoinEndToStartWithoutAClick) {
 
 // ---- determinism --------------------------------------------------------------------------------
 
-TEST(AssetKitDeterminism, TwoBuildsHoldIdenticalData) {
-    AssetKit a = AssetKit::build();
+TEST(AssetKitDeterminism, TwoBuildsHoldIdenticalDataWhateverTheThreads) {
+    // The shared kit was built with worker threads; this one on the calling thread alone.
+    AssetKit a = AssetKit::build(1);
     const AssetKit& b = kit();
     ASSERT_EQ(a.meshNames(), b.meshNames());
     ASSERT_EQ(a.textureNames(), b.textureNames());
