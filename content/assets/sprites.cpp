@@ -162,10 +162,11 @@ std::vector<Pending> icons() {
 }
 
 Pending hand() {
-    const int n = 192;
+    // A little taller than wide, so that the shadow under the cuff stays on the canvas.
+    const int n = 192, height = 206;
     // The centre of the fingertip's round end; the outline reaches 0.075 + line above it.
     constexpr float kTip = 0.13f;
-    Canvas c(n, n);
+    Canvas c(n, height);
     View v = View::unit(float(n));
     // Index finger up, the others curled, a cuff at the wrist.
     auto palm = [](Vec2 p) {
@@ -175,7 +176,7 @@ Pending hand() {
         return sdf::smoothUnite(sdf::smoothUnite(fist, finger, 0.03f), thumb, 0.03f);
     };
     auto cuff = [](Vec2 p) { return sdf::box(p, {0.58f, 0.86f}, {0.16f, 0.07f}, 0.03f); };
-    Box all{{0, 0}, {1, 1}};
+    Box all{{0, 0}, {1, float(height) / float(n)}};
     float line = 0.028f;
     fill(
         c, v, all, [&](Vec2 p) { return std::min(palm(p), cuff(p)) - line; }, col::ink);
@@ -203,7 +204,9 @@ Pending hand() {
         },
         withAlpha(hex(0xffd1dc), 0.9f));
     // The pivot is the top of the fingertip (pivots are measured from the bottom-left).
-    return {"hand", withShadow(c, int(0.03f * float(n)), 8, 0.3f), {0.42f, 1.0f - (kTip - 0.075f - line)}};
+    return {"hand",
+            withShadow(c, int(0.03f * float(n)), 8, 0.3f),
+            {0.42f, 1.0f - (kTip - 0.075f - line) * float(n) / float(height)}};
 }
 
 Pending screwSprite(const char* name, Vec4 light, Vec4 darkTone, Vec4 rim, bool crossSlot) {

@@ -148,22 +148,29 @@ TextureRef makeGlitter(const GlitterLook& look, uint32_t seed) {
                 c.stampRect(q.x - h.x, q.y - h.y, q.x + h.x, q.y + h.y, colr, mode);
             }
     };
-    for (int i = 0; i < 420; ++i) {
+    for (int i = 0; i < 650; ++i) {
         Vec2 p(r.value(), r.value());
-        float size = rnd(r, 0.005f, 0.011f);
+        float size = rnd(r, 0.004f, 0.009f);
         Vec4 colr = glm::min(shade(look.flakes[r.range(0, 4)], rnd(r, 0.75f, 1.25f)), Vec4(1));
         stamp(p, Vec2(size), colr, Blend::Over);
     }
-    // Glints: a thin cross of light with a brighter middle, added on top.
-    for (int i = 0; i < 26; ++i) {
+    // Glints: a short cross of light, brighter towards the middle, round a soft glow.
+    View view = View::unit(float(n));
+    for (int i = 0; i < 20; ++i) {
         Vec2 p(r.value(), r.value());
-        float size = rnd(r, 0.025f, 0.055f);
-        float strength = rnd(r, 0.5f, 1.0f);
+        float size = rnd(r, 0.018f, 0.04f);
+        float strength = rnd(r, 0.55f, 1.0f);
         float w = 0.5f / float(n);
-        stamp(p, {size, w}, withAlpha(col::white, strength * 0.8f), Blend::Add);
-        stamp(p, {w, size}, withAlpha(col::white, strength * 0.8f), Blend::Add);
-        stamp(p, {size * 0.35f, w * 1.5f}, withAlpha(col::white, strength * 0.5f), Blend::Add);
-        stamp(p, {w * 1.5f, size * 0.35f}, withAlpha(col::white, strength * 0.5f), Blend::Add);
+        stamp(p, {size, w}, withAlpha(col::white, strength * 0.55f), Blend::Add);
+        stamp(p, {w, size}, withAlpha(col::white, strength * 0.55f), Blend::Add);
+        stamp(p, {size * 0.45f, w}, withAlpha(col::white, strength * 0.45f), Blend::Add);
+        stamp(p, {w, size * 0.45f}, withAlpha(col::white, strength * 0.45f), Blend::Add);
+        wrapped(p, size * 0.6f, [&](Vec2 o) {
+            Vec2 q = p + o;
+            fill(
+                c, view, Box::around(q, size * 0.6f), [&](Vec2 s) { return sdf::circle(s, q, size * 0.12f); },
+                withAlpha(col::white, strength * 0.7f), size * 0.5f * float(n), Blend::Add);
+        });
     }
     return c.toTexture(look.name, true);
 }
@@ -499,12 +506,13 @@ TextureRef emojiLaugh() {
     mouthOpen(c, v, {0.5f, 0.55f}, 0.25f);
     // Tears of joy.
     for (float side : {-1.0f, 1.0f}) {
-        Vec2 d(0.5f + side * 0.4f, 0.5f);
+        // Inside the canvas with their lean: the round end reaches at most 0.09 from d.
+        Vec2 d(0.5f + side * 0.37f, 0.52f);
         sdf::Rotation lean(d, side * 0.5f);
         auto drop = [=](Vec2 p) {
             Vec2 q = lean(p);
-            float round = sdf::circle(q, d + Vec2(0, 0.03f), 0.07f);
-            const Vec2 tip[] = {d + Vec2(-0.066f, 0.01f), d + Vec2(0, -0.12f), d + Vec2(0.066f, 0.01f)};
+            float round = sdf::circle(q, d + Vec2(0, 0.025f), 0.06f);
+            const Vec2 tip[] = {d + Vec2(-0.057f, 0.01f), d + Vec2(0, -0.1f), d + Vec2(0.057f, 0.01f)};
             return std::min(round, sdf::polygon(q, tip));
         };
         fill(c, v, Box::around(d, 0.16f), drop,
@@ -1053,8 +1061,8 @@ TextureRef makeStickers() {
         fill(c, v, all, sdf::Arc({0.5f, 0.5f}, 0.3f, 0.015f, 3.5f, 1.1f), withAlpha(col::white, 0.55f));
     });
     // 7 lightning bolt
-    const Vec2 boltPts[] = {{0.58f, 0.08f}, {0.24f, 0.56f}, {0.46f, 0.56f},
-                            {0.38f, 0.92f}, {0.76f, 0.42f}, {0.54f, 0.42f}};
+    const Vec2 boltPts[] = {{0.57f, 0.12f}, {0.26f, 0.55f}, {0.46f, 0.55f},
+                            {0.39f, 0.88f}, {0.74f, 0.43f}, {0.54f, 0.43f}};
     auto bolt = [&](Vec2 p) { return sdf::polygon(p, boltPts) - 0.015f; };
     sticker(c, 7, bolt, [&](const View& v) {
         fill(c, v, all, bolt, hex(0xf08a1a));
@@ -1107,7 +1115,7 @@ TextureRef makeStickers() {
         }
     });
     // 10 ice cream
-    const Vec2 conePts[] = {{0.3f, 0.5f}, {0.7f, 0.5f}, {0.5f, 0.93f}};
+    const Vec2 conePts[] = {{0.31f, 0.5f}, {0.69f, 0.5f}, {0.5f, 0.87f}};
     auto iceCream = [&](Vec2 p) {
         float cone = sdf::polygon(p, conePts) - 0.02f;
         float scoops =

@@ -265,6 +265,30 @@ TEST(AssetKitPixels, SpritesLieInsideTheirTexturesWithoutOverlapping) {
     EXPECT_NE(kit().sliceBorder("panel"), content::SliceBorder{});
 }
 
+TEST(AssetKitPixels, CutOutPicturesAreNotClippedAtTheirEdges) {
+    // A shape drawn too close to its canvas's edge is cut off there: its outermost ring of pixels
+    // is then not clear. Pictures meant to fill their rectangle (nine-sliced panels and bars, whole
+    // textures used as layers) are left out.
+    const std::set<std::string> filling = {"missing",       "ui_circle", "ui_rounded_rect",
+                                           "dirt",          "grime",     "spray_drops",
+                                           "crack_overlay", "soft_dot",  "shadow_blob"};
+    int checked = 0;
+    for (const auto& name : kit().spriteNames()) {
+        if (filling.count(name) || kit().sliceBorder(name) != content::SliceBorder{}) continue;
+        SCOPED_TRACE(name);
+        const fb::Sprite& s = *kit().findSprite(name);
+        int worst = 0;
+        for (int y = s.y; y < s.y + s.height; ++y)
+            for (int x = s.x; x < s.x + s.width; ++x) {
+                bool frame = x == s.x || y == s.y || x == s.x + s.width - 1 || y == s.y + s.height - 1;
+                if (frame) worst = std::max(worst, int(s.texture->pixel(x, y)[3]));
+            }
+        EXPECT_LE(worst, 8);
+        ++checked;
+    }
+    EXPECT_GT(checked, 50);
+}
+
 // ---- sound --------------------------------------------------------------------------------------
 
 // A click is a break in the wave's course. A loop's seam straddles its last and first samples, and
