@@ -388,7 +388,7 @@ RepairProps buildRepairProps(fb::Engine& e) {
     SceneObject& bowl =
         meshNode(e, "Bin", &tray, k.meshes().bowl, colour("workshop.bin", Color::rgb8(255, 120, 110), 0.4f));
     bowl.setPosition(L::kBinCentre);
-    bowl.setLocalScale({0.075f, 0.075f, 0.075f});
+    bowl.setLocalScale({0.068f, 0.075f, 0.068f});
     // The bin's solid bottom catches the dropped part.
     SceneObject& bottom = node(e, "Bin Bottom", &tray);
     bottom.setPosition(L::kBinCentre + Vec3(0, 0.0015f, 0));

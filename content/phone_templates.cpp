@@ -390,14 +390,14 @@ SceneObject& addScrew(fb::Engine& e, SceneObject& parent, std::string name, Vec3
     // Child 0: a glow on the head while the screw is the one to swipe. In the screw's frame the
     // outside is -z (the screw points along +z into the surface).
     const float world = kScrewScale;  // one screw unit in metres
-    auto& glow = spriteNode(e, "Glow", o, kit().sprites().softDot, {0.010f, 0.010f}, {0, 0, -0.02f},
-                            Color(1.0f, 0.86f, 0.3f, 0.9f), world);
+    auto& glow = spriteNode(e, "Glow", o, kit().sprites().softDot, {0.009f, 0.009f}, {0, 0, -0.004f},
+                            Color(1.0f, 0.86f, 0.3f, 0.75f), world);
     glow.object().setActive(false);
     // Child 1: the swipe hint beside the screw, pointing the way to swipe.
-    auto& arrow = spriteNode(e, "SwipeHint", o, kit().sprites().iconNext, {0.011f, 0.011f},
-                             {0.0125f / world, 0, -0.03f}, Color(1.0f, 0.84f, 0.2f, 1.0f), world);
+    auto& arrow = spriteNode(e, "SwipeHint", o, kit().sprites().iconNext, {0.009f, 0.009f},
+                             {0, 0.0075f / world, -0.03f}, Color(1.0f, 0.84f, 0.2f, 1.0f), world);
     auto& hint = arrow.object().addComponent<SwipeHint>();
-    hint.travel = 0.006f / world;
+    hint.travel = 0.005f / world;
     arrow.object().setActive(false);
     return o;
 }
