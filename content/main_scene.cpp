@@ -193,7 +193,7 @@ void buildRoom(fb::Engine& e) {
 
 // --- tools
 
-struct ToolSpec {
+struct ToolPlan {
     const char* name;
     const char* tag;
     fb::MeshRef mesh;
@@ -208,21 +208,21 @@ fb::MaterialRef paintBandMaterial() {
                           {ink::coral, kit().textures().paletteTintMask, 0.5f, false, true});
 }
 
-SceneObject& addTool(fb::Engine& e, SceneObject& rack, const ToolSpec& spec, Vec3 rackPlace) {
-    SceneObject& o = node(e, spec.name, &rack);
-    if (spec.tag[0]) o.setTag(spec.tag);
-    if (!spec.mesh) {
+SceneObject& addTool(fb::Engine& e, SceneObject& rack, const ToolPlan& plan, Vec3 rackPlace) {
+    SceneObject& o = node(e, plan.name, &rack);
+    if (plan.tag[0]) o.setTag(plan.tag);
+    if (!plan.mesh) {
         o.setPosition(rackPlace);
         return o;
     }
-    const fb::Bounds b = spec.mesh->bounds;
+    const fb::Bounds b = plan.mesh->bounds;
     const Vec3 size = b.size();
     const float longest = std::max({size.x, size.y, size.z, 1e-4f});
-    const float s = spec.length / longest;
+    const float s = plan.length / longest;
     o.setLocalScale(Vec3(s));
-    o.setLocalEulerAngles(spec.euler);
-    o.setPosition(rackPlace + Vec3(0, spec.rest, 0));
-    addMesh(o, spec.mesh, paletteMaterial());
+    o.setLocalEulerAngles(plan.euler);
+    o.setPosition(rackPlace + Vec3(0, plan.rest, 0));
+    addMesh(o, plan.mesh, paletteMaterial());
     addBox(o, b.center(), size, true, true);
     o.addComponent<fixbench::ToolsMovement>().setEnabled(false);
     return o;
@@ -292,7 +292,7 @@ Rack buildTools(fb::Engine& e) {
         return mb.build("tool.suction");
     });
 
-    const ToolSpec specs[11] = {
+    const ToolPlan plans[11] = {
         {"Cleaning Spray", "SprayBottle", m.sprayBottle, 0.08f, {0, -90, 0}, 0.0f},
         {"Cloth", "Cloth", m.clothPad, 0.05f, {90, 0, 0}, 0.003f},
         {"Spray Paint", "", m.sprayCan, 0.07f, {0, -90, 0}, 0.0f},
@@ -306,7 +306,7 @@ Rack buildTools(fb::Engine& e) {
         {"Heat Gun", "HeatGun", m.heatGun, 0.075f, {20, 215, 0}, 0.025f},
     };
     for (int i = 0; i < 11; ++i)
-        r.tools[i] = &addTool(e, rack, specs[i], {0.99f, L::kBenchTop, -1.72f - 0.05f * float(i)});
+        r.tools[i] = &addTool(e, rack, plans[i], {0.99f, L::kBenchTop, -1.72f - 0.05f * float(i)});
 
     // The cloth is a soft pad, not painted through the palette.
     r.tools[1]->getComponent<fb::MeshRenderer>()->setSharedMaterial(

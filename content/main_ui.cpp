@@ -546,16 +546,16 @@ void buildCompletePanel(fb::Engine& e, SceneObject& canvas, GameManager& gm) {
     raw.raycastTarget = false;
     gm.levelEndSS = &raw;
     // Stars pop in one after the other.
-    SceneObject& stars = uiNode(e, "Stars", frame, Anchor::at(0.5f, 0.5f), {0, 440}, {600, 220});
+    SceneObject& stars = uiNode(e, "Stars", frame, Anchor::at(0.5f, 0.5f), {0, 405}, {600, 220});
     const Vec2 starAt[3] = {{-190, -10}, {0, 30}, {190, -10}};
-    const float starSize[3] = {170, 210, 170};
+    const float starSize[3] = {150, 190, 150};
     for (int i = 0; i < 3; ++i) {
         fb::Image& star = picture(e, "Star " + std::to_string(i + 1), stars, Anchor::at(0.5f, 0.5f),
                                   starAt[i], {starSize[i], starSize[i]}, sp.starFilled);
         setScale(star.object(), 0);
     }
     gm.stars = &stars;
-    fb::Image& banner = picture(e, "Banner", frame, Anchor::at(0.5f, 0.5f), {0, 770}, {980, 245}, sp.ribbon);
+    fb::Image& banner = picture(e, "Banner", frame, Anchor::at(0.5f, 0.5f), {0, 752}, {940, 215}, sp.ribbon);
     banner.preserveAspect = false;
     title(e, "Text", banner.object(), Anchor::stretch(), {0, 24}, {0, 0}, "LEVEL COMPLETE", 84,
           Color::white());
@@ -563,10 +563,10 @@ void buildCompletePanel(fb::Engine& e, SceneObject& canvas, GameManager& gm) {
     gm.LevelCompleteBanner = &banner.object();
     // The praise grows and rises to anchored y 600, then gives way to the buttons.
     fb::Text& praise = title(e, "Praise", frame, Anchor::at(0.5f, 0.5f), {0, 300}, {1000, 150}, "Good Job!",
-                             120, Color::white());
+                             108, Color::white());
     setScale(praise.object(), 0);
     gm.appreciationText = &praise;
-    SceneObject& buttons = uiNode(e, "Buttons", frame, Anchor::at(0.5f, 0.5f), {0, -640}, {1000, 220});
+    SceneObject& buttons = uiNode(e, "Buttons", frame, Anchor::at(0.5f, 0.5f), {0, -590}, {1000, 220});
     ButtonStyle next;
     next.radius = 70;
     next.caption = {76, Color::white(), true};

@@ -55,13 +55,13 @@ constexpr float kScrewHead = 0.0038f;
 constexpr float kScrewRise = 0.003f;
 constexpr float kScrewScale = kScrewHead / 0.06f;  // the kit's screw head is 0.06 across
 
-struct PartSpec {
+struct PartPlan {
     Vec2 centre;  // on the board, Android frame
     Vec3 size;    // real size
 };
 // Components 1-4 (battery, camera, speaker, charging port) and the chip, per make.
 struct Layout {
-    std::array<PartSpec, 5> parts;  // index 0 unused
+    std::array<PartPlan, 5> parts;  // index 0 unused
     Vec2 chip;
     Vec2 cameraBump;
 };
@@ -216,10 +216,10 @@ fb::MeshRef chipMesh() {
 
 // A component's box, built at 1/80 of its size for the component's scale of 80.
 fb::MeshRef partMesh(Make make, int index) {
-    const PartSpec& spec = layoutOf(make).parts[size_t(index)];
+    const PartPlan& plan = layoutOf(make).parts[size_t(index)];
     char key[48];
     std::snprintf(key, sizeof key, "phone.part.%s.%d", shapeOf(make).key, index);
-    return cachedMesh(key, [&] { return boxParts(spec.size / phone::kPartScale).build(key); });
+    return cachedMesh(key, [&] { return boxParts(plan.size / phone::kPartScale).build(key); });
 }
 
 // The camera bump on the back: an island with its lenses and flash, coloured through the palette.
@@ -318,8 +318,8 @@ fb::MaterialRef screenMaterial(int wallpaper) {
     const fb::TextureRef tex = papers.empty() ? nullptr : papers[size_t(wallpaper) % papers.size()];
     char key[32];
     std::snprintf(key, sizeof key, "phone.screen.%d", wallpaper);
-    MaterialSpec spec{Color::white(), tex, 0.9f, true};
-    return cachedMaterial(key, spec);
+    MaterialLook plan{Color::white(), tex, 0.9f, true};
+    return cachedMaterial(key, plan);
 }
 
 fb::TextureRef partTexture(int index, bool damaged) {
@@ -402,11 +402,11 @@ SceneObject& addScrew(fb::Engine& e, SceneObject& parent, std::string name, Vec3
     return o;
 }
 
-void addComponentScrews(fb::Engine& e, SceneObject& part, const PartSpec& spec, bool startsOut) {
+void addComponentScrews(fb::Engine& e, SceneObject& part, const PartPlan& plan, bool startsOut) {
     const float inset = 0.0026f;
-    const float hx = spec.size.x * 0.5f - inset, hy = spec.size.y * 0.5f - inset;
+    const float hx = plan.size.x * 0.5f - inset, hy = plan.size.y * 0.5f - inset;
     const Vec2 corners[4] = {{hx, hy}, {-hx, hy}, {-hx, -hy}, {hx, -hy}};
-    const float top = spec.size.z * 0.5f;
+    const float top = plan.size.z * 0.5f;
     for (int i = 0; i < 4; ++i) {
         const Vec3 in = Vec3(corners[i], top) / phone::kPartScale;
         const Vec3 out = Vec3(corners[i], top + kScrewRise) / phone::kPartScale;
@@ -420,20 +420,20 @@ void addComponentScrews(fb::Engine& e, SceneObject& part, const PartSpec& spec, 
 // off, and the drag behaviour whose places holder is `places`.
 SceneObject& addPart(fb::Engine& e, SceneObject& parent, std::string name, Make make, int index,
                      SceneObject* places, bool colliderOn) {
-    const PartSpec& spec = layoutOf(make).parts[size_t(index)];
+    const PartPlan& plan = layoutOf(make).parts[size_t(index)];
     SceneObject& o = node(e, std::move(name), &parent);
     o.setLocalScale(Vec3(phone::kPartScale));
     addMesh(o, partMesh(make, index), partMaterial(index));
     // A little taller than the part, so a finger finds it easily.
-    addBox(o, {0, 0, 0}, Vec3(spec.size.x, spec.size.y, spec.size.z * 2.0f) / phone::kPartScale, true,
+    addBox(o, {0, 0, 0}, Vec3(plan.size.x, plan.size.y, plan.size.z * 2.0f) / phone::kPartScale, true,
            colliderOn);
     o.addComponent<fb::Rigidbody>().useGravity = false;
     o.addComponent<fixbench::Movement>().newComponentPos = places;
     return o;
 }
 
-float partRestHeight(const PartSpec& spec) {
-    return kBoardTop + spec.size.z * 0.5f;
+float partRestHeight(const PartPlan& plan) {
+    return kBoardTop + plan.size.z * 0.5f;
 }
 
 // The spray job's layer on the back: a world canvas carrying the sticker, plus the dirt and the
@@ -568,10 +568,10 @@ void buildPhone(fb::Engine& e, SceneObject& root, const PhoneModel& model) {
     // Their places holders come later in the child order; make the parts first and point them at
     // the holders once those exist.
     for (int i = 1; i <= 4; ++i) {
-        const PartSpec& spec = lay.parts[size_t(i)];
+        const PartPlan& plan = lay.parts[size_t(i)];
         SceneObject& part = addPart(e, root, kComponentNames[i], model.make, i, nullptr, false);
-        frame.place(part, {spec.centre.x, spec.centre.y, partRestHeight(spec)});
-        if (model.componentScrews[i]) addComponentScrews(e, part, spec, false);
+        frame.place(part, {plan.centre.x, plan.centre.y, partRestHeight(plan)});
+        if (model.componentScrews[i]) addComponentScrews(e, part, plan, false);
         parts[size_t(i)] = &part;
     }
 
@@ -598,11 +598,11 @@ void buildPhone(fb::Engine& e, SceneObject& root, const PhoneModel& model) {
     SceneObject& triggers = node(e, "Install Triggers", &root);
     node(e, "Unused", &triggers).setActive(false);
     for (int i = 1; i <= 4; ++i) {
-        const PartSpec& spec = lay.parts[size_t(i)];
+        const PartPlan& plan = lay.parts[size_t(i)];
         SceneObject& t = node(e, std::string("Slot ") + kComponentNames[i], &triggers);
-        frame.place(t, {spec.centre.x, spec.centre.y, partRestHeight(spec)});
+        frame.place(t, {plan.centre.x, plan.centre.y, partRestHeight(plan)});
         t.setTag("NewPos");
-        addBox(t, {0, 0, 0.01f}, {spec.size.x, spec.size.y, 0.04f}, true, false);
+        addBox(t, {0, 0, 0.01f}, {plan.size.x, plan.size.y, 0.04f}, true, false);
         t.setActive(false);
     }
 
@@ -625,13 +625,13 @@ void buildPhone(fb::Engine& e, SceneObject& root, const PhoneModel& model) {
     SceneObject& installPlaces = node(e, "Install Places", &root);
     SceneObject& coverPlaces = node(e, "Cover Places", &root);
     for (int i = 1; i <= 4; ++i) {
-        const PartSpec& spec = lay.parts[size_t(i)];
+        const PartPlan& plan = lay.parts[size_t(i)];
         SceneObject& fresh = addPart(e, newParts, std::string("New ") + kComponentNames[i], model.make, i,
                                      &installPlaces, true);
         const float floor = layout::kTrayCentre.y + 0.0022f;
-        frame.place(fresh, layout::backUpFromWorld({layout::kTrayCentre.x, floor + spec.size.z * 0.5f,
+        frame.place(fresh, layout::backUpFromWorld({layout::kTrayCentre.x, floor + plan.size.z * 0.5f,
                                                     layout::kTrayCentre.z + 0.012f}));
-        if (model.componentScrews[i]) addComponentScrews(e, fresh, spec, true);
+        if (model.componentScrews[i]) addComponentScrews(e, fresh, plan, true);
         // A new part's screws wait out of sight until the part is in and each one's turn comes.
         for (int c = 0; c < fresh.childCount(); ++c) fresh.child(c)->setActive(false);
         fresh.setActive(false);
@@ -640,9 +640,9 @@ void buildPhone(fb::Engine& e, SceneObject& root, const PhoneModel& model) {
     // --- 14: the install places (where each new part goes) and the adhesive target
     node(e, "Unused", &installPlaces).setActive(false);
     for (int i = 1; i <= 4; ++i) {
-        const PartSpec& spec = lay.parts[size_t(i)];
+        const PartPlan& plan = lay.parts[size_t(i)];
         SceneObject& place = node(e, std::string("Place ") + kComponentNames[i], &installPlaces);
-        frame.place(place, {spec.centre.x, spec.centre.y, partRestHeight(spec)});
+        frame.place(place, {plan.centre.x, plan.centre.y, partRestHeight(plan)});
     }
     SceneObject& glueTarget = node(e, "Adhesive Target", &installPlaces);
     frame.place(glueTarget, kSheetPlace);

@@ -55,21 +55,21 @@ std::mutex& cacheMutex() {
 
 }  // namespace
 
-fb::MaterialRef makeMaterial(std::string name, const MaterialSpec& spec) {
-    auto m = std::make_shared<fb::Material>(std::move(name), spec.color, spec.texture);
-    m->glossiness = spec.gloss;
-    m->unlit = spec.unlit;
-    m->transparent = spec.transparent;
-    m->textureScale = spec.textureScale;
+fb::MaterialRef makeMaterial(std::string name, const MaterialLook& look) {
+    auto m = std::make_shared<fb::Material>(std::move(name), look.color, look.texture);
+    m->glossiness = look.gloss;
+    m->unlit = look.unlit;
+    m->transparent = look.transparent;
+    m->textureScale = look.textureScale;
     return m;
 }
 
-fb::MaterialRef cachedMaterial(std::string_view key, const MaterialSpec& spec) {
+fb::MaterialRef cachedMaterial(std::string_view key, const MaterialLook& look) {
     static std::map<std::string, fb::MaterialRef, std::less<>> cache;
     std::lock_guard<std::mutex> lock(cacheMutex());
     auto it = cache.find(key);
     if (it != cache.end()) return it->second;
-    fb::MaterialRef m = makeMaterial(std::string(key), spec);
+    fb::MaterialRef m = makeMaterial(std::string(key), look);
     cache.emplace(std::string(key), m);
     return m;
 }

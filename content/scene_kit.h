@@ -64,7 +64,7 @@ fb::BoxCollider& addBox(fb::SceneObject& o, fb::Vec3 center, fb::Vec3 size, bool
 
 // --- shared materials and meshes
 
-struct MaterialSpec {
+struct MaterialLook {
     fb::Color color = fb::Color::white();
     fb::TextureRef texture;
     float gloss = 0.3f;
@@ -72,12 +72,12 @@ struct MaterialSpec {
     bool transparent = false;
     fb::Vec2 textureScale{1, 1};
 };
-fb::MaterialRef makeMaterial(std::string name, const MaterialSpec& spec);
-// One material per key for the run of the process, made by `spec` on first use.
-fb::MaterialRef cachedMaterial(std::string_view key, const MaterialSpec& spec);
+fb::MaterialRef makeMaterial(std::string name, const MaterialLook& look);
+// One material per key for the run of the process, made from `look` on first use.
+fb::MaterialRef cachedMaterial(std::string_view key, const MaterialLook& look);
 // A material of this object's own, for renderers whose colour game code fades directly.
-inline fb::MaterialRef freshMaterial(std::string name, const MaterialSpec& spec) {
-    return makeMaterial(std::move(name), spec);
+inline fb::MaterialRef freshMaterial(std::string name, const MaterialLook& look) {
+    return makeMaterial(std::move(name), look);
 }
 // One mesh per key for the run of the process, made by `make` on first use.
 fb::MeshRef cachedMesh(std::string_view key, const std::function<fb::MeshRef()>& make);
