@@ -35,8 +35,8 @@ void bind(fb::Button& b, GameManager& gm, F f) {
     });
 }
 
-// Sprites over whole kit textures, made once.
-const fb::SpriteRef& textureSprite(const fb::TextureRef& texture) {
+// Sprites over whole kit textures, made once (scenes are built on the main thread only).
+fb::SpriteRef textureSprite(const fb::TextureRef& texture) {
     static std::vector<std::pair<fb::TextureRef, fb::SpriteRef>> made;
     for (const auto& [t, s] : made)
         if (t == texture) return s;
