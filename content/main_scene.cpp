@@ -151,7 +151,7 @@ void buildRoom(fb::Engine& e) {
     meshNode(e, "Hand", &room, k.meshes().box, colour("workshop.ink", ink::text), {0.995f, 1.25f, -2.408f},
              {0, 0, 90}, {0.006f, 0.035f, 0.004f});
     // Odds and ends at the back of the bench, at the top of the work view.
-    meshNode(e, "Parts Bowl", &room, k.meshes().bowl, tools, {0.42f, L::kBenchTop, -2.32f}, {0, 0, 0},
+    meshNode(e, "Parts Bowl", &room, k.meshes().bowl, tools, {0.38f, L::kBenchTop, -2.30f}, {0, 0, 0},
              Vec3(0.1f));
     const fb::MeshRef mug = cachedMesh("workshop.mug", [] {
         MeshBuilder mb;
@@ -161,7 +161,7 @@ void buildRoom(fb::Engine& e) {
         mb.append(cylinderParts(0.024f, 0.002f, 20).paint(Swatch::Wood), at({0, 0.072f, 0}));
         return mb.build("workshop.mug");
     });
-    meshNode(e, "Mug", &room, mug, tools, {0.515f, L::kBenchTop, -2.39f}, {0, 30, 0});
+    meshNode(e, "Mug", &room, mug, tools, {0.47f, L::kBenchTop, -2.39f}, {0, 30, 0});
     const fb::MeshRef boxes = cachedMesh("workshop.boxes", [] {
         MeshBuilder mb;
         mb.append(boxParts({0.09f, 0.03f, 0.16f}).paint(Swatch::Blue), at({0, 0.015f, 0}));
@@ -172,7 +172,7 @@ void buildRoom(fb::Engine& e) {
                   at({0.004f, 0.067f, 0.003f}, {0, 8, 0}));
         return mb.build("workshop.boxes");
     });
-    meshNode(e, "Phone Boxes", &room, boxes, tools, {0.80f, L::kBenchTop, -2.38f}, {0, -12, 0});
+    meshNode(e, "Phone Boxes", &room, boxes, tools, {0.86f, L::kBenchTop, -2.38f}, {0, -12, 0});
     const fb::MeshRef tape = cachedMesh("workshop.tape", [] {
         MeshBuilder mb;
         mb.append(cylinderParts(0.026f, 0.018f, 24).paint(Swatch::Yellow), at({0, 0.009f, 0}));

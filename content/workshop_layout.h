@@ -27,7 +27,9 @@ inline constexpr fb::Vec3 kScreenUpEuler{90, 180, 0};  // poses 3 and 4
 inline constexpr fb::Vec3 kEndPosition{0.65f, 1.027f, -1.87f};
 inline constexpr fb::Vec3 kEndEuler{0, 180, 0};
 
-// Camera poses (children of CameraAnimations.cameraPositions, by index).
+// Camera poses (children of CameraAnimations.cameraPositions, by index). In a repair the back cover
+// is set aside and later waits 0.15 beside its place for the player to bring it back; the work and
+// overview poses stand far enough back for that place to stay on the portrait screen.
 struct CameraPose {
     fb::Vec3 position;
     fb::Vec3 euler;
@@ -35,11 +37,11 @@ struct CameraPose {
 // 0: repair with bottom screws, close on the bottom end of the phone.
 inline constexpr CameraPose kCameraBottomScrews{{0.65f, 1.17f, -1.72f}, {58, 180, 0}};
 // 1: protector start and the screw steps: steeper, up to z = -2.35 beyond the phone's far end.
-inline constexpr CameraPose kCameraOverview{{0.65f, 1.45f, -1.62f}, {56, 180, 0}};
+inline constexpr CameraPose kCameraOverview{{0.65f, 1.56f, -1.48f}, {54, 180, 0}};
 // 3: the standing phone from the front (the repair end view uses the same place).
 inline constexpr CameraPose kCameraFront{{0.65f, 1.01f, -1.45f}, {0, 180, 0}};
 // 4: start of the spray and cleaning jobs and of a repair without bottom screws.
-inline constexpr CameraPose kCameraWork{{0.65f, 1.28f, -1.57f}, {43, 180, 0}};
+inline constexpr CameraPose kCameraWork{{0.65f, 1.455f, -1.405f}, {45, 180, 0}};
 
 // Beside the phone (world). Screen left is world +x.
 inline constexpr fb::Vec3 kTrayCentre{0.728f, kBenchTop, -1.90f};   // parts tray, screen left

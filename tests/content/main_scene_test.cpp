@@ -276,6 +276,47 @@ TEST_F(MainScene, TheRepairBenchAndTheHintStartHiddenAndTagged) {
     EXPECT_TRUE(protector->protectorImage && protector->newProtectorPosition && protector->completionPoint);
 }
 
+TEST_F(MainScene, WhatTheRepairAsksThePlayerToReachIsOnScreenInTheViewsThatShowIt) {
+    fb::Camera* cam = fb::Camera::main();
+    SceneObject* poses = on<fixbench::CameraAnimations>(&cam->object())->cameraPositions.get();
+    const Vec3 w = L::kWorkPosition;
+    const Vec3 lifted{0, 0.0125f, 0};
+    // The back cover comes back 0.15 to either side of its place and waits there to be dragged.
+    const Vec3 recallLeft = w + lifted + Vec3(0.15f, 0, 0), recallRight = w + lifted - Vec3(0.15f, 0, 0);
+    struct View {
+        int pose;
+        const char* why;
+        std::vector<Vec3> points;
+    };
+    const View views[] = {
+        {4,
+         "work view (spray, cleaning, repair without bottom screws)",
+         {w, L::kCoverZoneLeft, L::kCoverZoneRight, boxBounds(*gm->binCollider).center(), L::kTrayCentre,
+          L::kPresentationPoint + Vec3(0, 0.05f, 0), recallLeft, recallRight}},
+        {1,
+         "overview (protector, screw steps)",
+         {w, L::kCoverZoneLeft, L::kCoverZoneRight, boxBounds(*gm->binCollider).center(), L::kTrayCentre,
+          recallLeft, recallRight, Vec3(w.x, w.y, -2.3f)}},
+        {0,
+         "bottom screws",
+         {L::worldFromBackUp({0.011f, -0.0685f, 0.008f}), L::worldFromBackUp({-0.011f, -0.0685f, 0.008f})}},
+        {3,
+         "front view of the standing phone",
+         {L::kEndPosition + Vec3(0, 0.074f, 0), L::kEndPosition - Vec3(0, 0.074f, 0)}},
+    };
+    for (const View& v : views) {
+        SceneObject* pose = poses->child(v.pose);
+        cam->object().setPosition(pose->position());
+        cam->object().setRotation(pose->rotation());
+        for (size_t i = 0; i < v.points.size(); ++i) {
+            const Vec3 s = cam->worldToScreenPoint(v.points[i]);
+            EXPECT_TRUE(s.z > 0 && s.x > 0 && s.x < float(e().screenWidth()) && s.y > 0 &&
+                        s.y < float(e().screenHeight()))
+                << v.why << ": point " << i << " at screen (" << s.x << ", " << s.y << ")";
+        }
+    }
+}
+
 // --- the tool rack
 
 TEST_F(MainScene, ToolRackHoldsElevenToolsAndThePresentationPoint) {
