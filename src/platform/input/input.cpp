@@ -239,6 +239,7 @@ bool Input::apply(InputEvent e) {
                 primary_ = e.finger;
                 down_ = held_ = true;
                 position_ = e.position;
+                pressPosition_ = e.position;
             }
             fingers_.push_back({e.finger, e.position, e.position, true, false, false});
             return true;

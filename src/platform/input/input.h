@@ -57,6 +57,9 @@ class Input {
     // Screen pixels, origin at the lower left. Kept after a release; the mouse moves it while no
     // button is down.
     Vec2 pointerPosition() const { return position_; }
+    // Where the primary pointer went down: the press point even when it moved again before the
+    // frame read it (a press and a move in one frame). What a press lands on is decided here.
+    Vec2 pointerPressPosition() const { return pressPosition_; }
     // Movement of `pointerPosition` since the previous frame.
     Vec2 pointerDelta() const { return position_ - framePosition_; }
 
@@ -104,6 +107,7 @@ class Input {
     bool down_ = false;
     bool held_ = false;
     bool up_ = false;
+    Vec2 pressPosition_{0, 0};
     Vec2 position_{0, 0};
     Vec2 framePosition_{0, 0};
     bool warnedNonFinite_ = false;

@@ -62,7 +62,7 @@ void PointerRouter::release() {
 
 void PointerRouter::dispatch() {
     Input& in = engine_.input();
-    Vec2 at = in.pointerPosition();
+    Vec2 at = in.pointerDown() ? in.pointerPressPosition() : in.pointerPosition();
 
     if (in.pointerDown()) {
         // The input never starts a press without ending the last one; a source swapped mid-press

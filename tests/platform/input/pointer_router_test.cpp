@@ -63,6 +63,21 @@ TEST_F(PointerRouting, PressDragsEveryHeldFrameAndReleasesToTheSameObjectWhereve
     EXPECT_EQ(e().pointer().pressedObject(), nullptr);
 }
 
+TEST_F(PointerRouting, APressIsRoutedWhereItHappenedEvenWhenThePointerMovedOnInTheSameFrame) {
+    // A quick drag: the press and its first move arrive between the same two frames.
+    auto& a = boxAt(e(), "a", {0, 0, 0});
+    a.addComponent<Recorder>(log, "a");
+    auto& b = boxAt(e(), "b", {4, 0, 0});
+    b.addComponent<Recorder>(log, "b");
+    script->press(2, screenOf(a));
+    script->move(2, screenOf(b));
+    script->release(4, screenOf(b));
+    runTo(5);
+    EXPECT_EQ(countOf(log, "a.down"), 1);
+    EXPECT_EQ(countOf(log, "a.up"), 1);
+    EXPECT_EQ(countOf(log, "b.down"), 0);
+}
+
 TEST_F(PointerRouting, PressOnNothingDeliversNothingEvenOverAColliderLater) {
     auto& a = boxAt(e(), "a", {0, 0, 0});
     a.addComponent<Recorder>(log, "a");
