@@ -199,6 +199,12 @@ void Autoplayer::update() {
     fb::Engine& e = engine();
     const double now = e.time().time;
     if (!script().idle() || now < busyUntil_) return;
+    if (pendingGuidedCompletion_) {
+        // The Next press has landed: that guided level is done.
+        pendingGuidedCompletion_ = false;
+        completeLevel("disassembly", "disassembly", -1);
+        if (finished()) return;
+    }
     bool acted = false;
     if (GameManager* gm = GameManager::current.get())
         acted = actOnWorkshop(*gm);
@@ -256,13 +262,14 @@ bool Autoplayer::actOnWorkshop(GameManager& gm) {
 
 bool Autoplayer::actOnDisassembly() {
     fb::Engine& e = engine();
+    if (completedScene_ == e.sceneLoadCount()) return false;  // Next pressed; the next level loads
     // Until the guided levels exist the scene holds one panel with its Next button.
     for (int i = 0; i < e.activeScene().rootCount(); ++i) {
         if (SceneObject* button = findButton(e.activeScene().root(i))) {
             if (levelScene_ != e.sceneLoadCount()) noteLevelStart(nullptr);
             tapUi(button);
             completedScene_ = e.sceneLoadCount();
-            completeLevel("disassembly", "disassembly", -1);
+            pendingGuidedCompletion_ = true;
             wait(1.0);
             return true;
         }

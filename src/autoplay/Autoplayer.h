@@ -95,6 +95,7 @@ class Autoplayer : public fb::Component {
     uint64_t levelScene_ = 0;  // scene load in which the current level started
     uint64_t completedScene_ = 0;
     double levelStart_ = 0;
+    bool pendingGuidedCompletion_ = false;  // the guided level's Next press is on its way
     std::unique_ptr<JobStrategy> repair_;
 };
 

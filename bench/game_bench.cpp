@@ -1,0 +1,119 @@
+// The game's own figures, headless: a main-scene reload, a whole repair level played by the
+// built-in player (how much faster than real time), and the cost of the busiest frames of that
+// level (screws flying to the box, the hint moving, the camera tweening).
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <vector>
+
+#include "autoplay/Autoplayer.h"
+#include "content/assets/asset_kit.h"
+#include "content/game_scenes.h"
+#include "platform/core/engine.h"
+#include "workshop/GameManager.h"
+#include "workshop/GlobalValues.h"
+
+namespace {
+
+constexpr float kStep = 1.0f / 60.0f;
+
+using Clock = std::chrono::steady_clock;
+
+std::unique_ptr<fb::Engine> freshRun(uint64_t seed, int job, int phone) {
+    fixbench::GlobalValues::resetForNewRun();
+    fixbench::GameManager::phoneTemplateQueue.clear();
+    fb::EngineConfig config;
+    config.seed = seed;
+    auto engine = std::make_unique<fb::Engine>(config);
+    content::registerGameScenes(*engine);
+    fixbench::GameManager::requestedJob = job;
+    fixbench::GameManager::requestedPhone = phone;
+    return engine;
+}
+
+// Build the main scene, instantiate the level's phone (a level that starts at once) and run the
+// first frame: what every Next, restart and skip costs before the player sees the new level.
+void BM_MainSceneReload(benchmark::State& state) {
+    content::AssetKit::get();  // built once per run of the app, before the first scene
+    auto engine = freshRun(1, -1, -1);
+    fixbench::GlobalValues::playCount = 1;
+    engine->loadSceneNow(0);
+    engine->frame(kStep);
+    for (auto _ : state) {
+        fixbench::GlobalValues::isRestart = true;  // the same phone and job each time
+        engine->loadSceneNow(0);
+        engine->frame(kStep);
+        benchmark::DoNotOptimize(fixbench::GameManager::current.get());
+    }
+}
+BENCHMARK(BM_MainSceneReload)->Unit(benchmark::kMillisecond);
+
+struct LevelRun {
+    double gameSeconds = 0;
+    double wallSeconds = 0;
+    std::vector<double> frameMicros;
+    bool completed = false;
+};
+
+LevelRun playRepairLevel(uint64_t seed, int phone) {
+    LevelRun run;
+    auto engine = freshRun(seed, 2, phone);
+    fb::SceneObject& host = engine->createObject("Autoplayer");
+    auto& player = host.addComponent<fixbench::Autoplayer>();
+    player.levelsToPlay = 1;
+    engine->loadSceneNow(0);
+    const auto start = Clock::now();
+    const double game0 = engine->time().time;
+    for (int i = 0; i < 60 * 300 && !player.finished(); ++i) {
+        const auto t0 = Clock::now();
+        engine->frame(kStep);
+        run.frameMicros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+    }
+    run.wallSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+    run.gameSeconds = engine->time().time - game0;
+    run.completed = player.finished();
+    return run;
+}
+
+// A whole repair level (phone 2: bottom screws, and a damaged part that may have screws), ticket to
+// completion panel, as fast as the machine runs it.
+void BM_HeadlessRepairLevel(benchmark::State& state) {
+    content::AssetKit::get();
+    double game = 0, wall = 0;
+    int completed = 0;
+    for (auto _ : state) {
+        LevelRun run = playRepairLevel(uint64_t(state.iterations() % 7 + 2), 2);
+        game += run.gameSeconds;
+        wall += run.wallSeconds;
+        completed += run.completed;
+    }
+    state.counters["times_real_time"] = benchmark::Counter(wall > 0 ? game / wall : 0);
+    state.counters["game_seconds"] = benchmark::Counter(game / double(state.iterations()));
+    state.counters["completed"] = benchmark::Counter(double(completed) / double(state.iterations()));
+}
+BENCHMARK(BM_HeadlessRepairLevel)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The frames of a repair level with screws (screws flying to and from the box, the hint moving,
+// the camera tweening): the slowest frame, and the 99th percentile.
+void BM_RepairLevelFrames(benchmark::State& state) {
+    content::AssetKit::get();
+    std::vector<double> all;
+    for (auto _ : state) {
+        LevelRun run = playRepairLevel(3, 1);
+        all.insert(all.end(), run.frameMicros.begin(), run.frameMicros.end());
+    }
+    std::sort(all.begin(), all.end());
+    if (all.empty()) return;
+    state.counters["frames"] = benchmark::Counter(double(all.size()));
+    state.counters["median_frame_us"] = benchmark::Counter(all[all.size() / 2]);
+    state.counters["p99_frame_us"] = benchmark::Counter(all[std::min(all.size() - 1, all.size() * 99 / 100)]);
+    state.counters["max_frame_us"] = benchmark::Counter(all.back());
+}
+BENCHMARK(BM_RepairLevelFrames)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,72 @@
+// The built-in player plays through the pointer path only: a repair on every phone, and a fresh
+// install's road from the title through the guided levels to the workshop.
+
+#include "autoplay/Autoplayer.h"
+#include "support/game_fixture.h"
+
+namespace {
+
+using fbtest::GameTest;
+using fixbench::Autoplayer;
+using fixbench::GameManager;
+using fixbench::GlobalValues;
+
+class Autoplay : public GameTest {
+  protected:
+    Autoplayer* startPlayer(fb::Engine& en, int levels) {
+        auto& p = en.createObject("Autoplayer").addComponent<Autoplayer>();
+        p.levelsToPlay = levels;
+        p.onLevelComplete = [this](const fixbench::LevelRecord& r) { records.push_back(r); };
+        return &p;
+    }
+    // Runs until the player has played its levels, or `limit` seconds of game time.
+    bool playUntilFinished(fb::Ref<Autoplayer> player, float limit) {
+        for (int i = 0; i < int(limit * 60) && player && !player->finished(); ++i) frames(1);
+        return player && player->finished();
+    }
+    std::vector<fixbench::LevelRecord> records;
+};
+
+TEST_F(Autoplay, FinishesARepairOnEveryPhone) {
+    // Phones 1 to 4 have bottom cover screws, the others none; some parts have screws and some
+    // not: every combination is met on the way. Phone 0's repair is chosen again on another phone.
+    for (int phone = 0; phone <= 14; ++phone) {
+        SCOPED_TRACE(testing::Message() << "phone " << phone);
+        records.clear();
+        fb::Ref<Autoplayer> player;
+        launch(0, [&](fb::Engine& en) {
+            en.settings().setInt("CurrentLvlNo", 3);
+            GameManager::requestedJob = 2;
+            GameManager::requestedPhone = phone;
+            player = startPlayer(en, 1);
+        });
+        ASSERT_TRUE(playUntilFinished(player, 120.0f));
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(records[0].job, "repair");
+        if (phone != 0) {
+            EXPECT_EQ(records[0].phone, phone);
+        }
+        EXPECT_TRUE(gm()->LvlCompletePnl->activeInHierarchy());
+        EXPECT_FALSE(player->stuck());
+        auto ev = events();
+        ASSERT_GE(ev.size(), 2u);
+        EXPECT_EQ(ev.front(), "Fixbench:Level_Start:3");
+        EXPECT_EQ(ev.back(), "Fixbench:Level Complete:3");
+        EXPECT_EQ(GlobalValues::CurrentLvlNo(), 4);
+    }
+}
+
+TEST_F(Autoplay, AFreshInstallGoesFromTheTitleThroughTheGuidedLevelsToTheWorkshop) {
+    fb::Ref<Autoplayer> player;
+    launch(0, [&](fb::Engine& en) { player = startPlayer(en, 3); });
+    ASSERT_TRUE(playUntilFinished(player, 60.0f));
+    ASSERT_EQ(records.size(), 3u);
+    for (auto& r : records) EXPECT_EQ(r.scene, "disassembly");
+    EXPECT_EQ(GlobalValues::CurrentLvlNo(), 3);
+    // After the third guided level the main scene is back, and the next Play starts a workshop job.
+    seconds(2.0f);
+    ASSERT_NE(gm(), nullptr);
+    EXPECT_EQ(e().activeScene().index(), 0);
+}
+
+}  // namespace
