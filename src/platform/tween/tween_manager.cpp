@@ -813,6 +813,7 @@ void TweenManager::start(uint32_t slot) {
             case RotateMode::AddLocal:
             case RotateMode::AddWorld:
                 t.a = fromQuat(current);
+                t.c = Vec4(0.0f);  // the share of the turn applied so far
                 if (t.badEnd) t.b = Vec4(0.0f);
                 break;
         }
@@ -865,12 +866,22 @@ void TweenManager::start(uint32_t slot) {
             case RotateMode::Euler:
                 q = quatFromEuler(glm::mix(Vec3(t.a), Vec3(t.b), s));
                 break;
-            case RotateMode::AddLocal:
-                q = toQuat(t.a) * quatFromEuler(Vec3(t.b) * s);
+            // An added turn is applied as the step from the share already applied, on top of the
+            // rotation the target has now: it adds to what other motion does to the same object
+            // (a spin started while a turn to a pose still runs keeps the pose), and alone it
+            // lands exactly on start times the whole turn.
+            case RotateMode::AddLocal: {
+                Quat step = glm::inverse(quatFromEuler(Vec3(t.b) * t.c.x)) * quatFromEuler(Vec3(t.b) * s);
+                q = glm::normalize(toQuat(read(slot)) * step);
+                t.c.x = s;
                 break;
-            case RotateMode::AddWorld:
-                q = quatFromEuler(Vec3(t.b) * s) * toQuat(t.a);
+            }
+            case RotateMode::AddWorld: {
+                Quat step = quatFromEuler(Vec3(t.b) * s) * glm::inverse(quatFromEuler(Vec3(t.b) * t.c.x));
+                q = glm::normalize(step * toQuat(read(slot)));
+                t.c.x = s;
                 break;
+            }
         }
         write(slot, fromQuat(q));
         return e;

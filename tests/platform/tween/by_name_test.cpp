@@ -206,6 +206,24 @@ TEST_F(ByName, RotateByTurnsPastAFullTurnAndRotateToTakesTheShortWay) {
     EXPECT_TRUE(tween::isTweening(spin));
 }
 
+TEST_F(ByName, AnAddedTurnAddsToAnotherTurnRunningOnTheSameObject) {
+    // A spin about the object's own Y axis that starts while a turn to a pose is still running
+    // ends up spinning about the pose's Y axis: the pose is kept, not the tilt the spin started at.
+    auto& o = e().createObject("phone");
+    o.setEulerAngles({90, 0, 0});  // lying down; the pose stands it up
+    const fb::Quat pose = fb::quatFromEuler({0, 180, 0});
+    tw::rotateQuaternion(o, pose, 2.0f).ease(Ease::InCubic);
+    seconds(1.5f);
+    tween::rotateBy(
+        o, {0, 360, 0},
+        tween::Args{.time = 3.0f, .ease = Ease::Linear, .loop = tween::Loop::Loop, .isLocal = true});
+    seconds(2.5f);  // 4 s in: the turn is over, the spin has gone 2.5 s of its 3 s
+    // The spin's axis is the pose's up axis: the object's up stays the world's up.
+    EXPECT_NEAR(glm::dot(o.up(), fb::kUp), 1.0f, 1e-3f);
+    seconds(3.0f);
+    EXPECT_NEAR(glm::dot(o.up(), fb::kUp), 1.0f, 1e-3f);
+}
+
 TEST_F(ByName, LocalMovesAndScaleFrom) {
     auto& parent = object("parent");
     parent.setPosition({100, 0, 0});
