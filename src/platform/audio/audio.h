@@ -69,7 +69,7 @@ class SilentAudioBackend : public AudioBackend {
 
 // One sound of the scene: `play` plays the clip from the start (a playing source restarts), `stop`
 // ends it. Only a source that is active and enabled plays.
-class AudioSource : public Component {
+class AudioSource final : public Component {
   public:
     AudioClipRef clip;
     bool loop = false;

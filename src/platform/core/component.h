@@ -105,12 +105,15 @@ class Component : public Object {
     void stopAllRoutines();
 
     uint16_t callbackFlags() const { return flags_; }
+    // The exact class the component was added as (see typeKeyOf).
+    const void* typeKey() const { return typeKey_; }
 
   private:
     friend class SceneObject;
     friend class Engine;
 
     SceneObject* owner_ = nullptr;
+    const void* typeKey_ = nullptr;
     uint16_t flags_ = 0;
     bool enabled_ = true;
     bool awoken_ = false;
@@ -123,6 +126,14 @@ class Component : public Object {
     int32_t lateSlot_ = -1;
     int32_t fixedSlot_ = -1;
 };
+
+// A key per component class, to tell a component's exact class without a dynamic cast: for a
+// class marked final, equal keys are the whole question.
+template <class T>
+const void* typeKeyOf() {
+    static const char key = 0;
+    return &key;
+}
 
 // Which per-frame callbacks a component class overrides.
 template <class T>

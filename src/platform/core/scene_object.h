@@ -70,14 +70,23 @@ class SceneObject final : public Object {
     T& addComponent(Args&&... args) {
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *owned;
+        owned->typeKey_ = typeKeyOf<T>();
         attach(std::move(owned), callbackFlagsOf<T>());
         return ref;
+    }
+    // Is `c` a T? Final classes are told by their key alone, others by a dynamic cast.
+    template <class T>
+    static T* as(Component* c) {
+        if constexpr (std::is_final_v<T>)
+            return c->typeKey() == typeKeyOf<T>() ? static_cast<T*>(c) : nullptr;
+        else
+            return dynamic_cast<T*>(c);
     }
     template <class T>
     T* getComponent() const {
         for (auto& c : components_)
             if (!c->destroyed())
-                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+                if (auto* t = as<T>(c.get())) return t;
         return nullptr;
     }
     template <class T>
@@ -85,7 +94,7 @@ class SceneObject final : public Object {
         std::vector<T*> out;
         for (auto& c : components_)
             if (!c->destroyed())
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+                if (auto* t = as<T>(c.get())) out.push_back(t);
         return out;
     }
     // The first component of type T on this object or below it, depth first in child order.
@@ -164,7 +173,7 @@ class SceneObject final : public Object {
         if (!includeInactive && !activeInHierarchy_) return;
         for (auto& c : components_)
             if (!c->destroyed())
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+                if (auto* t = as<T>(c.get())) out.push_back(t);
         for (auto& ch : children_) ch->collect<T>(out, includeInactive);
     }
 

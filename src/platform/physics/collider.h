@@ -75,7 +75,7 @@ class Collider : public Component {
 // The world shape of `local` under the collider's object's current pose.
 WorldShape worldShapeOf(const Collider& collider, const Collider::LocalShape& local);
 
-class BoxCollider : public Collider {
+class BoxCollider final : public Collider {
   public:
     Vec3 center{0, 0, 0};
     Vec3 size{1, 1, 1};
@@ -86,7 +86,7 @@ class BoxCollider : public Collider {
 // A box from the local bounds of a mesh: `mesh` when set, otherwise the mesh of the object's
 // `MeshRenderer`. The bounds are the mesh's stored `bounds` (call `recalculateBounds` after
 // building a mesh).
-class MeshCollider : public Collider {
+class MeshCollider final : public Collider {
   public:
     MeshRef mesh;
     bool is2D() const override { return false; }
@@ -99,14 +99,14 @@ class Collider2D : public Collider {
     bool is2D() const override { return true; }
 };
 
-class BoxCollider2D : public Collider2D {
+class BoxCollider2D final : public Collider2D {
   public:
     Vec2 size{1, 1};
     LocalShape localShape() const override;
 };
 
 // The radius is scaled by the larger of the object's world X and Y scale.
-class CircleCollider2D : public Collider2D {
+class CircleCollider2D final : public Collider2D {
   public:
     float radius = 0.5f;
     LocalShape localShape() const override;
@@ -117,7 +117,7 @@ class CircleCollider2D : public Collider2D {
 // solid colliders would start to penetrate a solid collider of another object, and is placed there
 // touching it; it falls out of anything it already overlaps. A body whose colliders are all
 // triggers, or that has none, is stopped by nothing. No rotation, no bounce, no mass.
-class Rigidbody : public Component {
+class Rigidbody final : public Component {
   public:
     bool useGravity = true;
     bool isKinematic = false;

@@ -15,7 +15,7 @@
 
 namespace fb {
 
-class Camera : public Component {
+class Camera final : public Component {
   public:
     float fieldOfView = 60.0f;  // vertical, degrees; kept within (0, 180) when used
     float nearClipPlane = 0.3f;

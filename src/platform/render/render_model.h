@@ -31,7 +31,7 @@ using MaterialRef = std::shared_ptr<Material>;
 
 // A mesh with one material per sub-mesh (this model draws every material over the whole mesh's
 // triangles when there are several: the extras act as overlays).
-class MeshRenderer : public Component {
+class MeshRenderer final : public Component {
   public:
     MeshRef mesh;
     // Materials as assigned (possibly shared between objects).
@@ -58,7 +58,7 @@ class MeshRenderer : public Component {
     std::vector<MaterialRef> instances_;
 };
 
-class SpriteRenderer : public Component {
+class SpriteRenderer final : public Component {
   public:
     SpriteRef sprite;
     Color color = Color::white();
@@ -70,7 +70,7 @@ class SpriteRenderer : public Component {
     Vec2 size() const;
 };
 
-class DirectionalLight : public Component {
+class DirectionalLight final : public Component {
   public:
     Color color{1.0f, 0.98f, 0.94f, 1.0f};
     float intensity = 1.0f;
@@ -80,7 +80,7 @@ class DirectionalLight : public Component {
 };
 
 // A world-space polyline (a wire, a pattern-lock stroke).
-class LineRenderer : public Component {
+class LineRenderer final : public Component {
   public:
     std::vector<Vec3> positions;
     float startWidth = 0.05f;
@@ -97,7 +97,7 @@ class LineRenderer : public Component {
 };
 
 // An outline drawn around the object's meshes when enabled (a highlight).
-class Outline : public Component {
+class Outline final : public Component {
   public:
     Color color{1.0f, 0.85f, 0.1f, 1.0f};
     float width = 4.0f;  // pixels
@@ -113,7 +113,7 @@ class Outline : public Component {
 // one seed are the same run and a change of effects does not shift the game's own random draws.
 // Deactivating the object (or disabling the system) stops it and clears its particles; enabling
 // it again plays it when `playOnAwake` is set.
-class ParticleSystem : public Component {
+class ParticleSystem final : public Component {
   public:
     struct Particle {
         Vec3 position;

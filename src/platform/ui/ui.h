@@ -50,7 +50,7 @@ class SceneObject;
 class Engine;
 class Camera;
 
-class Canvas : public Component {
+class Canvas final : public Component {
   public:
     enum class RenderMode { ScreenSpaceOverlay, WorldSpace };
     RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
@@ -81,7 +81,7 @@ class Canvas : public Component {
     Vec3 placedPosition_{0, 0, 0}, placedScale_{1, 1, 1};
 };
 
-class RectTransform : public Component {
+class RectTransform final : public Component {
   public:
     Vec2 anchorMin{0.5f, 0.5f};
     Vec2 anchorMax{0.5f, 0.5f};
@@ -152,7 +152,7 @@ class Graphic : public Component {
     bool containsScreenPoint(Vec2 screenPoint) const;
 };
 
-class Image : public Graphic {
+class Image final : public Graphic {
   public:
     enum class Type { Simple, Sliced, Filled };
     enum class FillMethod { Horizontal, Vertical, Radial90, Radial180, Radial360 };
@@ -169,7 +169,7 @@ class Image : public Graphic {
     float cornerRadius = 0.0f;
 };
 
-class RawImage : public Graphic {
+class RawImage final : public Graphic {
   public:
     TextureRef texture;
     // Part of the texture shown, in texture coordinates (x, y, width, height).
@@ -181,7 +181,7 @@ class RawImage : public Graphic {
 // drawn from `spriteAsset[N]` at the height of a line. Tag names are case-insensitive and values
 // may be quoted. A tag that is not one of these, or whose value does not parse, is shown as text; a
 // closing tag with nothing open is dropped. "\n" breaks the line.
-class Text : public Graphic {
+class Text final : public Graphic {
   public:
     enum class Align { TopLeft, Top, TopRight, Left, Center, Right, BottomLeft, Bottom, BottomRight };
     Text() { raycastTarget = false; }
@@ -212,7 +212,7 @@ class Text : public Graphic {
 };
 
 // Multiplies the alpha of everything below; can switch pointer interaction off for it.
-class CanvasGroup : public Component {
+class CanvasGroup final : public Component {
   public:
     float alpha = 1.0f;
     bool interactable = true;
@@ -238,7 +238,7 @@ class UiPointerTarget {
     virtual void onUiClick(const UiPointerEvent&) {}
 };
 
-class Button : public Component, public UiPointerTarget {
+class Button final : public Component, public UiPointerTarget {
   public:
     bool interactable = true;
     // Graphic tinted by the button's state (defaults to a graphic on the same object).
@@ -269,7 +269,7 @@ class Button : public Component, public UiPointerTarget {
 };
 
 // A plain pointer-down handler bound to a function (an event trigger).
-class PointerDownHandler : public Component, public UiPointerTarget {
+class PointerDownHandler final : public Component, public UiPointerTarget {
   public:
     std::function<void(const UiPointerEvent&)> handler;
     void onUiPointerDown(const UiPointerEvent& e) override {
