@@ -1,6 +1,6 @@
-// Figures of the demo scene (`--demo`) as a player gets them, measured on the real `fixbench` executable in
-// a child process (SDL's offscreen driver on Mesa's software renderer unless SDL_VIDEODRIVER names
-// another):
+// Figures of the demo scene (`--demo`), the game's title screen and a repair level as a player gets them,
+// measured on the real `fixbench` executable in a child process (SDL's offscreen driver on Mesa's software
+// renderer unless SDL_VIDEODRIVER names another):
 //
 //   StartToFirstFrame  from just before the process is started to its first frame on screen
 //                      (goal: at most 300 ms)
@@ -52,15 +52,22 @@ struct Figures {
 };
 
 // Runs the game for `frames` frames and reads the figures it wrote.
-Figures runGame(int frames) {
+// What the child plays: the demo scene, the game's title screen (a fresh data folder), or a repair
+// level that the built-in player works through (the busiest thing the game draws).
+enum Scene { kDemo = 0, kTitle = 1, kRepair = 2 };
+
+Figures runGame(int frames, int scene) {
     Figures f;
     const fs::path dir = fs::temp_directory_path() / ("fixbench-bench-" + std::to_string(getpid()));
     fs::create_directories(dir);
     const fs::path statsFile = dir / "stats.json";
     fs::remove(statsFile);
     const std::string exe = executable().string();
-    // The demo scene, whatever scenes the game registers, as fast as it can draw.
-    std::vector<std::string> args = {exe, "--demo", "--frames", std::to_string(frames), "--no-vsync"};
+    // As fast as it can draw.
+    std::vector<std::string> args = {exe, "--frames", std::to_string(frames), "--no-vsync"};
+    if (scene == kDemo) args.push_back("--demo");
+    if (scene == kRepair)
+        for (const char* a : {"--autoplay", "--job", "repair", "--phone", "3"}) args.push_back(a);
     for (std::string extra :
          {std::string("--stats"), statsFile.string(), std::string("--data-dir"), (dir / "data").string()})
         args.push_back(extra);
@@ -104,7 +111,7 @@ void StartToFirstFrame(benchmark::State& state) {
     double worst = 0, sum = 0;
     int n = 0;
     for (auto _ : state) {
-        const Figures f = runGame(1);
+        const Figures f = runGame(1, int(state.range(0)));
         if (!f.ok) {
             state.SkipWithError(f.error.c_str());
             return;
@@ -118,11 +125,16 @@ void StartToFirstFrame(benchmark::State& state) {
     state.counters["mean_ms"] = sum / std::max(1, n);
     state.counters["worst_ms"] = worst;
 }
-BENCHMARK(StartToFirstFrame)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(StartToFirstFrame)
+    ->Arg(kDemo)
+    ->Arg(kTitle)
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 void FrameCost(benchmark::State& state) {
     for (auto _ : state) {
-        const Figures f = runGame(int(state.range(0)));
+        const Figures f = runGame(int(state.range(0)), int(state.range(1)));
         if (!f.ok) {
             state.SkipWithError(f.error.c_str());
             return;
@@ -142,7 +154,13 @@ void FrameCost(benchmark::State& state) {
         state.SetLabel(s["glRenderer"].get<std::string>());
     }
 }
-BENCHMARK(FrameCost)->Arg(330)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(FrameCost)
+    ->Args({330, kDemo})
+    ->Args({330, kTitle})
+    ->Args({600, kRepair})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
