@@ -580,7 +580,7 @@ void GlRenderer::draw(Engine& engine, const ViewportRect& vp, int drawableWidth,
         for (int i = 0; i < o.componentCount(); ++i) {
             Component* c = o.componentAt(i);
             if (!c->isActiveAndEnabled()) continue;
-            if (auto* mr = dynamic_cast<MeshRenderer*>(c)) {
+            if (auto* mr = SceneObject::as<MeshRenderer>(c)) {
                 if (!mr->mesh) continue;
                 bool anyOpaque = false;
                 for (int m = 0; m < mr->materialCount(); ++m) {
@@ -592,17 +592,17 @@ void GlRenderer::draw(Engine& engine, const ViewportRect& vp, int drawableWidth,
                         anyOpaque = true;
                 }
                 if (anyOpaque || mr->materialCount() == 0) opaque.push_back(mr);
-            } else if (auto* sr = dynamic_cast<SpriteRenderer*>(c)) {
+            } else if (auto* sr = SceneObject::as<SpriteRenderer>(c)) {
                 if (sr->sprite)
                     transparent.push_back(
                         {depthOf(o.position()), sr->sortingOrder, Transparent::SpriteItem, sr, 0});
-            } else if (auto* ps = dynamic_cast<ParticleSystem*>(c)) {
+            } else if (auto* ps = SceneObject::as<ParticleSystem>(c)) {
                 if (!ps->particles().empty())
                     transparent.push_back({depthOf(o.position()), 0, Transparent::ParticleItem, ps, 0});
-            } else if (auto* lr = dynamic_cast<LineRenderer*>(c)) {
+            } else if (auto* lr = SceneObject::as<LineRenderer>(c)) {
                 if (lr->positionCount() >= 2)
                     transparent.push_back({depthOf(o.position()), 0, Transparent::LineItem, lr, 0});
-            } else if (auto* dl = dynamic_cast<DirectionalLight*>(c)) {
+            } else if (auto* dl = SceneObject::as<DirectionalLight>(c)) {
                 if (!light) light = dl;
             }
         }
@@ -830,11 +830,11 @@ void GlRenderer::draw(Engine& engine, const ViewportRect& vp, int drawableWidth,
                            glm::translate(Mat4(1.0f), Vec3(-size.x * 0.5f, -size.y * 0.5f, 0)));
         }
         for (Graphic* g : engine.ui().graphicsInDrawOrder(*canvas)) {
-            if (auto* img = dynamic_cast<Image*>(g))
+            if (auto* img = SceneObject::as<Image>(g))
                 drawImage(*img);
-            else if (auto* raw = dynamic_cast<RawImage*>(g))
+            else if (auto* raw = SceneObject::as<RawImage>(g))
                 drawRawImage(*raw);
-            else if (auto* txt = dynamic_cast<Text*>(g))
+            else if (auto* txt = SceneObject::as<Text>(g))
                 drawText(*txt);
         }
     }
