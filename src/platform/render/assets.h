@@ -19,10 +19,11 @@ struct Texture {
     std::vector<uint8_t> rgba;  // width * height * 4 bytes, rows from the top
     bool filterLinear = true;
     bool repeat = false;
-    uint64_t version = 1;       // bump after changing the pixels so backends re-upload
+    uint64_t version = 1;  // bump after changing the pixels so backends re-upload
 
     Texture() = default;
-    Texture(std::string n, int w, int h) : name(std::move(n)), width(w), height(h), rgba(size_t(w) * h * 4, 255) {}
+    Texture(std::string n, int w, int h)
+        : name(std::move(n)), width(w), height(h), rgba(size_t(w) * h * 4, 255) {}
     uint8_t* pixel(int x, int y) { return &rgba[(size_t(y) * width + x) * 4]; }
     const uint8_t* pixel(int x, int y) const { return &rgba[(size_t(y) * width + x) * 4]; }
     void touch() { ++version; }
@@ -39,7 +40,8 @@ struct Sprite {
 };
 using SpriteRef = std::shared_ptr<const Sprite>;
 
-inline SpriteRef spriteFromTexture(const TextureRef& tex, std::string name = {}, float pixelsPerUnit = 100.0f) {
+inline SpriteRef spriteFromTexture(const TextureRef& tex, std::string name = {},
+                                   float pixelsPerUnit = 100.0f) {
     auto s = std::make_shared<Sprite>();
     s->name = name.empty() ? tex->name : std::move(name);
     s->texture = tex;
