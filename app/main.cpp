@@ -23,6 +23,12 @@
 #include "app/window_run.h"
 #endif
 
+#if defined(__SANITIZE_ADDRESS__)
+// In a sanitizer build the window's GL driver and sound libraries keep allocations for the life of
+// the process, which the leak checker cannot tell from ours; an ASAN_OPTIONS setting still wins.
+extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+#endif
+
 namespace {
 
 std::atomic<bool> gStop{false};
