@@ -1,6 +1,8 @@
 #include "content/assets/raster.h"
 
+#include <atomic>
 #include <bit>
+#include <limits>
 
 #include "platform/core/random.h"
 
@@ -10,6 +12,12 @@ namespace scratch {
 namespace {
 thread_local std::vector<std::vector<Vec4>> pool;
 constexpr size_t kPoolBuffers = 12;
+std::atomic<bool> poisoned{false};
+
+// Fills the whole capacity (no reallocation: the size never exceeds it).
+void poison(std::vector<Vec4>& buffer) {
+    buffer.assign(buffer.capacity(), Vec4(std::numeric_limits<float>::quiet_NaN()));
+}
 }  // namespace
 
 std::vector<Vec4> take(size_t pixels) {
@@ -24,12 +32,15 @@ std::vector<Vec4> take(size_t pixels) {
         out = std::move(pool[best]);
         pool.erase(pool.begin() + std::ptrdiff_t(best));
     }
+    // Shrinking assign() leaves what lies past the new size as it was: NaN when poisoned.
+    if (poisoned.load(std::memory_order_relaxed)) poison(out);
     out.assign(pixels, Vec4(0));
     return out;
 }
 
 void give(std::vector<Vec4>&& buffer) {
     if (buffer.capacity() == 0) return;
+    if (poisoned.load(std::memory_order_relaxed)) poison(buffer);
     if (pool.size() == kPoolBuffers) {
         // Keep the larger buffers: they serve more sizes.
         auto smallest = std::min_element(pool.begin(), pool.end(), [](const auto& a, const auto& b) {
@@ -44,6 +55,10 @@ void give(std::vector<Vec4>&& buffer) {
 
 void release() {
     std::vector<std::vector<Vec4>>().swap(pool);
+}
+
+void setPoison(bool on) {
+    poisoned.store(on, std::memory_order_relaxed);
 }
 
 }  // namespace scratch

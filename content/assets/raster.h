@@ -84,6 +84,13 @@ void give(std::vector<Vec4>&& buffer);
 // Frees what this thread's pool holds (the kit calls it when a build is done; a worker thread's pool
 // goes with the thread).
 void release();
+// A pooled buffer stays allocated, so the address sanitizer cannot see a canvas read past its own
+// pixels (into the buffer's spare capacity) or a read of a buffer already given back: either
+// silently passes on an earlier picture's pixels. While poisoning is on (for every thread), buffers
+// are filled with NaN as they are given back and their spare capacity as they are taken, so such a
+// read changes the asset instead. Only the pixels a canvas hands out are cleared, as always. Set
+// it between builds: a build's threads read it as they start.
+void setPoison(bool on);
 }  // namespace scratch
 
 class Canvas {

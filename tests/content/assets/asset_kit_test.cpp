@@ -1,6 +1,7 @@
 // The asset kit as the game uses it: every asset the content asks for by name is there and
 // well-formed (pixels, sprite rectangles, sound samples), unknown names degrade to a visible
-// placeholder, loops join without a click, and two builds hold identical data.
+// placeholder, loops join without a click, and two builds hold identical data, even when every
+// pooled canvas buffer is poisoned.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "content/assets/asset_kit.h"
+#include "content/assets/raster.h"
 
 namespace {
 
@@ -353,10 +355,8 @@ TEST(AssetKitSound, LoopsJoinEndToStartWithoutAClick) {
 
 // ---- determinism --------------------------------------------------------------------------------
 
-TEST(AssetKitDeterminism, TwoBuildsHoldIdenticalDataWhateverTheThreads) {
-    // The shared kit was built with worker threads; this one on the calling thread alone.
-    AssetKit a = AssetKit::build(1);
-    const AssetKit& b = kit();
+// Every asset of `a` holds the same data as its namesake in `b`.
+void expectSameData(const AssetKit& a, const AssetKit& b) {
     ASSERT_EQ(a.meshNames(), b.meshNames());
     ASSERT_EQ(a.textureNames(), b.textureNames());
     ASSERT_EQ(a.spriteNames(), b.spriteNames());
@@ -375,8 +375,32 @@ TEST(AssetKitDeterminism, TwoBuildsHoldIdenticalDataWhateverTheThreads) {
             << n;
     }
     for (const auto& n : a.clipNames()) EXPECT_TRUE(a.findClip(n)->samples == b.findClip(n)->samples) << n;
+}
+
+TEST(AssetKitDeterminism, TwoBuildsHoldIdenticalDataWhateverTheThreads) {
+    // The shared kit was built with worker threads; this one on the calling thread alone.
+    AssetKit a = AssetKit::build(1);
+    const AssetKit& b = kit();
+    expectSameData(a, b);
     // Separate builds share nothing: changing one kit's pixels leaves the other's alone.
     EXPECT_NE(a.textures().dirt, b.textures().dirt);
+}
+
+TEST(AssetKitDeterminism, NoAssetReadsPixelsItsCanvasNeverCleared) {
+    // Canvases reuse pooled buffers, which stay allocated, so a read past a canvas's pixels or of a
+    // buffer already given back passes no sanitizer and silently copies an earlier picture. With the
+    // pool poisoned such a read gives NaN instead, and the kit comes out different from a plain one.
+    const AssetKit& plain = kit();  // built first, unpoisoned
+    struct Poisoned {
+        Poisoned() { content::raster::scratch::setPoison(true); }
+        ~Poisoned() { content::raster::scratch::setPoison(false); }
+    };
+    // One thread puts every canvas through one pool, so buffers are reused the most.
+    AssetKit poisoned = [] {
+        Poisoned on;
+        return AssetKit::build(1);
+    }();
+    expectSameData(poisoned, plain);
 }
 
 }  // namespace
