@@ -161,7 +161,7 @@ void GameManager::start() {
         return;
     }
     if (playBtn) {
-        tw::scale(*playBtn, playBtn->localScale() * 1.15f, 0.5f)
+        tw::scale(*playBtn, Vec3(1.15f), 0.5f)
             .from()
             .ease(Ease::Linear)
             .loops(-1, LoopType::Yoyo);
@@ -938,7 +938,7 @@ void GameManager::PaintingDone() {
 void GameManager::OpenPanel() {
     if (stickerPanel) stickerPanel->setActive(true);
     if (laserBtn)
-        tw::scale(*laserBtn, laserBtn->localScale() * 1.2f, 0.5f)
+        tw::scale(*laserBtn, Vec3(1.2f), 0.5f)
             .from()
             .ease(Ease::Linear)
             .loops(-1, LoopType::Yoyo);
@@ -1063,7 +1063,7 @@ void GameManager::closePanel(SceneObject* panel) {
         disablingSettingsPanel();
         return;
     }
-    tween::scaleTo(*frame, frame->localScale() * 0.7f,
+    tween::scaleTo(*frame, Vec3(0.7f),
                    tween::Args{.time = 0.3f, .ease = Ease::InBack}.onComplete(
                        this, &GameManager::disablingSettingsPanel, "disablingSettingsPanel"));
 }
