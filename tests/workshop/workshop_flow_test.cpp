@@ -383,6 +383,42 @@ TEST_F(Workshop, SwitchesMuteExactlyTheirSourcesAndSurviveARestart) {
     EXPECT_EQ(e().settings().getInt("Sound", 0), 1);
 }
 
+TEST_F(Workshop, TheSettingsPanelRollsDownAndUpAndItsLinksAndToastWork) {
+    launchPastDisassembly(1);
+    closeTicket();
+    fb::SceneObject* panel = gm()->settingPanel.get();
+    EXPECT_EQ(panel->localScale().y, 0.0f);
+    EXPECT_TRUE(gm()->isHidden);
+    tap(gm()->SettinBtn.get());
+    seconds(0.3f);
+    EXPECT_GT(panel->localScale().y, 0.0f);
+    EXPECT_LT(panel->localScale().y, 1.0f);  // still rolling down: 0.5 s
+    seconds(0.3f);
+    EXPECT_EQ(panel->localScale().y, 1.0f);
+    EXPECT_FALSE(gm()->isHidden);
+    tap(gm()->SettinBtn.get());
+    seconds(0.6f);
+    EXPECT_EQ(panel->localScale().y, 0.0f);
+    EXPECT_TRUE(gm()->isHidden);
+
+    // The like-us link: no social app here, so the web page.
+    gm()->likeus();
+    auto* urls = e().services().localUrls();
+    ASSERT_FALSE(urls->opened().empty());
+    EXPECT_EQ(urls->opened().back(),
+              e().settings().getString("social.webPage", "https://www.facebook.com/fixbench"));
+
+    // No rewarded ad at all: the toast says so for one second and nothing else happens.
+    e().settings().setInt("ads.rewardedAvailable", 0);
+    e().settings().setInt("ads.rewardedInterstitialAvailable", 0);
+    gm()->WatchAdToSkipLevel();
+    ASSERT_TRUE(gm()->Toast->activeInHierarchy());
+    EXPECT_EQ(gm()->Toast->child(0)->getComponent<fb::Text>()->text, "Ad not Available !");
+    seconds(1.1f);
+    EXPECT_FALSE(gm()->Toast->activeInHierarchy());
+    EXPECT_FALSE(waitForReload(3.0f));
+}
+
 TEST_F(Workshop, TheSoundSwitchCoversExactlyFourteenSources) {
     seconds(0.2f);
     auto* m = fixbench::MusicManager::musicManager.get();
