@@ -409,3 +409,65 @@ TEST_F(WorldCanvas, IsDrawnInTheSceneAndHiddenByNearerMeshes) {
 }
 
 }  // namespace
+
+namespace {
+
+// An opaque full-screen panel hides what is drawn before it: the 3D pass under it is skipped, and
+// it comes back as soon as the panel lets anything through.
+TEST_F(UiRender, AnOpaqueFullScreenPanelHidesTheSceneAndSavesItsDrawing) {
+    fb::SceneObject& cube = engine->createObject("cube");
+    auto& mr = cube.addComponent<fb::MeshRenderer>();
+    // A 10 x 10 grid of quads (200 triangles) facing the camera, so that its drawing shows in the
+    // renderer's triangle count.
+    auto mesh = std::make_shared<fb::Mesh>();
+    for (int y = 0; y <= 10; ++y)
+        for (int x = 0; x <= 10; ++x) {
+            mesh->positions.push_back({-2.0f + 0.4f * x, -2.0f + 0.4f * y, 0});
+            mesh->normals.push_back({0, 0, -1});
+            mesh->uvs.push_back({0.1f * x, 1.0f - 0.1f * y});
+        }
+    for (uint32_t y = 0; y < 10; ++y)
+        for (uint32_t x = 0; x < 10; ++x) {
+            uint32_t a = y * 11 + x;
+            mesh->indices.insert(mesh->indices.end(), {a, a + 12, a + 1, a, a + 11, a + 12});
+        }
+    mesh->recalculateBounds();
+    mr.mesh = mesh;
+    auto mat = std::make_shared<fb::Material>("red", Color(1, 0, 0, 1));
+    mat->unlit = true;
+    mr.setSharedMaterial(mat);
+
+    fb::SceneObject& cover = addElement(*canvas, {0, 0}, {0, 0}, "cover");
+    cover.getComponent<fb::RectTransform>()->stretch();
+    auto& img = cover.addComponent<Image>();
+    img.color = Color(0, 0, 1, 1);
+    struct Case {
+        const char* what;
+        float alpha;
+        float radius;
+        Vec2 inset;  // from each edge, reference pixels
+        bool covered;
+    };
+    const Case cases[] = {{"opaque, whole screen", 1.0f, 0, {0, 0}, true},
+                          {"see-through", 0.9f, 0, {0, 0}, false},
+                          {"rounded corners", 1.0f, 20, {0, 0}, false},
+                          {"short of the edges", 1.0f, 0, {40, 40}, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        img.color.a = c.alpha;
+        img.cornerRadius = c.radius;
+        cover.getComponent<fb::RectTransform>()->stretch(c.inset.x, c.inset.y, c.inset.x, c.inset.y);
+        draw();
+        // The middle shows the panel's blue (mixed with the red grid behind when see-through).
+        Rgba mid = atFraction(0.5f, 0.5f);
+        EXPECT_GT(mid.b, 200);
+        if (c.covered) {
+            EXPECT_LT(mid.r, 5);
+            EXPECT_LT(window->renderer().stats().triangles, 200);  // the grid was not drawn
+        } else {
+            EXPECT_GE(window->renderer().stats().triangles, 200);
+        }
+    }
+}
+
+}  // namespace

@@ -545,6 +545,28 @@ void forEachLiveObject(SceneObject& o, Fn&& fn) {
 
 }  // namespace
 
+namespace {
+// A plain, opaque image (no picture, square corners, nothing see-through) that covers the whole
+// screen without a turn: nothing drawn before it can show.
+bool coversScreen(const Image& img, const Engine& engine) {
+    if (img.sprite || img.cornerRadius > 0.0f) return false;
+    if (img.type == Image::Type::Filled && img.fillAmount < 1.0f) return false;
+    if (img.drawColor().a < 1.0f) return false;
+    const RectTransform* rt = img.rectTransform();
+    if (!rt) return false;
+    Vec2 c[4];
+    rt->screenCorners(c);
+    const float eps = 0.5f;
+    // Lower-left, upper-left, upper-right, lower-right, axis-aligned.
+    if (std::abs(c[0].x - c[1].x) > eps || std::abs(c[2].x - c[3].x) > eps ||
+        std::abs(c[0].y - c[3].y) > eps || std::abs(c[1].y - c[2].y) > eps)
+        return false;
+    const float w = float(engine.screenWidth()), h = float(engine.screenHeight());
+    return std::min(c[0].x, c[2].x) <= eps && std::max(c[0].x, c[2].x) >= w - eps &&
+           std::min(c[0].y, c[1].y) <= eps && std::max(c[0].y, c[1].y) >= h - eps;
+}
+}  // namespace
+
 void GlRenderer::draw(Engine& engine, const ViewportRect& vp, int drawableWidth, int drawableHeight) {
     ++frames_;
     stats_ = zeroStats(stats_);
@@ -607,8 +629,29 @@ void GlRenderer::draw(Engine& engine, const ViewportRect& vp, int drawableWidth,
             }
         }
     };
-    for (Scene* s : {&engine.activeScene(), &engine.persistentScene()})
-        for (int i = 0; i < s->rootCount(); ++i) forEachLiveObject(*s->root(i), gather);
+    // The UI in drawing order, once for the frame. An opaque full-screen panel on an overlay canvas
+    // hides everything drawn before it: then the 3D pass, the world-space canvases and the
+    // graphics under it are not drawn at all (software rasterisers pay for every covered pixel).
+    struct CanvasDraw {
+        Canvas* canvas;
+        std::vector<Graphic*> graphics;
+    };
+    std::vector<CanvasDraw> ui;
+    size_t coverCanvas = SIZE_MAX, coverGraphic = 0;
+    for (Canvas* canvas : engine.ui().canvasesInDrawOrder()) {
+        if (!canvas->isActiveAndEnabled() || canvas->object().destroyed()) continue;
+        ui.push_back({canvas, engine.ui().graphicsInDrawOrder(*canvas)});
+        if (!canvas->isOverlay()) continue;
+        const auto& gs = ui.back().graphics;
+        for (size_t k = 0; k < gs.size(); ++k)
+            if (auto* img = SceneObject::as<Image>(gs[k]); img && coversScreen(*img, engine)) {
+                coverCanvas = ui.size() - 1;
+                coverGraphic = k;
+            }
+    }
+    if (coverCanvas == SIZE_MAX)
+        for (Scene* s : {&engine.activeScene(), &engine.persistentScene()})
+            for (int i = 0; i < s->rootCount(); ++i) forEachLiveObject(*s->root(i), gather);
 
     Vec3 lightDir = glm::normalize(Vec3(0.3f, -0.8f, 0.5f));
     Vec3 lightColor{1, 0.98f, 0.94f};
@@ -817,8 +860,8 @@ void GlRenderer::draw(Engine& engine, const ViewportRect& vp, int drawableWidth,
     }
     // World-space canvases are part of the scene: hidden behind nearer meshes, drawn after them.
     // Screen-space canvases follow, on top of everything.
-    for (Canvas* canvas : engine.ui().canvasesInDrawOrder()) {
-        if (!canvas->isActiveAndEnabled() || canvas->object().destroyed()) continue;
+    for (size_t ci = coverCanvas == SIZE_MAX ? 0 : coverCanvas; ci < ui.size(); ++ci) {
+        Canvas* canvas = ui[ci].canvas;
         if (canvas->isOverlay()) {
             flush();
             glDisable(GL_DEPTH_TEST);
@@ -829,7 +872,9 @@ void GlRenderer::draw(Engine& engine, const ViewportRect& vp, int drawableWidth,
             setBatchMatrix(viewProj * canvas->object().localToWorld() *
                            glm::translate(Mat4(1.0f), Vec3(-size.x * 0.5f, -size.y * 0.5f, 0)));
         }
-        for (Graphic* g : engine.ui().graphicsInDrawOrder(*canvas)) {
+        const auto& graphics = ui[ci].graphics;
+        for (size_t k = ci == coverCanvas ? coverGraphic : 0; k < graphics.size(); ++k) {
+            Graphic* g = graphics[k];
             if (auto* img = SceneObject::as<Image>(g))
                 drawImage(*img);
             else if (auto* raw = SceneObject::as<RawImage>(g))
