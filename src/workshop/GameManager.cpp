@@ -201,10 +201,9 @@ void GameManager::play() {
     if (GlobalValues::currentLevel >= 10 && GlobalValues::currentLevel <= 14) IsIphone = true;
 
     if (component != 0) {
+        // A repair drawn for phone 0 destroys that phone and plays again inside RepairLvl; this
+        // call then goes on with the replacement (its ticket is filled a second time, as before).
         RepairLvl();
-        // A repair drawn for phone 0 has destroyed that phone and chosen again inside RepairLvl;
-        // the replacement's own play() has done the rest.
-        if (currentMobileIndex == 0 && !GlobalValues::CodeLvl) return;
     } else {
         SceneObject* body = Player->child(0);
         if (body) {
