@@ -129,16 +129,19 @@ bool overlaps(const WorldShape& a, const WorldShape& b) {
     return a.kind == WorldShape::Kind::Box ? overlaps(a.box, b.box) : overlaps(a.flat, b.flat);
 }
 
-bool rayBox(const Vec3& origin, const Vec3& dir, const Obb& box, float maxDistance, float& distance,
-            Vec3& normal) {
-    Vec3 rel = origin - box.center;
+namespace {
+// The slab test of a ray (from `rel`, relative to an oriented box's centre) against the box in N
+// dimensions: the ray enters where the last of the slabs is entered, through that slab's face.
+template <int N, class V>
+bool raySlabs(const V& rel, const V& dir, const V (&axis)[N], const V& half, float maxDistance,
+              float& distance, V& normal) {
     float tmin = -kInf, tmax = kInf;
     int enterAxis = -1;
     float enterSign = 0;
-    for (int i = 0; i < 3; ++i) {
-        float o = glm::dot(rel, box.axis[i]);
-        float d = glm::dot(dir, box.axis[i]);
-        float h = box.half[i];
+    for (int i = 0; i < N; ++i) {
+        float o = glm::dot(rel, axis[i]);
+        float d = glm::dot(dir, axis[i]);
+        float h = half[i];
         if (std::abs(d) < 1e-12f) {
             if (std::abs(o) > h) return false;
             continue;
@@ -155,8 +158,14 @@ bool rayBox(const Vec3& origin, const Vec3& dir, const Obb& box, float maxDistan
     }
     if (enterAxis < 0 || tmin < 0 || tmin > maxDistance) return false;
     distance = tmin;
-    normal = box.axis[enterAxis] * enterSign;
+    normal = axis[enterAxis] * enterSign;
     return true;
+}
+}  // namespace
+
+bool rayBox(const Vec3& origin, const Vec3& dir, const Obb& box, float maxDistance, float& distance,
+            Vec3& normal) {
+    return raySlabs<3>(origin - box.center, dir, box.axis, box.half, maxDistance, distance, normal);
 }
 
 bool rayAabb(const Vec3& origin, const Vec3& dir, const Vec3& min, const Vec3& max, float maxDistance) {
@@ -204,32 +213,7 @@ bool rayFlat(Vec2 origin, Vec2 dir, const Flat& s, float maxDistance, float& dis
         normal = glm::normalize(origin + dir * t - s.center);
         return true;
     }
-    Vec2 rel = origin - s.center;
-    float tmin = -kInf, tmax = kInf;
-    int enterAxis = -1;
-    float enterSign = 0;
-    for (int i = 0; i < 2; ++i) {
-        float o = glm::dot(rel, s.axis[i]);
-        float d = glm::dot(dir, s.axis[i]);
-        float h = s.half[i];
-        if (std::abs(d) < 1e-12f) {
-            if (std::abs(o) > h) return false;
-            continue;
-        }
-        float t1 = (-h - o) / d, t2 = (h - o) / d;
-        if (t1 > t2) std::swap(t1, t2);
-        if (t1 > tmin) {
-            tmin = t1;
-            enterAxis = i;
-            enterSign = d > 0 ? -1.0f : 1.0f;
-        }
-        tmax = std::min(tmax, t2);
-        if (tmin > tmax) return false;
-    }
-    if (enterAxis < 0 || tmin < 0 || tmin > maxDistance) return false;
-    distance = tmin;
-    normal = s.axis[enterAxis] * enterSign;
-    return true;
+    return raySlabs<2>(origin - s.center, dir, s.axis, s.half, maxDistance, distance, normal);
 }
 
 }  // namespace fb
