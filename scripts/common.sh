@@ -40,14 +40,13 @@ fb_install_packages() {
   fi
 }
 
-# fb_build DIR [cmake options...]: configures (once) and builds everything into DIR.
+# fb_build DIR [cmake options...]: configures and builds everything into DIR. The options are set
+# on every call (a no-op when unchanged), so the play and test commands agree on the build in build/.
 fb_build() {
   local dir="$1"
   shift
   local jobs
   jobs=$(nproc 2>/dev/null || echo 2)
-  if [ ! -f "$dir/build.ninja" ]; then
-    cmake -S "$FB_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null || exit 1
-  fi
+  cmake -S "$FB_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null || exit 1
   cmake --build "$dir" -j "$jobs" || exit 1
 }
