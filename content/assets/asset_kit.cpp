@@ -2,13 +2,13 @@
 
 #include <atomic>
 #include <chrono>
-#include <iostream>
 #include <system_error>
 #include <thread>
 
 #include "content/assets/generators.h"
 #include "content/assets/meshes.h"
 #include "content/assets/raster.h"
+#include "platform/core/log.h"
 
 namespace content {
 
@@ -156,7 +156,8 @@ void AssetKit::reportMissing(std::string_view kind, std::string_view name) const
     std::lock_guard<std::mutex> lock(*reportMutex_);
     std::string key = std::string(kind) + ":" + std::string(name);
     if (!reported_.insert(key).second) return;
-    std::cerr << "assets: no " << kind << " named \"" << name << "\"; showing the placeholder\n";
+    fb::logWarning("assets: no %.*s named \"%.*s\"; showing the placeholder", int(kind.size()), kind.data(),
+                   int(name.size()), name.data());
 }
 
 namespace {

@@ -13,6 +13,7 @@
 #include "platform/services/services.h"
 #include "platform/ui/ui.h"
 #include "support/engine_fixture.h"
+#include "support/log_watch.h"
 #include "workshop/GameManager.h"
 #include "workshop/GlobalValues.h"
 
@@ -48,6 +49,7 @@ class DisassemblyPlaceholder : public fbtest::EngineTest {
 };
 
 TEST_F(DisassemblyPlaceholder, NextRaisesTheLevelAndGoesOnToTheRightScene) {
+    fbtest::ExpectLog expected("sent before the service was initialised");
     struct Case {
         int levelBefore;
         int sceneAfter;

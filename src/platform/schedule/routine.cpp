@@ -1,15 +1,15 @@
 #include "platform/schedule/routine.h"
 
-#include <cstdio>
 #include <cstdlib>
 
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
 
 namespace fb {
 
 void Routine::promise_type::unhandled_exception() noexcept {
     // The game does not use exceptions; one escaping a routine is a programming error.
-    std::fputs("fixbench: an exception escaped a timed routine\n", stderr);
+    logError("an exception escaped a timed routine");
     std::abort();
 }
 

@@ -1,8 +1,8 @@
 #include "platform/services/analytics.h"
 
-#include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/log.h"
 #include "platform/services/services.h"
 #include "platform/store/text_encoding.h"
 
@@ -22,8 +22,8 @@ void LocalAnalytics::designEvent(std::string_view eventId) {
     if (!initialised_) {
         entry["beforeInitialise"] = true;
         if (!warnedEarly_)
-            std::fprintf(stderr, "fixbench: analytics event '%s' sent before the service was initialised\n",
-                         printable(eventId).c_str());
+            logWarning("analytics event '%s' sent before the service was initialised",
+                       printable(eventId).c_str());
         warnedEarly_ = true;
     }
     // Event texts are the game's own ASCII; a stray invalid byte becomes U+FFFD rather than

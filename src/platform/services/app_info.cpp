@@ -1,7 +1,6 @@
 #include "platform/services/app_info.h"
 
-#include <cstdio>
-
+#include "platform/core/log.h"
 #include "platform/store/settings_store.h"
 #include "platform/store/text_encoding.h"
 
@@ -29,9 +28,8 @@ std::string AppInfo::applicationId() const {
     std::string id = settings_.getString(kIdentifierKey, kDefaultIdentifier);
     if (isValidIdentifier(id)) return id;
     if (!warned_)
-        std::fprintf(
-            stderr, "fixbench: setting \"%s\" holds '%s', which is not an application identifier; using %s\n",
-            kIdentifierKey, printable(id).c_str(), kDefaultIdentifier);
+        logWarning("setting \"%s\" holds '%s', which is not an application identifier; using %s",
+                   kIdentifierKey, printable(id).c_str(), kDefaultIdentifier);
     warned_ = true;
     return kDefaultIdentifier;
 }

@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <system_error>
 
+#include "platform/core/log.h"
 #include "platform/store/atomic_file.h"
 #include "platform/store/text_encoding.h"
 
@@ -56,8 +56,7 @@ bool DataFolder::matches(std::string_view pattern, std::string_view name) {
 
 bool LocalDataFolder::accept(std::string_view name, const char* operation) const {
     if (auto why = checkName(name)) {
-        std::fprintf(stderr, "fixbench: data folder: refused to %s '%s': %s\n", operation,
-                     printable(name).c_str(), why->c_str());
+        logWarning("data folder: refused to %s '%s': %s", operation, printable(name).c_str(), why->c_str());
         return false;
     }
     return true;
@@ -82,8 +81,7 @@ bool LocalDataFolder::remove(std::string_view name) {
     std::error_code ec;
     if (!fs::is_regular_file(fs::symlink_status(path, ec))) return false;
     if (::unlink(path.c_str()) != 0) {
-        std::fprintf(stderr, "fixbench: data folder: cannot delete %s: %s\n", path.c_str(),
-                     std::strerror(errno));
+        logWarning("data folder: cannot delete %s: %s", path.c_str(), std::strerror(errno));
         return false;
     }
     return true;
@@ -99,13 +97,12 @@ bool LocalDataFolder::writeBytes(std::string_view name, std::span<const uint8_t>
     const fs::path path = root_ / std::string(name);
     std::error_code ec;
     if (fs::is_directory(fs::symlink_status(path, ec))) {
-        std::fprintf(stderr, "fixbench: data folder: cannot write %s: a folder has that name\n",
-                     path.c_str());
+        logWarning("data folder: cannot write %s: a folder has that name", path.c_str());
         return false;
     }
     WriteOutcome out = writeFileAtomically(
         path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-    if (!out.ok) std::fprintf(stderr, "fixbench: data folder: %s\n", out.error.c_str());
+    if (!out.ok) logWarning("data folder: %s", out.error.c_str());
     return out.ok;
 }
 
@@ -121,7 +118,7 @@ std::optional<std::vector<uint8_t>> LocalDataFolder::readBytes(std::string_view 
     if (!fs::is_regular_file(fs::symlink_status(path, ec))) return std::nullopt;
     ReadOutcome in = readRegularFile(path, kMaxReadBytes);
     if (in.status != ReadStatus::Ok) {
-        std::fprintf(stderr, "fixbench: data folder: cannot read %s: %s\n", path.c_str(), in.error.c_str());
+        logWarning("data folder: cannot read %s: %s", path.c_str(), in.error.c_str());
         return std::nullopt;
     }
     return std::vector<uint8_t>(in.bytes.begin(), in.bytes.end());

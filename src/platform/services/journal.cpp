@@ -4,10 +4,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <system_error>
 
+#include "platform/core/log.h"
 #include "platform/store/atomic_file.h"
 
 namespace fb {
@@ -38,8 +38,8 @@ bool Journal::appendToFile(std::string_view block) {
     int fd = ::open(file_.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {
         if (!failing_)
-            std::fprintf(stderr, "fixbench: cannot write %s (%s); entries are kept in memory\n",
-                         file_.c_str(), std::strerror(errno));
+            logWarning("cannot write %s (%s); entries are kept in memory", file_.c_str(),
+                       std::strerror(errno));
         failing_ = true;
         return false;
     }
@@ -61,8 +61,8 @@ bool Journal::appendToFile(std::string_view block) {
             int err = errno;
             ::close(fd);
             if (!failing_)
-                std::fprintf(stderr, "fixbench: cannot write %s (%s); entries are kept in memory\n",
-                             file_.c_str(), std::strerror(err));
+                logWarning("cannot write %s (%s); entries are kept in memory", file_.c_str(),
+                           std::strerror(err));
             failing_ = true;
             // A partly written line is closed by the next successful append.
             tailChecked_ = false;

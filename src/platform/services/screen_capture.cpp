@@ -3,9 +3,9 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
-#include <cstdio>
 
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "platform/services/data_folder.h"
 #include "platform/services/services.h"
 #include "platform/store/text_encoding.h"
@@ -56,7 +56,7 @@ void ScreenCapture::capture(std::optional<PixelRect> asked, const CaptureCallbac
     const PixelRect clipped{int(x0), int(y0), int(x1 - x0), int(y1 - y0)};
     if (!provider_->readPixels(clipped, rgba) ||
         rgba.size() != size_t(clipped.width) * size_t(clipped.height) * 4) {
-        std::fprintf(stderr, "fixbench: screen capture of %dx%d failed\n", clipped.width, clipped.height);
+        logWarning("screen capture of %dx%d failed", clipped.width, clipped.height);
         rgba.clear();
         if (onCaptured) onCaptured(rgba, 0, 0);
         return;
@@ -66,7 +66,7 @@ void ScreenCapture::capture(std::optional<PixelRect> asked, const CaptureCallbac
 
 bool ScreenCapture::writeScreenPng(std::string_view name, std::function<void(bool)> onWritten) {
     if (auto why = DataFolder::checkName(name)) {
-        std::fprintf(stderr, "fixbench: not capturing to '%s': %s\n", printable(name).c_str(), why->c_str());
+        logWarning("not capturing to '%s': %s", printable(name).c_str(), why->c_str());
         return false;
     }
     // The data folder is looked up when the capture is written: the services may have replaced it.

@@ -1,10 +1,10 @@
 #include "platform/services/share_sheet.h"
 
-#include <cstdio>
 #include <nlohmann/json.hpp>
 #include <system_error>
 
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "platform/schedule/main_thread_queue.h"
 #include "platform/services/data_folder.h"
 #include "platform/services/services.h"
@@ -108,7 +108,7 @@ LocalShareSheet::Record LocalShareSheet::perform(const ShareRequest& request) {
     if (out.ok) out = writeFileAtomically(folder / (stem + ".json"), json);
     if (!out.ok) {
         rec.reason = out.error;
-        std::fprintf(stderr, "fixbench: share not written: %s\n", out.error.c_str());
+        logWarning("share not written: %s", out.error.c_str());
         return rec;
     }
     rec.copy = copy;

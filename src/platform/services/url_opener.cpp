@@ -7,10 +7,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <optional>
 
+#include "platform/core/log.h"
 #include "platform/store/text_encoding.h"
 
 extern char** environ;
@@ -78,7 +78,7 @@ std::optional<std::string> LocalUrlOpener::checkUrl(std::string_view url,
 bool LocalUrlOpener::open(std::string_view url) {
     reapChildren(false);
     if (auto why = checkUrl(url, schemes_)) {
-        std::fprintf(stderr, "fixbench: not opening '%s': %s\n", printable(url).c_str(), why->c_str());
+        logWarning("not opening '%s': %s", printable(url).c_str(), why->c_str());
         return false;
     }
     std::string accepted(url);
@@ -100,8 +100,8 @@ bool LocalUrlOpener::launch(const std::string& url) {
     int err = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
     if (err != 0) {
-        std::fprintf(stderr, "fixbench: cannot start %s to open '%s': %s\n", printable(program).c_str(),
-                     printable(url).c_str(), std::strerror(err));
+        logWarning("cannot start %s to open '%s': %s", printable(program).c_str(), printable(url).c_str(),
+                   std::strerror(err));
         return false;
     }
     children_.push_back(pid);

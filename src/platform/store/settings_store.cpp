@@ -1,11 +1,11 @@
 #include "platform/store/settings_store.h"
 
 #include <climits>
-#include <cstdio>
 #include <ctime>
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "platform/core/log.h"
 #include "platform/store/atomic_file.h"
 #include "platform/store/text_encoding.h"
 
@@ -177,15 +177,14 @@ void SettingsStore::setAsideUnusable(const std::string& why) {
     if (auto moved = moveAside(file_, ".damaged-" + stampNow(), error)) {
         setAside_ = *moved;
         loadResult_ = LoadResult::SetAside;
-        std::fprintf(stderr,
-                     "fixbench: settings file %s is unusable (%s); kept as %s; starting from defaults\n",
-                     file_.c_str(), why.c_str(), setAside_.c_str());
+        logWarning("settings file %s is unusable (%s); kept as %s; starting from defaults", file_.c_str(),
+                   why.c_str(), setAside_.c_str());
     } else {
         loadResult_ = LoadResult::Untouchable;
-        std::fprintf(stderr,
-                     "fixbench: settings file %s is unusable (%s) and could not be moved aside (%s); "
-                     "starting from defaults, it will not be saved over, changes stay in memory\n",
-                     file_.c_str(), why.c_str(), error.c_str());
+        logWarning(
+            "settings file %s is unusable (%s) and could not be moved aside (%s); "
+            "starting from defaults, it will not be saved over, changes stay in memory",
+            file_.c_str(), why.c_str(), error.c_str());
     }
 }
 
@@ -266,8 +265,7 @@ bool SettingsStore::save() {
     }
     if (loadResult_ == LoadResult::Untouchable) {
         if (!failing_)
-            std::fprintf(stderr, "fixbench: settings not saved: the unusable file %s is still in its place\n",
-                         file_.c_str());
+            logWarning("settings not saved: the unusable file %s is still in its place", file_.c_str());
         failing_ = true;
         return false;
     }
@@ -278,8 +276,7 @@ bool SettingsStore::save() {
         return true;
     }
     if (!failing_)
-        std::fprintf(stderr, "fixbench: settings could not be saved (%s); they stay in memory for this run\n",
-                     out.error.c_str());
+        logWarning("settings could not be saved (%s); they stay in memory for this run", out.error.c_str());
     failing_ = true;
     return false;
 }

@@ -13,6 +13,7 @@
 
 #include "content/assets/asset_kit.h"
 #include "content/assets/raster.h"
+#include "support/log_watch.h"
 
 namespace {
 
@@ -118,6 +119,7 @@ TEST(AssetKitNames, EveryNameTheGameUsesIsThereAndMatchesItsTypedAccessor) {
 }
 
 TEST(AssetKitNames, UnknownNamesGivePlaceholdersAndFindGivesNull) {
+    fbtest::ExpectLog expected("showing the placeholder");
     EXPECT_EQ(kit().findTexture("no_such_texture"), nullptr);
     EXPECT_EQ(kit().findMesh("no_such_mesh"), nullptr);
     EXPECT_EQ(kit().findSprite(""), nullptr);

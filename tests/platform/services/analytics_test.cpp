@@ -3,6 +3,7 @@
 #include "platform/services/analytics.h"
 
 #include "services_fixture.h"
+#include "support/log_watch.h"
 
 namespace {
 
@@ -32,6 +33,7 @@ TEST_F(AnalyticsJournal, EachEventIsOneLineWithItsTextUnderEventOnDiskAndInMemor
 }
 
 TEST_F(AnalyticsJournal, EventsBeforeInitialiseAreRecordedAndNotedWithOneWarning) {
+    fbtest::ExpectLog expected("sent before the service was initialised");
     boot();
     fixClock();
     testing::internal::CaptureStderr();
@@ -61,6 +63,7 @@ TEST_F(AnalyticsJournal, ALineCutShortByAnEarlierCrashIsClosedFirst) {
 }
 
 TEST_F(AnalyticsJournal, AnUnwritableFolderKeepsEventsInMemoryWithOneWarning) {
+    fbtest::ExpectLog expected("entries are kept in memory");
     writeAll(dir / "plain-file", "x");
     boot(dir / "plain-file" / "data");
     testing::internal::CaptureStderr();

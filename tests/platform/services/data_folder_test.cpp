@@ -6,6 +6,7 @@
 
 #include "platform/store/text_encoding.h"
 #include "services_fixture.h"
+#include "support/log_watch.h"
 
 namespace {
 
@@ -44,6 +45,7 @@ const std::vector<std::string> kBadNames = {
 };
 
 TEST_F(DataFolderTest, NamesThatCouldReachOutsideAreRefusedAndWriteNothing) {
+    fbtest::ExpectLog expected("data folder: refused");
     const fs::path outside = dir / "outside";
     fs::create_directories(outside);
     fs::create_directories(outside / "data" / "sub");
@@ -104,6 +106,7 @@ TEST_F(DataFolderTest, FilesBehaveTheSameOnDiskAndInMemory) {
 }
 
 TEST_F(DataFolderTest, ListingOnDiskSkipsFoldersTheirContentsAndLinks) {
+    fbtest::ExpectLog expected("data folder: cannot write");
     boot();
     writeAll(dir / "a.png", "a");
     writeAll(dir / "b.png", "b");

@@ -5,6 +5,7 @@
 #include <stb_image.h>
 
 #include "services_fixture.h"
+#include "support/log_watch.h"
 
 namespace {
 
@@ -106,6 +107,7 @@ TEST_F(Capture, RectanglesAreCutToTheScreenBeforeTheProviderSeesThem) {
 }
 
 TEST_F(Capture, WriteScreenPngPutsADecodablePictureInTheDataFolder) {
+    fbtest::ExpectLog expected("not capturing to");
     e().setScreenSize(40, 30);
     bool done = false, ok = false;
     ASSERT_TRUE(svc().capture().writeScreenPng("screenshot.png", [&](bool result) {

@@ -3,6 +3,7 @@
 #include "platform/services/services.h"
 
 #include "services_fixture.h"
+#include "support/log_watch.h"
 
 namespace {
 
@@ -15,6 +16,7 @@ class ServicesMisc : public fbtest::ServicesTest {
 };
 
 TEST_F(ServicesMisc, TheApplicationIdentifierComesFromSettingsAndOnlyWellFormedOnesAreUsed) {
+    fbtest::ExpectLog expected("which is not an application identifier");
     auto& app = svc().app();
     EXPECT_EQ(app.productName(), "Fixbench");
     EXPECT_EQ(app.applicationId(), "com.fixbench.game");

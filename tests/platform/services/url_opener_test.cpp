@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include "services_fixture.h"
+#include "support/log_watch.h"
 
 namespace {
 
@@ -51,6 +52,7 @@ TEST(UrlOpenerCheck, WebAndStoreLinksPassAndEverythingElseIsRefused) {
 class UrlOpenerTest : public fbtest::ServicesTest {};
 
 TEST_F(UrlOpenerTest, HeadlessItRecordsAcceptedUrlsAndStartsNothing) {
+    fbtest::ExpectLog expected("not opening");
     boot(false);
     auto& urls = *svc().localUrls();
     EXPECT_FALSE(urls.launching());
@@ -98,6 +100,7 @@ TEST_F(UrlOpenerTest, TheUrlReachesTheProgramAsOneUntouchedArgument) {
 }
 
 TEST_F(UrlOpenerTest, AProgramThatCannotStartIsReportedAndNotRecorded) {
+    fbtest::ExpectLog expected("cannot start");
     boot(false);
     auto& urls = *svc().localUrls();
     urls.setLaunching(true);

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/store/store_test_support.h"
+#include "support/log_watch.h"
 
 namespace {
 
@@ -165,6 +166,7 @@ const std::vector<DamagedCase> kDamaged = {
 };
 
 TEST_F(SettingsStoreTest, ADamagedFileIsSetAsideWithItsBytesAndTheStoreStartsFromDefaults) {
+    fbtest::ExpectLog expected("is unusable");
     for (const auto& c : kDamaged) {
         SCOPED_TRACE(c.name);
         writeAll(file(), c.bytes);
@@ -198,6 +200,7 @@ TEST_F(SettingsStoreTest, ADamagedFileIsSetAsideWithItsBytesAndTheStoreStartsFro
 }
 
 TEST_F(SettingsStoreTest, AFolderOrAPipeInTheFilesPlaceIsSetAsideWithoutWaiting) {
+    fbtest::ExpectLog expected("is unusable");
     fs::create_directory(file());
     writeAll(file() / "inner", "keep me");
     testing::internal::CaptureStderr();
@@ -217,6 +220,7 @@ TEST_F(SettingsStoreTest, AFolderOrAPipeInTheFilesPlaceIsSetAsideWithoutWaiting)
 }
 
 TEST_F(SettingsStoreTest, AFileLargerThanTheLimitCountsAsDamaged) {
+    fbtest::ExpectLog expected("is unusable");
     std::string big = "{\"a\": \"" + std::string(SettingsStore::kMaxFileBytes, 'x') + "\"}";
     writeAll(file(), big);
     testing::internal::CaptureStderr();
@@ -227,6 +231,7 @@ TEST_F(SettingsStoreTest, AFileLargerThanTheLimitCountsAsDamaged) {
 }
 
 TEST_F(SettingsStoreTest, AFolderThatCannotBeCreatedKeepsValuesInMemoryWithOneWarning) {
+    fbtest::ExpectLog expected("settings could not be saved");
     writeAll(dir / "plain-file", "x");
     const fs::path blocked = dir / "plain-file" / "data";  // a folder below a file cannot exist
     testing::internal::CaptureStderr();
@@ -247,6 +252,7 @@ TEST_F(SettingsStoreTest, AFolderThatCannotBeCreatedKeepsValuesInMemoryWithOneWa
 }
 
 TEST_F(SettingsStoreTest, AReadOnlyFolderKeepsValuesInMemoryWithOneWarning) {
+    fbtest::ExpectLog expected("settings could not be saved");
     if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
     const fs::path ro = dir / "ro";
     fs::create_directory(ro);
@@ -262,6 +268,7 @@ TEST_F(SettingsStoreTest, AReadOnlyFolderKeepsValuesInMemoryWithOneWarning) {
 }
 
 TEST_F(SettingsStoreTest, ADamagedFileThatCannotBeMovedAsideIsNeverSavedOver) {
+    fbtest::ExpectLog expected{"could not be moved aside", "settings not saved"};
     if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
     writeAll(file(), "not json");
     ::chmod(dir.c_str(), 0500);
