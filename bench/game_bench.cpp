@@ -14,7 +14,7 @@
 #include "content/game_scenes.h"
 #include "platform/core/engine.h"
 #include "workshop/GameManager.h"
-#include "workshop/GlobalValues.h"
+#include "game/run_state.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ constexpr float kStep = 1.0f / 60.0f;
 using Clock = std::chrono::steady_clock;
 
 std::unique_ptr<fb::Engine> freshRun(uint64_t seed, int job, int phone) {
-    fixbench::GlobalValues::resetForNewRun();
+    fixbench::RunState::resetForNewRun();
     fixbench::GameManager::phoneTemplateQueue.clear();
     fb::EngineConfig config;
     config.seed = seed;
@@ -39,11 +39,11 @@ std::unique_ptr<fb::Engine> freshRun(uint64_t seed, int job, int phone) {
 void BM_MainSceneReload(benchmark::State& state) {
     content::AssetKit::get();  // built once per run of the app, before the first scene
     auto engine = freshRun(1, -1, -1);
-    fixbench::GlobalValues::playCount = 1;
+    fixbench::RunState::jobCounter = 1;
     engine->loadSceneNow(0);
     engine->frame(kStep);
     for (auto _ : state) {
-        fixbench::GlobalValues::isRestart = true;  // the same phone and job each time
+        fixbench::RunState::repeatLevel = true;  // the same phone and job each time
         engine->loadSceneNow(0);
         engine->frame(kStep);
         benchmark::DoNotOptimize(fixbench::GameManager::current.get());

@@ -8,13 +8,13 @@
 #include "platform/render/camera.h"
 #include "platform/services/services.h"
 #include "platform/ui/ui.h"
-#include "workshop/GlobalValues.h"
-#include "workshop/MusicManager.h"
+#include "game/run_state.h"
+#include "game/sound_player.h"
 
 namespace content {
 
 using fb::Color;
-using fixbench::GlobalValues;
+using fixbench::RunState;
 
 namespace {
 // Disassembly levels a new player plays before the workshop opens.
@@ -24,19 +24,19 @@ constexpr int kGuidedLevels = 3;
 void DisassemblyPlaceholder::awake() {
     auto& services = engine().services();
     services.analytics().designEvent(services.app().productName() +
-                                     ":Level_Start:" + std::to_string(GlobalValues::CurrentLvlNo()));
+                                     ":Level_Start:" + std::to_string(RunState::completedLevels()));
 }
 
 void DisassemblyPlaceholder::OnClickNextLvlBtn() {
     if (done_) return;
     done_ = true;
     fb::Engine& e = engine();
-    if (auto* m = fixbench::MusicManager::musicManager.get()) m->click();
+    fixbench::playSound(fixbench::Sound::Click);
     auto& services = e.services();
-    const int level = GlobalValues::CurrentLvlNo();
+    const int level = RunState::completedLevels();
     services.analytics().designEvent(services.app().productName() +
                                      ":Level Complete:" + std::to_string(level));
-    GlobalValues::setCurrentLvlNo(level + 1);
+    RunState::setCompletedLevels(level + 1);
     if (level + 1 >= kGuidedLevels) {
         e.loadScene(0);
         return;
@@ -65,7 +65,7 @@ void buildDisassemblyPlaceholder(fb::Engine& e) {
     fb::Image& badge = panel(e, "Badge", body, Anchor::at(0.5f, 1), {0, 0}, {220, 220}, ink::sun, 110);
     picture(e, "Icon", badge.object(), Anchor::at(0.5f, 0.5f), {0, 0}, {140, 140}, sp.iconSettings);
     badge.object().addComponent<Bob>().amplitude = {0, 10, 0};
-    const int level = GlobalValues::CurrentLvlNo() + 1;
+    const int level = RunState::completedLevels() + 1;
     label(e, "Step", body, Anchor::at(0.5f, 1), {0, -190}, {800, 70},
           "Lesson " + std::to_string(level < 1 ? 1 : level) + " of " + std::to_string(kGuidedLevels),
           {50, ink::skyDeep, true});

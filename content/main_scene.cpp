@@ -22,7 +22,7 @@
 #include "repair/SctrachSprite.h"
 #include "repair/ToolsMovement.h"
 #include "services/Sharing.h"
-#include "workshop/CameraAnimations.h"
+#include "game/camera_mover.h"
 #include "workshop/GameManager.h"
 
 namespace content {
@@ -470,7 +470,7 @@ void buildMainScene(fb::Engine& e) {
     camera.farClipPlane = 20.0f;
     camera.backgroundColor = Color::rgb8(226, 240, 246);
     GameManager& gm = cameraObject.addComponent<GameManager>();
-    auto& cams = cameraObject.addComponent<fixbench::CameraAnimations>();
+    auto& cams = cameraObject.addComponent<fixbench::CameraMover>();
 
     SceneObject& sun = node(e, "Sun", nullptr, {0, 3, 0}, {52, 160, 0});
     auto& light = sun.addComponent<fb::DirectionalLight>();
@@ -494,7 +494,7 @@ void buildMainScene(fb::Engine& e) {
                                       L::kCameraFront, L::kCameraWork};
     const char* camNames[5] = {"Bottom Screws", "Overview", "Spare", "Front", "Work"};
     for (int i = 0; i < 5; ++i) node(e, camNames[i], &camPoses, camera5[i].position, camera5[i].euler);
-    cams.cameraPositions = &camPoses;
+    cams.poses = &camPoses;
 
     // --- tools and the repair bench
     Rack rack = buildTools(e);

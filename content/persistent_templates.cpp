@@ -4,14 +4,16 @@
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
 #include "services/AdManager.h"
-#include "workshop/MusicManager.h"
+#include "game/sound_player.h"
 
 namespace content {
 
 namespace {
 
+using fixbench::Sound;
+
 struct Cue {
-    fb::Ref<fb::AudioSource> fixbench::MusicManager::*field;
+    fixbench::Sound sound;
     const char* name;
     const char* clip;
     float volume;
@@ -20,38 +22,38 @@ struct Cue {
 // One source per sound of the player, in its declaration order. Sounds that the game plays,
 // tests and stops by hand while a tool works (laser, spray, heat gun, cloth) loop until stopped.
 constexpr Cue kCues[] = {
-    {&fixbench::MusicManager::backgroundSource, "Background", "music", 0.35f},
-    {&fixbench::MusicManager::clickSource, "Click", "click", 0.8f},
-    {&fixbench::MusicManager::ComponentAttach, "Component Attach", "snap", 0.9f},
-    {&fixbench::MusicManager::ComponentRemove, "Component Remove", "thud", 0.9f},
-    {&fixbench::MusicManager::Cover, "Cover", "slide", 0.9f},
-    {&fixbench::MusicManager::Screw, "Screw", "ratchet", 0.8f},
-    {&fixbench::MusicManager::protectorAdd, "Protector Add", "whoosh", 0.8f},
-    {&fixbench::MusicManager::protectorRemove, "Protector Remove", "peel", 0.8f},
-    {&fixbench::MusicManager::laser, "Laser", "laser", 0.55f},
-    {&fixbench::MusicManager::spray, "Spray", "spray", 0.6f},
-    {&fixbench::MusicManager::StarSound, "Star", "star_pop", 0.8f},
-    {&fixbench::MusicManager::adhesiveSticker, "Adhesive Sticker", "peel", 0.8f},
-    {&fixbench::MusicManager::heatGun, "Heat Gun", "heat_gun", 0.55f},
-    {&fixbench::MusicManager::clothClean, "Cloth Clean", "scrub", 0.6f},
-    {&fixbench::MusicManager::completionSound, "Completion", "fanfare", 0.9f},
-    {&fixbench::MusicManager::NumberDial, "Number Dial", "keypad", 0.8f},
-    {&fixbench::MusicManager::TimeCounter, "Time Counter", "tick", 0.7f},
-    {&fixbench::MusicManager::EmojiShow, "Emoji Show", "sparkle", 0.8f},
-    {&fixbench::MusicManager::BgNew, "Background New", "music", 0.35f},
-    {&fixbench::MusicManager::ItemAttach, "Item Attach", "snap", 0.9f},
-    {&fixbench::MusicManager::ItemDrop, "Item Drop", "metal_drop", 0.8f},
-    {&fixbench::MusicManager::ItemPick, "Item Pick", "pick", 0.8f},
-    {&fixbench::MusicManager::MobilePick, "Mobile Pick", "pick", 0.8f},
-    {&fixbench::MusicManager::MobileDrop, "Mobile Drop", "thud", 0.8f},
-    {&fixbench::MusicManager::ScrewAttchInMobile, "Screw Attach In Mobile", "screw_ting", 0.8f},
-    {&fixbench::MusicManager::ScrewDriverAttachdScrew, "Screwdriver Attach Screw", "metal_tap", 0.8f},
-    {&fixbench::MusicManager::ScrewDriverDrop, "Screwdriver Drop", "metal_drop", 0.8f},
-    {&fixbench::MusicManager::ScrewDriverPick, "Screwdriver Pick", "pick", 0.8f},
-    {&fixbench::MusicManager::ScrewDropInPlate, "Screw Drop In Plate", "screw_ting", 0.8f},
-    {&fixbench::MusicManager::ScrewOpenandClose, "Screw Open And Close", "ratchet", 0.8f},
-    {&fixbench::MusicManager::ScrewPick, "Screw Pick", "pick", 0.8f},
-    {&fixbench::MusicManager::LevelComplete, "Level Complete", "fanfare", 0.9f},
+    {Sound::Music, "Background", "music", 0.35f},
+    {Sound::Click, "Click", "click", 0.8f},
+    {Sound::ComponentAttach, "Component Attach", "snap", 0.9f},
+    {Sound::ComponentRemove, "Component Remove", "thud", 0.9f},
+    {Sound::Cover, "Cover", "slide", 0.9f},
+    {Sound::Screw, "Screw", "ratchet", 0.8f},
+    {Sound::ProtectorLay, "Protector Add", "whoosh", 0.8f},
+    {Sound::ProtectorPeel, "Protector Remove", "peel", 0.8f},
+    {Sound::Laser, "Laser", "laser", 0.55f},
+    {Sound::Spray, "Spray", "spray", 0.6f},
+    {Sound::Star, "Star", "star_pop", 0.8f},
+    {Sound::AdhesiveSheet, "Adhesive Sticker", "peel", 0.8f},
+    {Sound::HeatGun, "Heat Gun", "heat_gun", 0.55f},
+    {Sound::ClothWipe, "Cloth Clean", "scrub", 0.6f},
+    {Sound::Completion, "Completion", "fanfare", 0.9f},
+    {Sound::KeyDial, "Number Dial", "keypad", 0.8f},
+    {Sound::CountdownTick, "Time Counter", "tick", 0.7f},
+    {Sound::EmojiPop, "Emoji Show", "sparkle", 0.8f},
+    {Sound::MusicAlt, "Background New", "music", 0.35f},
+    {Sound::ItemAttach, "Item Attach", "snap", 0.9f},
+    {Sound::ItemDrop, "Item Drop", "metal_drop", 0.8f},
+    {Sound::ItemPick, "Item Pick", "pick", 0.8f},
+    {Sound::DevicePick, "Mobile Pick", "pick", 0.8f},
+    {Sound::DeviceDrop, "Mobile Drop", "thud", 0.8f},
+    {Sound::ScrewIntoDevice, "Screw Attach In Mobile", "screw_ting", 0.8f},
+    {Sound::ScrewdriverOnScrew, "Screwdriver Attach Screw", "metal_tap", 0.8f},
+    {Sound::ScrewdriverDrop, "Screwdriver Drop", "metal_drop", 0.8f},
+    {Sound::ScrewdriverPick, "Screwdriver Pick", "pick", 0.8f},
+    {Sound::ScrewIntoBowl, "Screw Drop In Plate", "screw_ting", 0.8f},
+    {Sound::ScrewTurn, "Screw Open And Close", "ratchet", 0.8f},
+    {Sound::ScrewPick, "Screw Pick", "pick", 0.8f},
+    {Sound::LevelComplete, "Level Complete", "fanfare", 0.9f},
 };
 
 }  // namespace
@@ -62,16 +64,16 @@ const fb::TemplateRef& musicTemplate() {
             const AssetKit& kit = AssetKit::get();
             // The sources first, then the player that points at them: the player keeps the object alive
             // across loads when it wakes, and the music starts as its source wakes.
-            auto& player = root.addComponent<fixbench::MusicManager>();
+            auto& player = root.addComponent<fixbench::SoundPlayer>();
             for (const Cue& cue : kCues) {
                 fb::SceneObject& o = e.createObject(cue.name, &root);
                 auto& source = o.addComponent<fb::AudioSource>();
                 source.clip = kit.clip(cue.clip);
                 source.volume = cue.volume;
                 source.loop = kit.loops(cue.clip);
-                player.*cue.field = &source;
+                player.source(cue.sound) = &source;
             }
-            fb::AudioSource& music = *player.backgroundSource;
+            fb::AudioSource& music = *player.source(Sound::Music);
             music.loop = true;
             music.playOnAwake = true;
         });

@@ -22,35 +22,14 @@
 #include <string>
 #include <vector>
 
+#include "game/contract.h"
 #include "platform/core/math.h"
 #include "platform/core/scene.h"
 
 namespace content {
 
-namespace phone {
-inline constexpr int kCover = 0;
-inline constexpr int kFirstComponent = 1;
-inline constexpr int kLastComponent = 4;
-inline constexpr int kScreen = 5;
-inline constexpr int kFrame = 6;
-inline constexpr int kBoard = 7;
-inline constexpr int kCoverScrews = 8;
-inline constexpr int kChip = 9;
-inline constexpr int kButtons = 10;
-inline constexpr int kInstallTriggers = 11;
-inline constexpr int kAdhesive = 12;
-inline constexpr int kNewParts = 13;
-inline constexpr int kInstallPlaces = 14;
-inline constexpr int kCoverPlaces = 15;
-inline constexpr int kChildCount = 16;
-
-inline constexpr int kSprayLayer = 0;
-inline constexpr int kCleaningLayer = 1;
-inline constexpr int kProtectorLayer = 2;
-
-// Binned components keep this local scale; the parts are built at it.
-inline constexpr float kPartScale = 80.0f;
-}  // namespace phone
+// The child layout, the job layers and the part scale are the game's contract (game/contract.h).
+namespace phone = fixbench::phone;
 
 enum class Make { Android, Apple };
 

@@ -27,7 +27,7 @@ inline constexpr fb::Vec3 kScreenUpEuler{90, 180, 0};  // poses 3 and 4
 inline constexpr fb::Vec3 kEndPosition{0.65f, 1.027f, -1.87f};
 inline constexpr fb::Vec3 kEndEuler{0, 180, 0};
 
-// Camera poses (children of CameraAnimations.cameraPositions, by index). In a repair the back cover
+// Camera poses (children of CameraMover.poses, by index). In a repair the back cover
 // is set aside and later waits 0.15 beside its place for the player to bring it back; the work and
 // overview poses stand far enough back for that place to stay on the portrait screen.
 struct CameraPose {

@@ -14,7 +14,7 @@
 #include "platform/tween/fluent.h"
 #include "platform/ui/ui.h"
 #include "workshop/GameManager.h"
-#include "workshop/GlobalValues.h"
+#include "game/run_state.h"
 
 namespace fixbench {
 
@@ -170,7 +170,7 @@ SceneObject* Autoplayer::findButton(SceneObject* root, const std::string& name) 
 }
 
 std::string Autoplayer::jobOf(const GameManager& gm) {
-    if (GlobalValues::CodeLvl) return "passcode";
+    if (RunState::passcodeLevel) return "passcode";
     if (gm.component != 0) return "repair";
     switch (gm.comp0Child) {
         case 0:

@@ -5,7 +5,7 @@
 #include "repair/Movement.h"
 #include "repair/screw.h"
 #include "workshop/GameManager.h"
-#include "workshop/GlobalValues.h"
+#include "game/run_state.h"
 
 namespace fixbench {
 
@@ -46,7 +46,7 @@ bool RepairStrategy::act(Autoplayer& player, GameManager& gm) {
     SceneObject* phone = gm.Player.get();
     if (!phone) return false;
     if (parts_.phone.get() != phone) {
-        const int k = GlobalValues::ComponentTurn;
+        const int k = RunState::repairComponent;
         parts_.phone = phone;
         parts_.cover = phone->child(0);
         parts_.coverScrews = phone->child(8);

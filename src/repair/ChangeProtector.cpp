@@ -9,8 +9,8 @@
 #include "repair/IndicatorHandler.h"
 #include "workshop/AnimationsHandler.h"
 #include "workshop/GameManager.h"
-#include "workshop/GlobalValues.h"
-#include "workshop/MusicManager.h"
+#include "game/run_state.h"
+#include "game/sound_player.h"
 
 namespace fixbench {
 
@@ -31,7 +31,7 @@ void ChangeProtector::onDestroy() {
 }
 
 void ChangeProtector::update() {
-    if (!GlobalValues::protector || GlobalValues::isPNl_active || isLevelComplete) return;
+    if (!RunState::protectorJob || RunState::settingsPopupOpen || isLevelComplete) return;
     IndicatorHandler* hint = IndicatorHandler::instance.get();
     if (isFirstTime && hint) hint->showIndicator();
     if (hint) {
@@ -48,10 +48,9 @@ void ChangeProtector::update() {
     Vec3 here = object().position();
     float z0 = here.z;
     float t = std::clamp(20.0f * engine().time().deltaTime, 0.0f, 1.0f);
-    MusicManager* music = MusicManager::musicManager.get();
 
     if (dy > 7.0f && !protectorHasBeenRemoved) {
-        if (music) music->protectorREMOVE();
+        playSound(Sound::ProtectorPeel);
         Vec3 target{here.x, here.y, z0 - rateOfChange};
         Vec3 moved = here + (target - here) * t;
         object().setPosition(moved);
@@ -66,7 +65,7 @@ void ChangeProtector::update() {
             if (hint) hint->hideIndicator();
         }
     } else if (dy < -7.0f && protectorHasBeenRemoved && screenCleaned) {
-        if (music) music->protectorADD();
+        playSound(Sound::ProtectorLay);
         Vec3 target{here.x, here.y, z0 + rateOfChange};
         object().setPosition(here + (target - here) * t);
         if (z0 > -1.95f) {

@@ -2,12 +2,12 @@
 
 #include "platform/core/scene_object.h"
 #include "platform/render/render_model.h"
-#include "workshop/GlobalValues.h"
+#include "game/run_state.h"
 
 namespace fixbench {
 
 void ComponentTexture::changeTexture() {
-    int k = GlobalValues::ComponentTurn;
+    int k = RunState::repairComponent;
     fb::SceneObject* part = object().child(k);
     if (!part || k < 0 || size_t(k) >= texturesMobile.size()) return;
     auto* renderer = part->getComponent<fb::MeshRenderer>();

@@ -5,8 +5,8 @@
 #include "platform/input/input.h"
 #include "platform/render/camera.h"
 #include "platform/tween/fluent.h"
-#include "workshop/GlobalValues.h"
-#include "workshop/MusicManager.h"
+#include "game/run_state.h"
+#include "game/sound_player.h"
 
 namespace fixbench {
 
@@ -25,13 +25,13 @@ void LaserLight::start() {
 }
 
 void LaserLight::onPointerDown() {
-    if (GlobalValues::isPNl_active) return;
+    if (RunState::settingsPopupOpen) return;
     pressed = true;
     object().setEulerAngles(kHeldAngles);
     fb::Camera* cam = fb::Camera::main();
     mZCoord = cam ? cam->worldToScreenPoint(object().position()).z : 0.0f;
     if (PS_Spray) PS_Spray->setActive(true);
-    if (MusicManager* m = MusicManager::musicManager.get()) m->Spray();
+    playSound(Sound::Spray);
 }
 
 void LaserLight::onPointerDrag() {
@@ -46,8 +46,7 @@ void LaserLight::onPointerDrag() {
 void LaserLight::onPointerUp() {
     pressed = false;
     if (PS_Spray) PS_Spray->setActive(false);
-    if (MusicManager* m = MusicManager::musicManager.get())
-        if (m->spray) m->spray->stop();
+    stopSound(Sound::Spray);
     if (initPos) {
         Vec3 rest = initPos->position();
         tw::move(object(), {rest.x, rest.y + kRestRaise, rest.z}, kSpringBack).ease(fb::Ease::Linear);

@@ -10,10 +10,10 @@
 #include "repair/Screw_collect_manager.h"
 #include "repair/screw.h"
 #include "workshop/AnimationsHandler.h"
-#include "workshop/CameraAnimations.h"
+#include "game/camera_mover.h"
 #include "workshop/GameManager.h"
-#include "workshop/GlobalValues.h"
-#include "workshop/MusicManager.h"
+#include "game/run_state.h"
+#include "game/sound_player.h"
 
 namespace fixbench {
 
@@ -34,10 +34,6 @@ constexpr float kSheetDropHeight = -0.6f;  // a "Sticker" dragged this low is ta
 
 IndicatorHandler* hint() {
     return IndicatorHandler::instance.get();
-}
-
-MusicManager* sounds() {
-    return MusicManager::musicManager.get();
 }
 
 fb::BoxCollider* boxOf(SceneObject* o) {
@@ -64,7 +60,7 @@ void Movement::start() {
     hasCollided = false;
     camera = fb::Camera::main();
     if (camera) GM = camera->object().getComponent<GameManager>();
-    UseComponent = childOf(newComponentPos.get(), GlobalValues::ComponentTurn);
+    UseComponent = childOf(newComponentPos.get(), RunState::repairComponent);
 }
 
 void Movement::onDestroy() {
@@ -88,7 +84,7 @@ void Movement::setColliderEnabled(bool on) {
 }
 
 bool Movement::pointerRefused() const {
-    return (GM && GM->isReportOpen) || GlobalValues::protector || GlobalValues::isPNl_active || hasCollided;
+    return (GM && GM->isReportOpen) || RunState::protectorJob || RunState::settingsPopupOpen || hasCollided;
 }
 
 Vec3 Movement::GetMouseWorldPos() const {
@@ -149,8 +145,7 @@ void Movement::ColliderOn() {
 }
 
 void Movement::moveSheetAway() {
-    if (MusicManager* m = sounds())
-        if (m->laser) m->laser->stop();
+    stopSound(Sound::Laser);
     SceneObject* parent = object().parent();
     SceneObject* grandparent = parent ? parent->parent() : nullptr;
     if (SceneObject* sheet = childOf(grandparent, 0)) {
@@ -195,7 +190,7 @@ void Movement::reachBin(fb::Collider& other) {
 void Movement::afterCollide() {
     if (IndicatorHandler* h = hint()) h->componentAddition();
     hasCollided = true;
-    if (MusicManager* m = sounds()) m->componentRemove();
+    playSound(Sound::ComponentRemove);
     hasTapped = false;
     object().setLocalScale(Vec3(80.0f));
     setEnabled(false);
@@ -203,7 +198,7 @@ void Movement::afterCollide() {
     if (auto* box = boxOf(&object())) box->isTrigger = false;
     if (UseComponent) UseComponent->setActive(true);
     SceneObject* parent = object().parent();
-    setBoxEnabled(childOf(childOf(parent, 11), GlobalValues::ComponentTurn), true);
+    setBoxEnabled(childOf(childOf(parent, 11), RunState::repairComponent), true);
 }
 
 void Movement::reachCoverZone(fb::Collider& other) {
@@ -211,7 +206,7 @@ void Movement::reachCoverZone(fb::Collider& other) {
     isFirstTime = false;
     hasTapped = false;
     if (IndicatorHandler* h = hint()) h->hideIndicator();
-    if (MusicManager* m = sounds()) m->cover();
+    playSound(Sound::Cover);
     setColliderEnabled(false);
     fb::Engine& e = engine();
     if (SceneObject* left = e.findWithTag("CoverLeft")) e.destroy(left);
@@ -222,7 +217,7 @@ void Movement::reachCoverZone(fb::Collider& other) {
     tw::move(object(), p, 2.0f).ease(Ease::InCubic);
     if (GM) GM->binColliderHandler();
 
-    SceneObject* damaged = childOf(object().parent(), GlobalValues::ComponentTurn);
+    SceneObject* damaged = childOf(object().parent(), RunState::repairComponent);
     if (!damaged) return;
     if (damaged->childCount() == 0) {
         setBoxEnabled(damaged, true);
@@ -241,32 +236,32 @@ void Movement::reachCoverZone(fb::Collider& other) {
                 if (auto* s = first->getComponent<screw>()) s->setEnabled(true);
                 if (SceneObject* swipeHint = first->child(1)) swipeHint->setActive(true);
             }
-            if (auto* cams = CameraAnimations::instance.get()) cams->componentZoomIn(d->position());
+            if (auto* cams = CameraMover::instance.get()) cams->closeUpOn(d->position());
             if (auto* m = d->getComponent<Movement>()) m->setEnabled(false);
         })
         .link(*damaged);
 }
 
 void Movement::callComponentIndicator() {
-    SceneObject* damaged = childOf(object().parent(), GlobalValues::ComponentTurn);
+    SceneObject* damaged = childOf(object().parent(), RunState::repairComponent);
     if (!damaged) return;
     if (IndicatorHandler* h = hint()) h->componentRemoval(damaged->position());
 }
 
 void Movement::reachInstallPlace() {
     if (IndicatorHandler* h = hint()) h->hideIndicator();
-    if (SceneObject* marker = childOf(newComponentPos.get(), GlobalValues::ComponentTurn))
+    if (SceneObject* marker = childOf(newComponentPos.get(), RunState::repairComponent))
         marker->setActive(false);
     tw::kill(object());
     setColliderEnabled(false);
-    if (MusicManager* m = sounds()) m->componentAdd();
+    playSound(Sound::ComponentAttach);
     hasTapped = false;
     if (UseComponent) object().setLocalPosition(UseComponent->localPosition());
     hasCollided = true;
-    GlobalValues::newComponentAdded = true;
+    RunState::newComponentInstalled = true;
     if (object().childCount() > 0) {
         // Its screws go in one by one; the first comes out of the screw box now.
-        if (auto* cams = CameraAnimations::instance.get()) cams->componentZoomIn(object().position());
+        if (auto* cams = CameraMover::instance.get()) cams->closeUpOn(object().position());
         object().child(0)->setActive(true);
         return;
     }
@@ -309,8 +304,7 @@ void Movement::reachAdhesiveTarget(fb::Collider& other) {
             if (Movement* m = self.get()) m->glueCenterRemove();
         });
     }
-    if (MusicManager* m = sounds())
-        if (m->adhesiveSticker) m->adhesiveSticker->play();
+    playSound(Sound::AdhesiveSheet);
 }
 
 // --- put-back stage
@@ -342,15 +336,15 @@ void Movement::placingCoverBackIndicator(Vec3 startPosition) {
 }
 
 void Movement::coverSoundOn() {
-    if (MusicManager* m = sounds()) m->cover();
+    playSound(Sound::Cover);
     SceneObject* ph = phone();
     if (SceneObject* sheet = childOf(ph, 12)) sheet->setActive(false);
-    SceneObject* damaged = childOf(ph, GlobalValues::ComponentTurn);
+    SceneObject* damaged = childOf(ph, RunState::repairComponent);
     if (damaged && GM && GM->tray) damaged->setParent(GM->tray.get(), true);
 }
 
 void Movement::screwEnable() {
-    if (auto* cams = CameraAnimations::instance.get()) cams->adjustingCameraPositions(0);
+    if (auto* cams = CameraMover::instance.get()) cams->moveToPose(0);
     SceneObject* first = childOf(childOf(object().parent(), 8), 0);
     if (!first) return;
     first->setActive(true);

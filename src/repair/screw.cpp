@@ -13,10 +13,10 @@
 #include "repair/Movement.h"
 #include "repair/Screw_collect_manager.h"
 #include "workshop/AnimationsHandler.h"
-#include "workshop/CameraAnimations.h"
+#include "game/camera_mover.h"
 #include "workshop/GameManager.h"
-#include "workshop/GlobalValues.h"
-#include "workshop/MusicManager.h"
+#include "game/run_state.h"
+#include "game/sound_player.h"
 
 namespace fixbench {
 
@@ -63,7 +63,7 @@ void screw::start() {
         // A new component's screw: it arrives from the box, hidden until the flight is over.
         isScrewRemoving = true;
         if (mRenderer) mRenderer->setEnabled(false);
-        ADD_REMOVE_SCREW_MANAGER(GlobalValues::CompScrewAdded, false);
+        ADD_REMOVE_SCREW_MANAGER(RunState::componentScrewsIn, false);
         tw::sequence()
             .appendInterval(1.0f)
             .appendCallback([self] {
@@ -109,7 +109,7 @@ void screw::update() {
 }
 
 void screw::HandleSwipe() {
-    if ((GM && GM->isReportOpen) || isScrewRemoving || GlobalValues::isPNl_active) return;
+    if ((GM && GM->isReportOpen) || isScrewRemoving || RunState::settingsPopupOpen) return;
     fb::Vec2 d = endTouchPosition - startTouchPosition;
     if (!(std::fabs(d.x) > std::fabs(d.y))) return;
     if (d.x < 0 && isOpen)
@@ -120,8 +120,7 @@ void screw::HandleSwipe() {
 
 void screw::ScrewAction(bool open) {
     isScrewRemoving = true;
-    if (MusicManager* m = MusicManager::musicManager.get())
-        if (m->Screw) m->Screw->play();
+    playSound(Sound::Screw);
     setActive(child1, false);
     fb::Ref<screw> self(this);
     const Vec3 turn = open ? screwRotation : -screwRotation;
@@ -166,14 +165,14 @@ void screw::ADD_REMOVE_SCREW_MANAGER(int indx, bool add) {
 }
 
 void screw::_MoveCamera() {
-    if (auto* cams = CameraAnimations::instance.get()) cams->adjustingCameraPositions(1);
+    if (auto* cams = CameraMover::instance.get()) cams->moveToPose(1);
 }
 
 // --- cover screws
 
 void screw::Removed() {
-    GlobalValues::ScrewRemoved += 1;
-    if (GlobalValues::ScrewRemoved % 2 == 1) {
+    RunState::coverScrewsOut += 1;
+    if (RunState::coverScrewsOut % 2 == 1) {
         SceneObject* parent = object().parent();
         if (SceneObject* sibling = parent ? parent->child(1) : nullptr) {
             setBoxEnabled(sibling, true);
@@ -198,8 +197,8 @@ void screw::colliderOn() {
 }
 
 void screw::Added() {
-    GlobalValues::ScrewAdded += 1;
-    if (GlobalValues::ScrewAdded % 2 == 1) {
+    RunState::coverScrewsIn += 1;
+    if (RunState::coverScrewsIn % 2 == 1) {
         SceneObject* parent = object().parent();
         if (SceneObject* sibling = parent ? parent->child(1) : nullptr) sibling->setActive(true);
         if (bColider) bColider->setEnabled(false);
@@ -225,8 +224,8 @@ void screw::FinalPos() {
 // --- component screws
 
 void screw::CompScrew_Removed() {
-    GlobalValues::CompScrewRemoved += 1;
-    const int removed = GlobalValues::CompScrewRemoved;
+    RunState::componentScrewsOut += 1;
+    const int removed = RunState::componentScrewsOut;
     ADD_REMOVE_SCREW_MANAGER(removed, true);
     if (removed % kComponentScrews != 0) {
         object().setActive(false);
@@ -244,7 +243,7 @@ void screw::CompScrew_Removed() {
             .link(*this);
         return;
     }
-    GlobalValues::CompScrewRemoved = 0;
+    RunState::componentScrewsOut = 0;
     setActive(childo, false);
     if (mRenderer) mRenderer->setEnabled(false);
     _MoveCamera();
@@ -264,8 +263,8 @@ void screw::afterCompScrews() {
 }
 
 void screw::CompScrews_Added() {
-    GlobalValues::CompScrewAdded += 1;
-    const int added = GlobalValues::CompScrewAdded;
+    RunState::componentScrewsIn += 1;
+    const int added = RunState::componentScrewsIn;
     if (added % kComponentScrews != 0) {
         SceneObject* parent = object().parent();
         if (SceneObject* next = parent ? parent->child(added) : nullptr) next->setActive(true);
@@ -275,7 +274,7 @@ void screw::CompScrews_Added() {
         return;
     }
     if (Screw_collect_manager* box = screwBox()) box->CloseBoxAnimation();
-    GlobalValues::CompScrewAdded = 0;
+    RunState::componentScrewsIn = 0;
     _MoveCamera();
     if (bColider) bColider->setEnabled(false);
     if (Movement* m = Movement::current.get())

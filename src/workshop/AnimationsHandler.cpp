@@ -6,7 +6,7 @@
 #include "platform/services/services.h"
 #include "platform/tween/by_name.h"
 #include "platform/tween/fluent.h"
-#include "workshop/CameraAnimations.h"
+#include "game/camera_mover.h"
 #include "workshop/GameManager.h"
 
 namespace fixbench {
@@ -43,8 +43,8 @@ void AnimationsHandler::screwLevelEndAnimation() {
             if (AnimationsHandler* h = self.get()) h->levelCompletePhoneAnim();
         });
     }
-    if (auto* cams = CameraAnimations::instance.get())
-        cams->adjustingCameraPositions(fb::Vec3{0.65f, 1.01f, -1.45f}, fb::Vec3{0, 180, 0.074f});
+    if (auto* cams = CameraMover::instance.get())
+        cams->moveTo(fb::Vec3{0.65f, 1.01f, -1.45f}, fb::Vec3{0, 180, 0.074f});
 }
 
 void AnimationsHandler::protectorLevelEndAnimation() {
@@ -58,7 +58,7 @@ void AnimationsHandler::protectorLevelEndAnimation() {
             if (AnimationsHandler* h = self.get()) h->levelCompletePhoneAnim();
         });
     }
-    if (auto* cams = CameraAnimations::instance.get()) cams->adjustingCameraPositions(3);
+    if (auto* cams = CameraMover::instance.get()) cams->moveToPose(3);
 }
 
 void AnimationsHandler::levelCompletePhoneAnim() {

@@ -26,9 +26,9 @@
 #include "repair/screw.h"
 #include "services/Sharing.h"
 #include "workshop/AnimationsHandler.h"
-#include "workshop/CameraAnimations.h"
-#include "workshop/GlobalValues.h"
-#include "workshop/MusicManager.h"
+#include "game/camera_mover.h"
+#include "game/run_state.h"
+#include "game/sound_player.h"
 
 namespace fixbench {
 
@@ -46,12 +46,8 @@ int GameManager::requestedPhone = -1;
 
 namespace {
 
-MusicManager* soundPlayer() {
-    return MusicManager::musicManager.get();
-}
-
 void click() {
-    if (auto* m = soundPlayer()) m->click();
+    playSound(Sound::Click);
 }
 
 // The number a phone template's instance name stands for: "(Clone)" removed, blanks trimmed, read
@@ -96,19 +92,19 @@ void GameManager::awake() {
     fb::Engine& e = engine();
     current = this;
     e.settings().setString("stiker", "");
-    if (GlobalValues::isFirstTime) {
+    if (RunState::firstMainSceneStart) {
         if (Ads) {
             SceneObject& ads = e.instantiate(Ads);
             e.dontDestroyOnLoad(ads);
         }
         if (musicTemplate) e.instantiate(musicTemplate);
         e.services().analytics().initialise();
-        GlobalValues::isFirstTime = false;
+        RunState::firstMainSceneStart = false;
     }
     Setting();
-    GlobalValues::isPNl_active = false;
+    RunState::settingsPopupOpen = false;
     fillTextTables();
-    if (phoneTemplateQueue.empty()) GlobalValues::GenerateList = true;
+    if (phoneTemplateQueue.empty()) RunState::refillPhoneQueue = true;
 }
 
 void GameManager::onDestroy() {
@@ -144,19 +140,19 @@ void GameManager::fillQueue() {
 
 void GameManager::start() {
     engine().input().multiTouchEnabled = false;
-    if (GlobalValues::GenerateList) {
+    if (RunState::refillPhoneQueue) {
         fillQueue();
-        GlobalValues::GenerateList = false;
+        RunState::refillPhoneQueue = false;
     }
     logoAnim();
-    GlobalValues::resetStatics();
+    RunState::resetLevelCounters();
     if (requestedJob >= 0) {
-        GlobalValues::playCount = requestedJob;
+        RunState::jobCounter = requestedJob;
         requestedJob = -1;
         play();
         return;
     }
-    if (GlobalValues::playCount > 0 && !GlobalValues::pressedHomeBtn) {
+    if (RunState::jobCounter > 0 && !RunState::leftByHome) {
         play();
         return;
     }
@@ -176,18 +172,18 @@ void GameManager::logoAnim() {
 
 void GameManager::playBtnFunc() {
     click();
-    if (GlobalValues::CurrentLvlNo() < 3)
+    if (RunState::completedLevels() < 3)
         engine().loadScene(1);
     else
         play();
 }
 
 void GameManager::play() {
-    GlobalValues::pressedHomeBtn = false;
+    RunState::leftByHome = false;
     hideLoadingBar();
     auto& services = engine().services();
     services.analytics().designEvent(services.app().productName() +
-                                     ":Level_Start:" + std::to_string(GlobalValues::CurrentLvlNo()));
+                                     ":Level_Start:" + std::to_string(RunState::completedLevels()));
     if (settingPanel) {
         Vec3 s = settingPanel->localScale();
         settingPanel->setLocalScale({s.x, 0.0f, s.z});
@@ -197,8 +193,8 @@ void GameManager::play() {
     if (!Player) return;
     if (titleObjects) titleObjects->setActive(false);
     if (SettinBtn) SettinBtn->setActive(false);
-    GlobalValues::currentLevel = currentMobileIndex;
-    if (GlobalValues::currentLevel >= 10 && GlobalValues::currentLevel <= 14) IsIphone = true;
+    RunState::phoneNumber = currentMobileIndex;
+    if (RunState::phoneNumber >= 10 && RunState::phoneNumber <= 14) IsIphone = true;
 
     if (component != 0) {
         // A repair drawn for phone 0 destroys that phone and plays again inside RepairLvl; this
@@ -218,7 +214,7 @@ void GameManager::play() {
             sprayLvl();
     }
     isReportOpen = true;
-    if (!GlobalValues::CodeLvl) {
+    if (!RunState::passcodeLevel) {
         reportGeneration();
         reportStartAnim();
     }
@@ -229,25 +225,25 @@ void GameManager::LevelGenerate() {
     auto instantiatePhone = [&](const fb::TemplateRef& t) {
         if (t) Player = &e.instantiate(t);
     };
-    if (GlobalValues::isRestart) {
-        component = GlobalValues::ComponentTurn;
-        currentMobile = GlobalValues::CurMobile;
-        if (GlobalValues::CodeLvl) {
+    if (RunState::repeatLevel) {
+        component = RunState::repairComponent;
+        currentMobile = RunState::phoneNameIndex;
+        if (RunState::passcodeLevel) {
             if (!codePhoneTemplates.empty()) instantiatePhone(codePhoneTemplates[0]);
-        } else if (GlobalValues::currentLevel >= 0 &&
-                   size_t(GlobalValues::currentLevel) < phoneTemplates.size()) {
-            instantiatePhone(phoneTemplates[size_t(GlobalValues::currentLevel)]);
+        } else if (RunState::phoneNumber >= 0 &&
+                   size_t(RunState::phoneNumber) < phoneTemplates.size()) {
+            instantiatePhone(phoneTemplates[size_t(RunState::phoneNumber)]);
         }
-        comp0Child = GlobalValues::Comp0ChildTurn;
-        GlobalValues::isRestart = false;
-    } else if (GlobalValues::playCount == 3) {
+        comp0Child = RunState::cosmeticLayer;
+        RunState::repeatLevel = false;
+    } else if (RunState::jobCounter == 3) {
         if (!codePhoneTemplates.empty()) instantiatePhone(codePhoneTemplates[0]);
-        GlobalValues::CodeLvl = true;
-        GlobalValues::ComponentTurn = 0;
-        GlobalValues::Comp0ChildTurn = 0;
+        RunState::passcodeLevel = true;
+        RunState::repairComponent = 0;
+        RunState::cosmeticLayer = 0;
         return;
     } else {
-        switch (GlobalValues::playCount) {
+        switch (RunState::jobCounter) {
             case 0:
             case 4:
             case 7:
@@ -264,10 +260,10 @@ void GameManager::LevelGenerate() {
             default:
                 // A repair: a random component, never the one of the level before.
                 do component = e.services().random().range(1, 5);
-                while (component == GlobalValues::ComponentTurn);
+                while (component == RunState::repairComponent);
                 break;
         }
-        GlobalValues::Comp0ChildTurn = comp0Child;
+        RunState::cosmeticLayer = comp0Child;
         // The queue can run out in the middle of a run (a repair on phone 0 takes a second phone,
         // skips take phones without completing): refill it so that a level always gets a phone.
         if (phoneTemplateQueue.empty()) fillQueue();
@@ -286,8 +282,8 @@ void GameManager::LevelGenerate() {
     Player->setName(name);
     currentMobileIndex = phoneNumberOf(Player->name());
     currentMobile = 0;
-    GlobalValues::CurMobile = 0;
-    GlobalValues::ComponentTurn = component;
+    RunState::phoneNameIndex = 0;
+    RunState::repairComponent = component;
     e.settings().setInt("CurrentComponent", component);
     e.settings().setInt("CurrentMobile", currentMobile);
 }
@@ -299,7 +295,7 @@ void GameManager::sprayLvl() {
     if (sprayLevelPanel) selectColorPanel = sprayLevelPanel->child(useGliterColor ? 1 : 0);
     toolsIndex = 0;
     toolsAnimStart(0);
-    GlobalValues::protector = false;
+    RunState::protectorJob = false;
     if (SceneObject* body = Player->child(0))
         if (SceneObject* layer = body->child(0))
             if (SceneObject* sticker = layer->child(0)) sticker->setActive(false);
@@ -309,12 +305,12 @@ void GameManager::sprayLvl() {
 void GameManager::SoapLvl() {
     toolsIndex = 8;
     toolsAnimStart(8);
-    GlobalValues::protector = false;
+    RunState::protectorJob = false;
     PlayerPosition(IsIphone ? 5 : 3, 4);
 }
 
 void GameManager::ProtectorLvl() {
-    GlobalValues::protector = true;
+    RunState::protectorJob = true;
     if (ProtectHandlerCanvas) {
         if (auto* handler = Player->getComponent<AnimationsHandler>()) {
             ProtectHandlerCanvas->setPosition(handler->ProtectorPosition);
@@ -325,7 +321,7 @@ void GameManager::ProtectorLvl() {
 }
 
 void GameManager::RepairLvl() {
-    GlobalValues::protector = false;
+    RunState::protectorJob = false;
     if (SceneObject* triggers = Player->child(11))
         if (SceneObject* trigger = triggers->child(component)) trigger->setActive(true);
     if (auto* texture = Player->getComponent<ComponentTexture>()) texture->changeTexture();
@@ -360,13 +356,13 @@ void GameManager::PlayerPosition(int Child, int cameraIndex) {
             tw::rotateQuaternion(*Player, pose->rotation(), 0.0f).ease(Ease::InCubic);
         }
     }
-    if (auto* cams = CameraAnimations::instance.get()) cams->adjustingCameraPositions(cameraIndex);
+    if (auto* cams = CameraMover::instance.get()) cams->moveToPose(cameraIndex);
 }
 
 // --- title screen and loading
 
 void GameManager::hideLoadingBar() {
-    if (GlobalValues::pressedHomeBtn) {
+    if (RunState::leftByHome) {
         LoadScene();
         return;
     }
@@ -414,18 +410,18 @@ void GameManager::LoadScene() {
 }
 
 void GameManager::ReStartLevel() {
-    GlobalValues::isRestart = true;
+    RunState::repeatLevel = true;
     click();
     loading();
     engine().services().ads().showInterstitial();
 }
 
 void GameManager::NextLvl() {
-    if (GlobalValues::CodeLvl) GlobalValues::CodeLvl = false;
+    if (RunState::passcodeLevel) RunState::passcodeLevel = false;
     click();
     if (LvlCompletePnl) LvlCompletePnl->setActive(false);
     loading();
-    GlobalValues::pressedNext = true;
+    RunState::leftByNext = true;
     engine().services().ads().showInterstitial();
 }
 
@@ -464,14 +460,12 @@ void GameManager::Back() {
     }
     if (SettinBtn) SettinBtn->setActive(false);
     if (sprayLevelPanel) sprayLevelPanel->setActive(false);
-    GlobalValues::isRestart = true;
-    GlobalValues::pressedHomeBtn = true;
+    RunState::repeatLevel = true;
+    RunState::leftByHome = true;
     click();
-    if (GlobalValues::CurMobile == 0 && GlobalValues::ComponentTurn == 0) {
-        if (auto* m = soundPlayer()) {
-            if (m->laser) m->laser->stop();
-            if (m->spray) m->spray->stop();
-        }
+    if (RunState::phoneNameIndex == 0 && RunState::repairComponent == 0) {
+        stopSound(Sound::Laser);
+        stopSound(Sound::Spray);
     }
     if (mobilePnl && mobilePnl->activeSelf()) mobilePnl->setActive(false);
     hideLoadingBar();
@@ -533,7 +527,7 @@ void GameManager::toolsAnimEnd() {
         emoji->sprite = fb::spriteFromTexture(tex);
         emoji->play();
     }
-    if (auto* m = soundPlayer()) m->EmojiShowSound();
+    playSound(Sound::EmojiPop);
 
     SceneObject* tool = _go.get();
     if (!tool) return;
@@ -548,7 +542,7 @@ void GameManager::toolsAnimEnd() {
     });
 
     if (toolsIndex == 1) {
-        if (GlobalValues::protector) {
+        if (RunState::protectorJob) {
             if (ChangeProtector* protector = ChangeProtector::current.get()) {
                 protector->changeSprite();
                 protector->screenCleaned = true;
@@ -661,11 +655,11 @@ void GameManager::DeliverMobileBtn() {
 }
 
 void GameManager::OpenCompletePnl() {
-    if (GlobalValues::playCount == 3 && !GlobalValues::gameStart && !GlobalValues::shownRateUsPanel)
+    if (RunState::jobCounter == 3 && !RunState::noLevelCompletedYet && !RunState::rated)
         openRateUsPanel();
     else
         invoke(&GameManager::AfterEffectPnl, 1.0f, "AfterEffectPnl");
-    GlobalValues::gameStart = false;
+    RunState::noLevelCompletedYet = false;
 }
 
 fb::Routine GameManager::GetScreenshot() {
@@ -704,18 +698,17 @@ void GameManager::AfterEffectPnl() {
     startsAnim();
     addNextLvlCountert();
     Open_Panel(LvlCompletePnl.get());
-    if (auto* m = soundPlayer())
-        if (m->completionSound) m->completionSound->play();
+    playSound(Sound::Completion);
     auto& services = engine().services();
     services.analytics().designEvent(services.app().productName() +
-                                     ":Level Complete:" + std::to_string(GlobalValues::CurrentLvlNo()));
-    GlobalValues::setCurrentLvlNo(GlobalValues::CurrentLvlNo() + 1);
+                                     ":Level Complete:" + std::to_string(RunState::completedLevels()));
+    RunState::setCompletedLevels(RunState::completedLevels() + 1);
     CompletePanelAnim();
 }
 
 void GameManager::addNextLvlCountert() {
-    if (GlobalValues::compoentLvl) return;
-    GlobalValues::playCount = GlobalValues::playCount <= 8 ? GlobalValues::playCount + 1 : 1;
+    if (RunState::holdJobCounter) return;
+    RunState::jobCounter = RunState::jobCounter <= 8 ? RunState::jobCounter + 1 : 1;
 }
 
 void GameManager::startsAnim() {
@@ -813,7 +806,7 @@ void GameManager::rateUs() {
     std::string host = engine().settings().getString("store.webHost", "https://play.google.com");
     services.urls().open(host + "/store/apps/details?id=" + services.app().applicationId());
     closeRateUsPanel();
-    GlobalValues::shownRateUsPanel = true;
+    RunState::rated = true;
 }
 
 void GameManager::share() {
@@ -920,8 +913,7 @@ void GameManager::PaintingDone() {
     bool stickersOpen = stickerPanel && stickerPanel->activeSelf();
     if (colourOpen && !stickersOpen) {
         if (paint) setColliderEnabled(paint.get(), false);
-        if (auto* m = soundPlayer())
-            if (m->spray) m->spray->stop();
+        stopSound(Sound::Spray);
         selectColorPanel->setActive(false);
         invoke(&GameManager::OpenPanel, 0.25f, "OpenPanel");
     } else if (stickersOpen && !colourOpen) {
@@ -998,13 +990,13 @@ void GameManager::UncLockGlitterColor(bool isDone) {
 void GameManager::applySoundSwitch(int value) {
     if (SoundBtn && value >= 0 && size_t(value) < sound.size())
         if (auto* image = SoundBtn->getComponent<fb::Image>()) image->sprite = sound[size_t(value)];
-    if (auto* m = soundPlayer()) m->Sound(value == 0);
+    if (auto* m = SoundPlayer::instance.get()) m->muteEffects(value == 0);
 }
 
 void GameManager::applyMusicSwitch(int value) {
     if (MusicBtn && value >= 0 && size_t(value) < music.size())
         if (auto* image = MusicBtn->getComponent<fb::Image>()) image->sprite = music[size_t(value)];
-    if (auto* m = soundPlayer()) m->Music(value == 0);
+    if (auto* m = SoundPlayer::instance.get()) m->muteMusic(value == 0);
 }
 
 void GameManager::Setting() {
@@ -1050,13 +1042,13 @@ void GameManager::settingsMenu() {
 }
 
 void GameManager::openSettingPanel() {
-    GlobalValues::isPNl_active = true;
+    RunState::settingsPopupOpen = true;
     click();
     Open_Panel(settingPanel.get());
 }
 
 void GameManager::closePanel(SceneObject* panel) {
-    GlobalValues::isPNl_active = false;
+    RunState::settingsPopupOpen = false;
     SceneObject* frame = panel ? panel->child(0) : nullptr;
     if (!frame) {
         disablingSettingsPanel();

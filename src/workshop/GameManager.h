@@ -1,6 +1,6 @@
 #pragma once
 // The main scene's controller. It lives on the main camera's object, one per scene load (the scene
-// is rebuilt for every level), and reaches the run state through GlobalValues and the settings
+// is rebuilt for every level), and reaches the run state through RunState and the settings
 // store. It owns the level flow: start-up and title screen, the choice of phone and job, the job
 // set-ups, the tool sequence, the job ticket, delivery and completion, the settings panel and the
 // ways a level is left (restart, next, skip, home), each of which reloads the scene.

@@ -9,7 +9,7 @@ namespace {
 using fbtest::GameTest;
 using fixbench::Autoplayer;
 using fixbench::GameManager;
-using fixbench::GlobalValues;
+using fixbench::RunState;
 
 class Autoplay : public GameTest {
   protected:
@@ -52,7 +52,7 @@ TEST_F(Autoplay, FinishesARepairOnEveryPhone) {
         ASSERT_GE(ev.size(), 2u);
         EXPECT_EQ(ev.front(), "Fixbench:Level_Start:3");
         EXPECT_EQ(ev.back(), "Fixbench:Level Complete:3");
-        EXPECT_EQ(GlobalValues::CurrentLvlNo(), 4);
+        EXPECT_EQ(RunState::completedLevels(), 4);
     }
 }
 
@@ -62,7 +62,7 @@ TEST_F(Autoplay, AFreshInstallGoesFromTheTitleThroughTheGuidedLevelsToTheWorksho
     ASSERT_TRUE(playUntilFinished(player, 60.0f));
     ASSERT_EQ(records.size(), 3u);
     for (auto& r : records) EXPECT_EQ(r.scene, "disassembly");
-    EXPECT_EQ(GlobalValues::CurrentLvlNo(), 3);
+    EXPECT_EQ(RunState::completedLevels(), 3);
     // After the third guided level the main scene is back, and the next Play starts a workshop job.
     seconds(2.0f);
     ASSERT_NE(gm(), nullptr);

@@ -15,16 +15,16 @@
 #include "support/engine_fixture.h"
 #include "support/log_watch.h"
 #include "workshop/GameManager.h"
-#include "workshop/GlobalValues.h"
+#include "game/run_state.h"
 
 namespace {
 
-using fixbench::GlobalValues;
+using fixbench::RunState;
 
 class DisassemblyPlaceholder : public fbtest::EngineTest {
   protected:
     void SetUp() override {
-        GlobalValues::resetForNewRun();
+        RunState::resetForNewRun();
         fixbench::GameManager::phoneTemplateQueue.clear();
         EngineTest::SetUp();
         content::registerGameScenes(e());
@@ -32,7 +32,7 @@ class DisassemblyPlaceholder : public fbtest::EngineTest {
     void TearDown() override {
         EngineTest::TearDown();
         fixbench::GameManager::phoneTemplateQueue.clear();
-        GlobalValues::resetForNewRun();
+        RunState::resetForNewRun();
     }
 
     fb::Button* nextButton() {
@@ -58,7 +58,7 @@ TEST_F(DisassemblyPlaceholder, NextRaisesTheLevelAndGoesOnToTheRightScene) {
     const Case cases[] = {{0, 1, true}, {1, 1, true}, {2, 0, false}, {5, 0, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE("level " + std::to_string(c.levelBefore));
-        GlobalValues::setCurrentLvlNo(c.levelBefore);
+        RunState::setCompletedLevels(c.levelBefore);
         const std::string level = std::to_string(c.levelBefore);
         const int startsBefore = count(events(), "Fixbench:Level_Start:" + level);
         e().loadSceneNow(content::kDisassemblySceneIndex);
@@ -72,7 +72,7 @@ TEST_F(DisassemblyPlaceholder, NextRaisesTheLevelAndGoesOnToTheRightScene) {
         next->click();
         // A second press before the load happens changes nothing.
         next->click();
-        EXPECT_EQ(GlobalValues::CurrentLvlNo(), c.levelBefore + 1);
+        EXPECT_EQ(RunState::completedLevels(), c.levelBefore + 1);
         EXPECT_EQ(count(events(), "Fixbench:Level Complete:" + level), 1);
         EXPECT_EQ(count(ads(), "showInterstitial") - adsBefore, c.interstitial ? 1 : 0);
         frames(1);

@@ -32,10 +32,10 @@
 #include "services/Sharing.h"
 #include "support/engine_fixture.h"
 #include "workshop/AnimationsHandler.h"
-#include "workshop/CameraAnimations.h"
+#include "game/camera_mover.h"
 #include "workshop/GameManager.h"
-#include "workshop/GlobalValues.h"
-#include "workshop/MusicManager.h"
+#include "game/run_state.h"
+#include "game/sound_player.h"
 #include "workshop/SettingHide.h"
 
 namespace {
@@ -43,7 +43,7 @@ namespace {
 using fb::SceneObject;
 using fb::Vec3;
 using fixbench::GameManager;
-using fixbench::GlobalValues;
+using fixbench::RunState;
 namespace phone = content::phone;
 namespace L = content::layout;
 
@@ -79,7 +79,7 @@ bool overlap(const fb::Bounds& a, const fb::Bounds& b) {
 class MainScene : public fbtest::EngineTest {
   protected:
     void SetUp() override {
-        GlobalValues::resetForNewRun();
+        RunState::resetForNewRun();
         GameManager::phoneTemplateQueue.clear();
         EngineTest::SetUp();
         content::registerGameScenes(e());
@@ -92,7 +92,7 @@ class MainScene : public fbtest::EngineTest {
     void TearDown() override {
         EngineTest::TearDown();
         GameManager::phoneTemplateQueue.clear();
-        GlobalValues::resetForNewRun();
+        RunState::resetForNewRun();
     }
 
     // A phone from a template, placed as its repair job places it (iPhones at pose 3, the others
@@ -114,13 +114,13 @@ TEST_F(MainScene, TheCameraComesFirstAndCarriesTheControllerAndTheCameraPoses) {
     SceneObject* first = e().activeScene().root(0);
     EXPECT_TRUE(first->compareTag("MainCamera"));
     EXPECT_EQ(on<GameManager>(first), gm);
-    auto* cams = on<fixbench::CameraAnimations>(first);
+    auto* cams = on<fixbench::CameraMover>(first);
     ASSERT_NE(cams, nullptr);
-    ASSERT_TRUE(cams->cameraPositions);
-    EXPECT_EQ(cams->cameraPositions->childCount(), 5);
+    ASSERT_TRUE(cams->poses);
+    EXPECT_EQ(cams->poses->childCount(), 5);
     // The camera looks towards -z in every pose.
     for (int i = 0; i < 5; ++i) {
-        Vec3 forward = cams->cameraPositions->child(i)->forward();
+        Vec3 forward = cams->poses->child(i)->forward();
         EXPECT_LT(forward.z, -0.3f) << "camera pose " << i;
     }
     EXPECT_NEAR(on<fb::Camera>(first)->fieldOfView, 45.0f, 5.0f);
@@ -278,7 +278,7 @@ TEST_F(MainScene, TheRepairBenchAndTheHintStartHiddenAndTagged) {
 
 TEST_F(MainScene, WhatTheRepairAsksThePlayerToReachIsOnScreenInTheViewsThatShowIt) {
     fb::Camera* cam = fb::Camera::main();
-    SceneObject* poses = on<fixbench::CameraAnimations>(&cam->object())->cameraPositions.get();
+    SceneObject* poses = on<fixbench::CameraMover>(&cam->object())->poses.get();
     const Vec3 w = L::kWorkPosition;
     const Vec3 lifted{0, 0.0125f, 0};
     // The back cover comes back 0.15 to either side of its place and waits there to be dragged.
@@ -503,56 +503,23 @@ TEST_F(MainScene, TheScrewBoxIsWiredAndParked) {
 // --- the persistent objects
 
 TEST_F(MainScene, TheFirstStartKeepsTheSoundPlayerAndAdsAndTheMusicPlays) {
-    auto* player = fixbench::MusicManager::musicManager.get();
+    auto* player = fixbench::SoundPlayer::instance.get();
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(player->object().scene(), &e().persistentScene());
     EXPECT_NE(e().findObjectOfType<fixbench::AdManager>(), nullptr);
-    using Field = fb::Ref<fb::AudioSource> fixbench::MusicManager::*;
-    const Field fields[] = {&fixbench::MusicManager::backgroundSource,
-                            &fixbench::MusicManager::clickSource,
-                            &fixbench::MusicManager::ComponentAttach,
-                            &fixbench::MusicManager::ComponentRemove,
-                            &fixbench::MusicManager::Cover,
-                            &fixbench::MusicManager::Screw,
-                            &fixbench::MusicManager::protectorAdd,
-                            &fixbench::MusicManager::protectorRemove,
-                            &fixbench::MusicManager::laser,
-                            &fixbench::MusicManager::spray,
-                            &fixbench::MusicManager::StarSound,
-                            &fixbench::MusicManager::adhesiveSticker,
-                            &fixbench::MusicManager::heatGun,
-                            &fixbench::MusicManager::clothClean,
-                            &fixbench::MusicManager::completionSound,
-                            &fixbench::MusicManager::NumberDial,
-                            &fixbench::MusicManager::TimeCounter,
-                            &fixbench::MusicManager::EmojiShow,
-                            &fixbench::MusicManager::BgNew,
-                            &fixbench::MusicManager::ItemAttach,
-                            &fixbench::MusicManager::ItemDrop,
-                            &fixbench::MusicManager::ItemPick,
-                            &fixbench::MusicManager::MobilePick,
-                            &fixbench::MusicManager::MobileDrop,
-                            &fixbench::MusicManager::ScrewAttchInMobile,
-                            &fixbench::MusicManager::ScrewDriverAttachdScrew,
-                            &fixbench::MusicManager::ScrewDriverDrop,
-                            &fixbench::MusicManager::ScrewDriverPick,
-                            &fixbench::MusicManager::ScrewDropInPlate,
-                            &fixbench::MusicManager::ScrewOpenandClose,
-                            &fixbench::MusicManager::ScrewPick,
-                            &fixbench::MusicManager::LevelComplete};
-    for (size_t i = 0; i < std::size(fields); ++i) {
-        const auto& source = player->*fields[i];
+    for (int i = 0; i < fixbench::kSoundCount; ++i) {
+        const auto& source = player->source(fixbench::Sound(i));
         ASSERT_TRUE(source) << "source " << i;
         EXPECT_TRUE(source->clip && !source->clip->samples.empty()) << "source " << i;
     }
-    EXPECT_TRUE(player->backgroundSource->loop);
-    EXPECT_TRUE(player->backgroundSource->isPlaying());
-    EXPECT_FALSE(player->clickSource->isPlaying());
+    EXPECT_TRUE(player->source(fixbench::Sound::Music)->loop);
+    EXPECT_TRUE(player->source(fixbench::Sound::Music)->isPlaying());
+    EXPECT_FALSE(player->source(fixbench::Sound::Click)->isPlaying());
 
     // A reload of the scene makes no second player or ads object.
     e().loadScene(0);
     frames(2);
-    EXPECT_EQ(e().findObjectsOfType<fixbench::MusicManager>().size(), 1u);
+    EXPECT_EQ(e().findObjectsOfType<fixbench::SoundPlayer>().size(), 1u);
     EXPECT_EQ(e().findObjectsOfType<fixbench::AdManager>().size(), 1u);
 }
 

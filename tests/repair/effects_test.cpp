@@ -63,11 +63,11 @@ TEST_F(Effects, SprayLightSpraysWhileHeldAndSpringsBackToItsRest) {
     const fb::Quat restRotation = light.rotation();
 
     // Refused while the settings panel is open.
-    GlobalValues::isPNl_active = true;
+    RunState::settingsPopupOpen = true;
     pressAndHold(&light, 0.2);
     EXPECT_FALSE(spray.activeSelf());
     EXPECT_TRUE(fb::sameRotation(light.rotation(), restRotation, 0.1f));
-    GlobalValues::isPNl_active = false;
+    RunState::settingsPopupOpen = false;
     seconds(0.5f);
 
     double at = script().later(kStep);

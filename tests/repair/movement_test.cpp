@@ -136,12 +136,12 @@ TEST_F(Move, DamagedPartWithScrewsStaysLockedAndItsFirstScrewIsArmedOneSecondLat
     EXPECT_TRUE(first->child(1)->activeSelf()) << "its swipe hint";
     EXPECT_FALSE(part(1)->getComponent<Movement>()->enabled());
     EXPECT_FALSE(colliderOn(part(1)));
-    EXPECT_TRUE(fb::tw::isTweening(*cams->cam)) << "the camera zooms in";
+    EXPECT_TRUE(fb::tw::isTweening(*cams->camera)) << "the camera zooms in";
     runUntil(contact + 1.5);
     EXPECT_FALSE(handShown()) << "no drag hint while the screws are in";
     seconds(1.0f);
     const Vec3 p = part(1)->position();
-    EXPECT_NEAR(glm::length(cams->cam->position() - Vec3(p.x - 0.0509f, p.y + 0.165f - 0.0408f, p.z + 0.15f)),
+    EXPECT_NEAR(glm::length(cams->camera->position() - Vec3(p.x - 0.0509f, p.y + 0.165f - 0.0408f, p.z + 0.15f)),
                 0, 1e-4f);
 }
 
@@ -220,7 +220,7 @@ TEST_F(Move, NewPartTakesItsInstallPlaceExactlyWhereverItTouchedTheTrigger) {
         EXPECT_FALSE(marker->activeSelf());
         EXPECT_FALSE(colliderOn(fresh));
         EXPECT_TRUE(fresh->getComponent<Movement>()->hasCollided);
-        EXPECT_TRUE(GlobalValues::newComponentAdded);
+        EXPECT_TRUE(RunState::newComponentInstalled);
         if (c.screws) {
             EXPECT_TRUE(fresh->child(0)->activeSelf()) << "the first screw comes out of the box";
             EXPECT_FALSE(fresh->child(1)->activeSelf());
@@ -329,8 +329,8 @@ TEST_F(Move, PressesAreRefusedWhileTheTicketOrTheSettingsAreOpenOrInTheProtector
         bool* flag;
     };
     bool ticket = false;
-    for (const Case& c : {Case{"ticket", &ticket}, Case{"settings", &GlobalValues::isPNl_active},
-                          Case{"protector job", &GlobalValues::protector}}) {
+    for (const Case& c : {Case{"ticket", &ticket}, Case{"settings", &RunState::settingsPopupOpen},
+                          Case{"protector job", &RunState::protectorJob}}) {
         SCOPED_TRACE(c.what);
         *c.flag = true;
         gm->isReportOpen = ticket;

@@ -27,9 +27,9 @@
 #include "repair/screw.h"
 #include "support/engine_fixture.h"
 #include "workshop/AnimationsHandler.h"
-#include "workshop/CameraAnimations.h"
+#include "game/camera_mover.h"
 #include "workshop/GameManager.h"
-#include "workshop/GlobalValues.h"
+#include "game/run_state.h"
 
 namespace repairtest {
 
@@ -37,7 +37,7 @@ using fb::SceneObject;
 using fb::Vec2;
 using fb::Vec3;
 using fixbench::GameManager;
-using fixbench::GlobalValues;
+using fixbench::RunState;
 using fixbench::Movement;
 using fixbench::Screw_collect_manager;
 
@@ -63,11 +63,11 @@ class RepairBench : public fbtest::EngineTest {
   protected:
     void SetUp() override {
         EngineTest::SetUp();
-        GlobalValues::resetForNewRun();
+        RunState::resetForNewRun();
     }
     void TearDown() override {
         EngineTest::TearDown();
-        GlobalValues::resetForNewRun();
+        RunState::resetForNewRun();
     }
 
     // --- building
@@ -132,7 +132,7 @@ class RepairBench : public fbtest::EngineTest {
     void build(BenchOptions o = {}) {
         opt = o;
         fb::Engine& en = e();
-        GlobalValues::ComponentTurn = o.component;
+        RunState::repairComponent = o.component;
 
         // Camera, controller and poses.
         SceneObject& cam = en.createObject("Main Camera");
@@ -141,11 +141,11 @@ class RepairBench : public fbtest::EngineTest {
         cam.setEulerAngles(kCameraAngles);
         cam.addComponent<fb::Camera>();
         gm = &cam.addComponent<GameManager>();
-        cams = &cam.addComponent<fixbench::CameraAnimations>();
+        cams = &cam.addComponent<fixbench::CameraMover>();
         SceneObject& poses = en.createObject("camera poses");
         for (int i = 0; i < 6; ++i)
             make("pose " + std::to_string(i), &poses, kCameraPos).setEulerAngles(kCameraAngles);
-        cams->cameraPositions = &poses;
+        cams->poses = &poses;
 
         // Scene objects of the repair job.
         tray = &make("tray", nullptr, {0.7f, 0, -0.6f});
@@ -415,7 +415,7 @@ class RepairBench : public fbtest::EngineTest {
     BenchOptions opt;
     double reachedAt = -1;
     fb::Ref<GameManager> gm;
-    fb::Ref<fixbench::CameraAnimations> cams;
+    fb::Ref<fixbench::CameraMover> cams;
     fb::Ref<fixbench::IndicatorHandler> hint;
     fb::Ref<Screw_collect_manager> screwBox;
     fb::Ref<SceneObject> phone, cover, sheet, glueTarget, coverPlace, tray, left, right, bin, binBottom, hand,

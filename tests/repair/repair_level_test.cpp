@@ -19,7 +19,7 @@
 #include "repair/screw.h"
 #include "support/engine_fixture.h"
 #include "workshop/GameManager.h"
-#include "workshop/GlobalValues.h"
+#include "game/run_state.h"
 
 namespace repairtest {
 namespace {
@@ -28,7 +28,7 @@ using fb::SceneObject;
 using fb::Vec2;
 using fb::Vec3;
 using fixbench::GameManager;
-using fixbench::GlobalValues;
+using fixbench::RunState;
 using fixbench::Movement;
 using fixbench::screw;
 
@@ -36,7 +36,7 @@ class RepairLevel : public fbtest::EngineTest {
   protected:
     void SetUp() override {
         EngineTest::SetUp();
-        GlobalValues::resetForNewRun();
+        RunState::resetForNewRun();
         GameManager::phoneTemplateQueue.clear();
         content::registerGameScenes(e());
     }
@@ -45,15 +45,15 @@ class RepairLevel : public fbtest::EngineTest {
         GameManager::requestedJob = -1;
         GameManager::requestedPhone = -1;
         EngineTest::TearDown();
-        GlobalValues::resetForNewRun();
+        RunState::resetForNewRun();
     }
 
     // The level starts at once as a repeat of phone `phoneNumber` with component `component`.
     void startRepair(int phoneNumber, int component) {
-        GlobalValues::isRestart = true;
-        GlobalValues::ComponentTurn = component;
-        GlobalValues::Comp0ChildTurn = 0;
-        GlobalValues::currentLevel = phoneNumber;
+        RunState::repeatLevel = true;
+        RunState::repairComponent = component;
+        RunState::cosmeticLayer = 0;
+        RunState::phoneNumber = phoneNumber;
         GameManager::requestedJob = 2;
         e().loadSceneNow(content::kMainSceneIndex);
         script_ = &e().input().useScript(fb::ScriptedInput::Clock::GameTime);
@@ -160,7 +160,7 @@ class RepairLevel : public fbtest::EngineTest {
             ADD_FAILURE() << "no phone";
             return false;
         }
-        const int k = GlobalValues::ComponentTurn;
+        const int k = RunState::repairComponent;
         fb::Ref<SceneObject> cover = phone->child(content::phone::kCover);
         fb::Ref<SceneObject> damaged = phone->child(k);
         fb::Ref<SceneObject> fresh = phone->child(content::phone::kNewParts)->child(k);
@@ -187,7 +187,7 @@ class RepairLevel : public fbtest::EngineTest {
         if (!waitFor("ticket closed", [&] { return !gm->isReportOpen; })) return false;
 
         if (bottomScrews &&
-            !swipeScrews("cover screws out", coverScrews, 500, [] { return GlobalValues::ScrewRemoved; }))
+            !swipeScrews("cover screws out", coverScrews, 500, [] { return RunState::coverScrewsOut; }))
             return false;
 
         if (!waitFor("cover grabbable", [&] { return draggable(cover.get()) && cameraStill(); }))
@@ -200,7 +200,7 @@ class RepairLevel : public fbtest::EngineTest {
 
         // The count runs 1, 2, 3 and back to 0 at the fourth.
         if (partScrews && !swipeScrews("part screws out", childrenOf(damaged.get(), 4), 500,
-                                       [] { return GlobalValues::CompScrewRemoved; }))
+                                       [] { return RunState::componentScrewsOut; }))
             return false;
         if (!waitFor(
                 "damaged part grabbable", [&] { return draggable(damaged.get()) && cameraStill(); }, 15))
@@ -218,7 +218,7 @@ class RepairLevel : public fbtest::EngineTest {
             return false;
 
         if (partScrews && !swipeScrews("new screws in", childrenOf(fresh.get(), 4), -500,
-                                       [] { return GlobalValues::CompScrewAdded; }))
+                                       [] { return RunState::componentScrewsIn; }))
             return false;
 
         if (!waitFor("sheet grabbable", [&] { return draggable(sheet.get()) && cameraStill(); }))
@@ -239,7 +239,7 @@ class RepairLevel : public fbtest::EngineTest {
             return false;
 
         if (bottomScrews &&
-            !swipeScrews("cover screws in", coverScrews, -500, [] { return GlobalValues::ScrewAdded; }))
+            !swipeScrews("cover screws in", coverScrews, -500, [] { return RunState::coverScrewsIn; }))
             return false;
 
         return waitFor(
@@ -264,14 +264,14 @@ TEST_F(RepairLevel, PlaysFromTheTicketToTheDeliverPanel) {
         SetUp();
         startRepair(c.phone, c.component);
         ASSERT_TRUE(gm);
-        ASSERT_EQ(GlobalValues::ComponentTurn, c.component);
+        ASSERT_EQ(RunState::repairComponent, c.component);
         EXPECT_EQ(gm->currentMobileIndex, c.phone);
         fb::Ref<SceneObject> damaged = gm->Player->child(c.component);
         EXPECT_TRUE(playRepair(c.leftZone));
-        EXPECT_TRUE(GlobalValues::newComponentAdded);
+        EXPECT_TRUE(RunState::newComponentInstalled);
         EXPECT_EQ(damaged->parent(), gm->tray.get()) << "the old part waits on the tray";
-        EXPECT_EQ(GlobalValues::CompScrewAdded, 0);
-        EXPECT_EQ(GlobalValues::CompScrewRemoved, 0);
+        EXPECT_EQ(RunState::componentScrewsIn, 0);
+        EXPECT_EQ(RunState::componentScrewsOut, 0);
     }
 }
 

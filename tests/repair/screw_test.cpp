@@ -86,13 +86,13 @@ TEST_F(Screws, SwipesAreRefusedWhileBusyOrWithTheTicketOrTheSettingsOpenAndNotQu
         SetUp();
         buildLoose(false);
         gm->isReportOpen = c.ticket;
-        GlobalValues::isPNl_active = c.settings;
+        RunState::settingsPopupOpen = c.settings;
         swipe({400, 0});
         seconds(1.1f);
         EXPECT_FALSE(first().isScrewRemoving);
         EXPECT_FALSE(first().isOpen);
         gm->isReportOpen = false;
-        GlobalValues::isPNl_active = false;
+        RunState::settingsPopupOpen = false;
         frames(2);
         EXPECT_FALSE(first().isScrewRemoving) << "the refused swipe was not kept for later";
         swipe({400, 0});
@@ -140,7 +140,7 @@ TEST_F(Screws, CoverScrewsComeOutOneByOneAndTheSecondStartsTheCoverRemoval) {
 
     swipe({400, 0});
     seconds(1.05f);
-    EXPECT_EQ(GlobalValues::ScrewRemoved, 1);
+    EXPECT_EQ(RunState::coverScrewsOut, 1);
     EXPECT_FALSE(s0->activeSelf());
     EXPECT_TRUE(screwOf(s1).enabled());
     EXPECT_TRUE(s1->child(1)->activeSelf());
@@ -150,7 +150,7 @@ TEST_F(Screws, CoverScrewsComeOutOneByOneAndTheSecondStartsTheCoverRemoval) {
 
     swipe({400, 0});
     const double start = e().time().time;
-    while (GlobalValues::ScrewRemoved < 2 && e().time().time < start + 2) frames(1);
+    while (RunState::coverScrewsOut < 2 && e().time().time < start + 2) frames(1);
     const double out = e().time().time;
     EXPECT_TRUE(screwOf(s1).isOpen);
     EXPECT_FALSE(s1->getComponent<fb::MeshRenderer>()->enabled());
@@ -158,7 +158,7 @@ TEST_F(Screws, CoverScrewsComeOutOneByOneAndTheSecondStartsTheCoverRemoval) {
     EXPECT_TRUE(left->activeSelf());
     EXPECT_TRUE(right->activeSelf());
     EXPECT_TRUE(handShown());
-    EXPECT_TRUE(fb::tw::isTweening(*cams->cam)) << "the camera goes to its screw pose";
+    EXPECT_TRUE(fb::tw::isTweening(*cams->camera)) << "the camera goes to its screw pose";
     runUntil(out + 1.9);
     EXPECT_TRUE(s1->activeSelf());
     runUntil(out + 2.05);
@@ -184,7 +184,7 @@ TEST_F(Screws, LastCoverScrewBackInEndsTheLevelPointThreeSecondsLater) {
     seconds(0.2f);
     swipe({-400, 0});
     seconds(1.05f);
-    EXPECT_EQ(GlobalValues::ScrewAdded, 1);
+    EXPECT_EQ(RunState::coverScrewsIn, 1);
     EXPECT_FALSE(screwOf(s0).enabled());
     EXPECT_TRUE(s1->activeSelf());
     EXPECT_TRUE(screwOf(s1).isOpen) << "the second comes back out, as it was left";
@@ -192,7 +192,7 @@ TEST_F(Screws, LastCoverScrewBackInEndsTheLevelPointThreeSecondsLater) {
 
     swipe({-400, 0});
     const double start = e().time().time;
-    while (GlobalValues::ScrewAdded < 2 && e().time().time < start + 2) frames(1);
+    while (RunState::coverScrewsIn < 2 && e().time().time < start + 2) frames(1);
     const double in = e().time().time;
     EXPECT_FALSE(screwOf(s1).isOpen);
     runUntil(in + 0.25);
@@ -224,7 +224,7 @@ TEST_F(Screws, RemovedComponentScrewsFillTheBoxFromSlotZeroAndNewOnesEmptyItFrom
         ASSERT_TRUE(screwOf(damaged->child(i)).enabled());
         swipe({400, 0});
         const double start = e().time().time;
-        while (GlobalValues::CompScrewRemoved == i && e().time().time < start + 2) frames(1);
+        while (RunState::componentScrewsOut == i && e().time().time < start + 2) frames(1);
         const double out = e().time().time;
         runUntil(out + 1.05);
         std::vector<int> expected;
@@ -237,7 +237,7 @@ TEST_F(Screws, RemovedComponentScrewsFillTheBoxFromSlotZeroAndNewOnesEmptyItFrom
             EXPECT_TRUE(screwOf(damaged->child(i + 1)).enabled()) << "the next is armed 0.5 s after";
             EXPECT_FALSE(colliderOn(damaged));
         } else {
-            EXPECT_EQ(GlobalValues::CompScrewRemoved, 0) << "counted per component";
+            EXPECT_EQ(RunState::componentScrewsOut, 0) << "counted per component";
             EXPECT_TRUE(colliderOn(damaged)) << "draggable 1 s after the fourth";
             EXPECT_TRUE(damaged->getComponent<Movement>()->enabled());
             EXPECT_TRUE(handShown());
@@ -269,9 +269,9 @@ TEST_F(Screws, RemovedComponentScrewsFillTheBoxFromSlotZeroAndNewOnesEmptyItFrom
         EXPECT_TRUE(fresh->child(i)->getComponent<fb::MeshRenderer>()->enabled());
         swipe({-400, 0});
         const double start = e().time().time;
-        while (GlobalValues::CompScrewAdded == i && e().time().time < start + 2) frames(1);
+        while (RunState::componentScrewsIn == i && e().time().time < start + 2) frames(1);
     }
-    EXPECT_EQ(GlobalValues::CompScrewAdded, 0);
+    EXPECT_EQ(RunState::componentScrewsIn, 0);
     EXPECT_TRUE(sheet->activeSelf()) << "the fourth screw in brings the adhesive sheet";
     EXPECT_TRUE(glueTarget->activeSelf());
     EXPECT_TRUE(handShown());
@@ -281,19 +281,19 @@ TEST_F(Screws, RemovedComponentScrewsFillTheBoxFromSlotZeroAndNewOnesEmptyItFrom
 
 // Counters are per level: a level left half-way must not count for the next one.
 TEST_F(Screws, ANewLevelStartsWithFreshScrewCounters) {
-    GlobalValues::ScrewRemoved = 1;
-    GlobalValues::ScrewAdded = 1;
-    GlobalValues::CompScrewRemoved = 3;
-    GlobalValues::CompScrewAdded = 2;
-    GlobalValues::newComponentAdded = true;
+    RunState::coverScrewsOut = 1;
+    RunState::coverScrewsIn = 1;
+    RunState::componentScrewsOut = 3;
+    RunState::componentScrewsIn = 2;
+    RunState::newComponentInstalled = true;
     build({.component = 1, .componentScrews = true, .bottomScrews = true});
     startJob();  // the controller's start resets them
-    EXPECT_EQ(GlobalValues::ScrewAdded, 0);
-    EXPECT_EQ(GlobalValues::CompScrewAdded, 0);
-    EXPECT_FALSE(GlobalValues::newComponentAdded);
+    EXPECT_EQ(RunState::coverScrewsIn, 0);
+    EXPECT_EQ(RunState::componentScrewsIn, 0);
+    EXPECT_FALSE(RunState::newComponentInstalled);
     swipe({400, 0});
     seconds(1.1f);
-    EXPECT_EQ(GlobalValues::ScrewRemoved, 1);
+    EXPECT_EQ(RunState::coverScrewsOut, 1);
     EXPECT_FALSE(colliderOn(cover.get())) << "one cover screw out is not both";
     EXPECT_TRUE(screwOf(coverScrew(1)).enabled());
     seconds(0.5f);
@@ -303,7 +303,7 @@ TEST_F(Screws, ANewLevelStartsWithFreshScrewCounters) {
     seconds(1.1f);
     swipe({400, 0});
     seconds(1.6f);
-    EXPECT_EQ(GlobalValues::CompScrewRemoved, 1);
+    EXPECT_EQ(RunState::componentScrewsOut, 1);
     EXPECT_EQ(filledPlaces(*screwBox), std::vector<int>{0}) << "the first screw goes to slot 0";
 }
 

@@ -18,7 +18,7 @@
 #include "platform/ui/ui.h"
 #include "support/engine_fixture.h"
 #include "workshop/GameManager.h"
-#include "workshop/GlobalValues.h"
+#include "game/run_state.h"
 
 namespace fbtest {
 
@@ -37,7 +37,7 @@ class GameTest : public ::testing::Test {
     // A new launch of the app on the same data folder: statics back to their launch values.
     void launch(int startScene = 0, std::function<void(fb::Engine&)> beforeLoad = {}) {
         engine.reset();
-        fixbench::GlobalValues::resetForNewRun();
+        fixbench::RunState::resetForNewRun();
         fixbench::GameManager::phoneTemplateQueue.clear();
         fixbench::GameManager::requestedJob = -1;
         fixbench::GameManager::requestedPhone = -1;

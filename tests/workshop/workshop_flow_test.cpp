@@ -12,16 +12,16 @@
 #include "repair/ChangeProtector.h"
 #include "support/game_fixture.h"
 #include "workshop/AnimationsHandler.h"
-#include "workshop/MusicManager.h"
+#include "game/sound_player.h"
 
 namespace {
 
 using fbtest::GameTest;
 using fixbench::GameManager;
-using fixbench::GlobalValues;
+using fixbench::RunState;
 
 std::string jobOf(const GameManager& gm) {
-    if (GlobalValues::CodeLvl) return "passcode";
+    if (RunState::passcodeLevel) return "passcode";
     if (gm.component != 0) return "repair";
     return gm.comp0Child == 0 ? "spray" : gm.comp0Child == 1 ? "cleaning" : "protector";
 }
@@ -33,7 +33,7 @@ class Workshop : public GameTest {
     void launchPastDisassembly(int playCount = 0, int levelNo = 3, int job = -1, int phone = -1) {
         launch(0, [=](fb::Engine& en) {
             en.settings().setInt("CurrentLvlNo", levelNo);
-            GlobalValues::playCount = playCount;
+            RunState::jobCounter = playCount;
             GameManager::requestedJob = job;
             GameManager::requestedPhone = phone;
         });
@@ -56,7 +56,7 @@ class Workshop : public GameTest {
     // What the job's last step does.
     void finishJob() {
         GameManager& g = *gm();
-        if (GlobalValues::CodeLvl) {
+        if (RunState::passcodeLevel) {
             g.addNextLvlCountert();
             g.NextLvl();
             return;
@@ -76,7 +76,7 @@ class Workshop : public GameTest {
 
     // From a running level (ticket closed) to the next level's start.
     void completeAndGoOn() {
-        const bool passcode = GlobalValues::CodeLvl;  // NextLvl clears it
+        const bool passcode = RunState::passcodeLevel;  // NextLvl clears it
         finishJob();
         if (passcode) {
             ASSERT_TRUE(waitForReload());
@@ -89,8 +89,8 @@ class Workshop : public GameTest {
     }
 
     void startLevel() {
-        if (!gm()->isReportOpen && !GlobalValues::CodeLvl) return;
-        if (!GlobalValues::CodeLvl) closeTicket();
+        if (!gm()->isReportOpen && !RunState::passcodeLevel) return;
+        if (!RunState::passcodeLevel) closeTicket();
     }
 };
 
@@ -100,7 +100,7 @@ TEST_F(Workshop, FreshInstallShowsTheTitleAndPlayOpensTheGuidedLevels) {
     EXPECT_TRUE(gm()->TitlePanel->activeInHierarchy());
     EXPECT_FALSE(gm()->Player);
     EXPECT_EQ(e().settings().getInt("Sound", 1), 1);
-    EXPECT_EQ(GlobalValues::CurrentLvlNo(), 0);
+    EXPECT_EQ(RunState::completedLevels(), 0);
     pressPlay();
     frames(2);
     EXPECT_EQ(e().activeScene().index(), 1);
@@ -134,8 +134,8 @@ TEST_F(Workshop, AJobCycleOverARun) {
               12);
     EXPECT_EQ(ev.front(), "Fixbench:Level_Start:3");
     EXPECT_NE(std::find(ev.begin(), ev.end(), "Fixbench:Level Complete:3"), ev.end());
-    EXPECT_EQ(GlobalValues::CurrentLvlNo(), 13);  // ten workshop completions, the passcode one not counted
-    EXPECT_EQ(GlobalValues::playCount, 2);        // 9 wrapped to 1, then one more
+    EXPECT_EQ(RunState::completedLevels(), 13);  // ten workshop completions, the passcode one not counted
+    EXPECT_EQ(RunState::jobCounter, 2);        // 9 wrapped to 1, then one more
 }
 
 TEST_F(Workshop, ANewRepairNeverTakesTheComponentOfTheRepairBefore) {
@@ -143,8 +143,8 @@ TEST_F(Workshop, ANewRepairNeverTakesTheComponentOfTheRepairBefore) {
     for (int i = 0; i < 6; ++i) {
         launch(0, [=](fb::Engine& en) {
             en.settings().setInt("CurrentLvlNo", 3);
-            GlobalValues::playCount = 2;
-            GlobalValues::ComponentTurn = previous;
+            RunState::jobCounter = 2;
+            RunState::repairComponent = previous;
             GameManager::requestedPhone = 3 + i;  // not phone 0, whose repair is chosen again
         });
         frames(1);
@@ -164,8 +164,8 @@ TEST_F(Workshop, RestartAndHomeRepeatThePhoneAndJobWithFreshCounters) {
         const std::string phone = gm()->Player->name();
         const int component = gm()->component;
         closeTicket();
-        GlobalValues::ScrewRemoved = 1;
-        GlobalValues::CompScrewRemoved = 3;
+        RunState::coverScrewsOut = 1;
+        RunState::componentScrewsOut = 3;
         if (viaHome) {
             const uint64_t loads = e().sceneLoadCount();
             tap(gm()->BackBtn.get());
@@ -181,17 +181,17 @@ TEST_F(Workshop, RestartAndHomeRepeatThePhoneAndJobWithFreshCounters) {
         ASSERT_TRUE(gm()->Player);
         EXPECT_EQ(gm()->Player->name(), phone);
         EXPECT_EQ(gm()->component, component);
-        EXPECT_EQ(GlobalValues::ScrewRemoved, 0);
-        EXPECT_EQ(GlobalValues::CompScrewRemoved, 0);
-        EXPECT_FALSE(GlobalValues::isRestart);
+        EXPECT_EQ(RunState::coverScrewsOut, 0);
+        EXPECT_EQ(RunState::componentScrewsOut, 0);
+        EXPECT_FALSE(RunState::repeatLevel);
     }
 }
 
 TEST_F(Workshop, ThePasscodeSlotShowsTheLockedPhoneWithoutATicket) {
     launchPastDisassembly(3, 5);
     ASSERT_TRUE(gm()->Player);
-    EXPECT_TRUE(GlobalValues::CodeLvl);
-    EXPECT_EQ(GlobalValues::ComponentTurn, 0);
+    EXPECT_TRUE(RunState::passcodeLevel);
+    EXPECT_EQ(RunState::repairComponent, 0);
     seconds(1.0f);
     EXPECT_FALSE(gm()->reportGenerator->activeInHierarchy());
     EXPECT_TRUE(gm()->isReportOpen);  // the phone never reacts in this level
@@ -199,7 +199,7 @@ TEST_F(Workshop, ThePasscodeSlotShowsTheLockedPhoneWithoutATicket) {
     // A wrong code restarts the passcode level itself.
     gm()->ReStartLevel();
     ASSERT_TRUE(waitForReload());
-    EXPECT_TRUE(GlobalValues::CodeLvl);
+    EXPECT_TRUE(RunState::passcodeLevel);
     EXPECT_EQ(gm()->component, 0);
     EXPECT_FALSE(gm()->reportGenerator->activeInHierarchy());
 }
@@ -256,9 +256,9 @@ TEST_F(Workshop, CompletionTimelineCountersAndSavedLevel) {
     seconds(0.2f);
     EXPECT_FALSE(phone);
     EXPECT_TRUE(gm()->LvlCompletePnl->activeInHierarchy());
-    EXPECT_EQ(GlobalValues::playCount, 2);
-    EXPECT_EQ(GlobalValues::CurrentLvlNo(), 4);
-    EXPECT_FALSE(GlobalValues::gameStart);
+    EXPECT_EQ(RunState::jobCounter, 2);
+    EXPECT_EQ(RunState::completedLevels(), 4);
+    EXPECT_FALSE(RunState::noLevelCompletedYet);
     // Saved at once: the file on disk already has it.
     {
         std::ifstream in(dir / "settings.json");
@@ -306,22 +306,22 @@ TEST_F(Workshop, TheRateUsPanelComesOnlyForARepeatedLevelAtSlotThree) {
         SCOPED_TRACE(testing::Message() << c.gameStart << " " << c.playCount << " " << c.shownRateUs);
         launchPastDisassembly(1);
         closeTicket();
-        GlobalValues::gameStart = c.gameStart;
-        GlobalValues::playCount = c.playCount;
-        GlobalValues::shownRateUsPanel = c.shownRateUs;
+        RunState::noLevelCompletedYet = c.gameStart;
+        RunState::jobCounter = c.playCount;
+        RunState::rated = c.shownRateUs;
         finishJob();
         deliver();
         seconds(0.2f);
         EXPECT_EQ(gm()->rateUspanel->activeInHierarchy(), c.expectPanel);
         seconds(1.0f);
         EXPECT_EQ(gm()->LvlCompletePnl->activeInHierarchy(), !c.expectPanel);
-        EXPECT_FALSE(GlobalValues::gameStart);
+        EXPECT_FALSE(RunState::noLevelCompletedYet);
         if (c.expectPanel) {
             // Closing the panel goes on with the completion as if it had not been shown.
             gm()->closeRateUsPanel();
             seconds(0.3f);
             EXPECT_TRUE(gm()->LvlCompletePnl->activeInHierarchy());
-            EXPECT_FALSE(GlobalValues::shownRateUsPanel);
+            EXPECT_FALSE(RunState::rated);
         }
     }
 }
@@ -329,14 +329,14 @@ TEST_F(Workshop, TheRateUsPanelComesOnlyForARepeatedLevelAtSlotThree) {
 TEST_F(Workshop, RateOpensTheStorePageAndIsNotOfferedAgain) {
     launchPastDisassembly(1);
     closeTicket();
-    GlobalValues::gameStart = false;
-    GlobalValues::playCount = 3;
+    RunState::noLevelCompletedYet = false;
+    RunState::jobCounter = 3;
     finishJob();
     deliver();
     seconds(1.8f);
     ASSERT_TRUE(gm()->rateUspanel->activeInHierarchy());
     gm()->rateUs();
-    EXPECT_TRUE(GlobalValues::shownRateUsPanel);
+    EXPECT_TRUE(RunState::rated);
     auto* urls = e().services().localUrls();
     ASSERT_NE(urls, nullptr);
     ASSERT_FALSE(urls->opened().empty());
@@ -348,7 +348,7 @@ TEST_F(Workshop, RateOpensTheStorePageAndIsNotOfferedAgain) {
 TEST_F(Workshop, SwitchesMuteExactlyTheirSourcesAndSurviveARestart) {
     launchPastDisassembly(1);
     closeTicket();
-    auto* music = fixbench::MusicManager::musicManager.get();
+    auto* music = fixbench::SoundPlayer::instance.get();
     ASSERT_NE(music, nullptr);
     tap(gm()->SettinBtn.get());  // the switches are on the drop-down panel
     seconds(0.6f);
@@ -357,29 +357,29 @@ TEST_F(Workshop, SwitchesMuteExactlyTheirSourcesAndSurviveARestart) {
     EXPECT_EQ(e().settings().getInt("Sound", 1), 0);
     EXPECT_EQ(gm()->SoundBtn->getComponent<fb::Image>()->sprite, gm()->sound[0]);
     // Effects the sound switch covers are muted; the emoji, passcode and disassembly sounds not.
-    EXPECT_TRUE(music->clickSource->mute);
-    EXPECT_TRUE(music->completionSound->mute);
-    EXPECT_TRUE(music->clothClean->mute);
-    EXPECT_FALSE(music->EmojiShow->mute);
-    EXPECT_FALSE(music->NumberDial->mute);
-    EXPECT_FALSE(music->ScrewPick->mute);
-    EXPECT_FALSE(music->backgroundSource->mute);
+    EXPECT_TRUE(music->source(fixbench::Sound::Click)->mute);
+    EXPECT_TRUE(music->source(fixbench::Sound::Completion)->mute);
+    EXPECT_TRUE(music->source(fixbench::Sound::ClothWipe)->mute);
+    EXPECT_FALSE(music->source(fixbench::Sound::EmojiPop)->mute);
+    EXPECT_FALSE(music->source(fixbench::Sound::KeyDial)->mute);
+    EXPECT_FALSE(music->source(fixbench::Sound::ScrewPick)->mute);
+    EXPECT_FALSE(music->source(fixbench::Sound::Music)->mute);
 
     tap(gm()->MusicBtn.get());
-    EXPECT_TRUE(music->backgroundSource->mute);
+    EXPECT_TRUE(music->source(fixbench::Sound::Music)->mute);
     EXPECT_EQ(gm()->MusicBtn->getComponent<fb::Image>()->sprite, gm()->music[0]);
 
     launchPastDisassembly(1);  // a new run of the app on the same data
-    music = fixbench::MusicManager::musicManager.get();
+    music = fixbench::SoundPlayer::instance.get();
     ASSERT_NE(music, nullptr);
-    EXPECT_TRUE(music->clickSource->mute);
-    EXPECT_TRUE(music->backgroundSource->mute);
+    EXPECT_TRUE(music->source(fixbench::Sound::Click)->mute);
+    EXPECT_TRUE(music->source(fixbench::Sound::Music)->mute);
     EXPECT_EQ(gm()->SoundBtn->getComponent<fb::Image>()->sprite, gm()->sound[0]);
     closeTicket();
     tap(gm()->SettinBtn.get());
     seconds(0.6f);
     tap(gm()->SoundBtn.get());
-    EXPECT_FALSE(music->clickSource->mute);
+    EXPECT_FALSE(music->source(fixbench::Sound::Click)->mute);
     EXPECT_EQ(e().settings().getInt("Sound", 0), 1);
 }
 
@@ -421,50 +421,19 @@ TEST_F(Workshop, TheSettingsPanelRollsDownAndUpAndItsLinksAndToastWork) {
 
 TEST_F(Workshop, TheSoundSwitchCoversExactlyFourteenSources) {
     seconds(0.2f);
-    auto* m = fixbench::MusicManager::musicManager.get();
+    auto* m = fixbench::SoundPlayer::instance.get();
     ASSERT_NE(m, nullptr);
-    m->Sound(true);
-    const std::vector<std::pair<const char*, fb::Ref<fb::AudioSource>*>> all = {
-        {"backgroundSource", &m->backgroundSource},
-        {"clickSource", &m->clickSource},
-        {"ComponentAttach", &m->ComponentAttach},
-        {"ComponentRemove", &m->ComponentRemove},
-        {"Cover", &m->Cover},
-        {"Screw", &m->Screw},
-        {"protectorAdd", &m->protectorAdd},
-        {"protectorRemove", &m->protectorRemove},
-        {"laser", &m->laser},
-        {"spray", &m->spray},
-        {"StarSound", &m->StarSound},
-        {"adhesiveSticker", &m->adhesiveSticker},
-        {"heatGun", &m->heatGun},
-        {"clothClean", &m->clothClean},
-        {"completionSound", &m->completionSound},
-        {"NumberDial", &m->NumberDial},
-        {"TimeCounter", &m->TimeCounter},
-        {"EmojiShow", &m->EmojiShow},
-        {"BgNew", &m->BgNew},
-        {"ItemAttach", &m->ItemAttach},
-        {"ItemDrop", &m->ItemDrop},
-        {"ItemPick", &m->ItemPick},
-        {"MobilePick", &m->MobilePick},
-        {"MobileDrop", &m->MobileDrop},
-        {"ScrewAttchInMobile", &m->ScrewAttchInMobile},
-        {"ScrewDriverAttachdScrew", &m->ScrewDriverAttachdScrew},
-        {"ScrewDriverDrop", &m->ScrewDriverDrop},
-        {"ScrewDriverPick", &m->ScrewDriverPick},
-        {"ScrewDropInPlate", &m->ScrewDropInPlate},
-        {"ScrewOpenandClose", &m->ScrewOpenandClose},
-        {"ScrewPick", &m->ScrewPick},
-        {"LevelComplete", &m->LevelComplete}};
+    m->muteEffects(true);
+    std::vector<std::pair<int, fb::Ref<fb::AudioSource>*>> all;
+    for (int i = 0; i < fixbench::kSoundCount; ++i) all.emplace_back(i, &m->source(fixbench::Sound(i)));
     int muted = 0;
     for (auto& [name, source] : all) {
         ASSERT_TRUE(*source) << name;
         if ((*source)->mute) ++muted;
     }
     EXPECT_EQ(muted, 14);
-    EXPECT_FALSE(m->backgroundSource->mute);
-    m->Sound(false);
+    EXPECT_FALSE(m->source(fixbench::Sound::Music)->mute);
+    m->muteEffects(false);
     for (auto& [name, source] : all) EXPECT_FALSE((*source)->mute) << name;
 }
 
@@ -523,7 +492,7 @@ TEST_F(Workshop, SkipNeedsTheRewardAndKeepsTheJobSlot) {
     e().settings().setInt("ads.playerClosesEarly", 0);
     tap(&gm()->skiplevelBtn->object());
     ASSERT_TRUE(waitForReload(8.0f));
-    EXPECT_EQ(GlobalValues::playCount, 1);
+    EXPECT_EQ(RunState::jobCounter, 1);
     ASSERT_TRUE(gm()->Player);
     EXPECT_EQ(jobOf(*gm()), "cleaning");
 }
@@ -534,7 +503,7 @@ TEST_F(Workshop, TheQueueIsRefilledWhenARepairOnPhoneZeroEmptiesIt) {
     // second choice must still find a phone.
     GameManager::phoneTemplateQueue.clear();
     GameManager::phoneTemplateQueue.push_back(gm()->phoneTemplates[0]);
-    GlobalValues::playCount = 2;
+    RunState::jobCounter = 2;
     size_t startsBefore = events().size();
     pressPlay();
     frames(2);
