@@ -11,18 +11,18 @@
 #include "content/phone_templates.h"
 #include "content/scene_kit.h"
 #include "content/workshop_layout.h"
+#include "game/camera_mover.h"
 #include "platform/paint/paint.h"
 #include "platform/physics/collider.h"
 #include "platform/render/camera.h"
 #include "platform/render/render_model.h"
 #include "platform/ui/ui.h"
-#include "repair/ChangeProtector.h"
-#include "repair/IndicatorHandler.h"
-#include "repair/Screw_collect_manager.h"
-#include "repair/SctrachSprite.h"
-#include "repair/ToolsMovement.h"
+#include "repair/hand_tool.h"
+#include "repair/placement_hint.h"
+#include "repair/screen_protector.h"
+#include "repair/screw_box.h"
+#include "repair/scrub_surface.h"
 #include "services/Sharing.h"
-#include "game/camera_mover.h"
 #include "workshop/GameManager.h"
 
 namespace content {
@@ -224,7 +224,7 @@ SceneObject& addTool(fb::Engine& e, SceneObject& rack, const ToolPlan& plan, Vec
     o.setPosition(rackPlace + Vec3(0, plan.rest, 0));
     addMesh(o, plan.mesh, paletteMaterial());
     addBox(o, b.center(), size, true, true);
-    o.addComponent<fixbench::ToolsMovement>().setEnabled(false);
+    o.addComponent<fixbench::HandTool>().setEnabled(false);
     return o;
 }
 
@@ -333,7 +333,7 @@ Rack buildTools(fb::Engine& e) {
     // 8 and 9: the scrubbing tools, each with its bubbles.
     for (int i : {8, 9}) {
         SceneObject& t = *r.tools[i];
-        t.addComponent<fixbench::SctrachSprite>().setEnabled(false);
+        t.addComponent<fixbench::ScrubSurface>().setEnabled(false);
         for (const char* name : {"Bubbles", "Bubbles 2"}) {
             SceneObject& b = node(e, name, &t, {0, 0.03f / t.localScale().x, 0});
             auto& ps = b.addComponent<fb::ParticleSystem>();
@@ -443,15 +443,15 @@ SceneObject& buildProtector(fb::Engine& e) {
     old.raycastTarget = false;
     panel(e, "Film", old.object(), Anchor::stretch(), {0, 0}, {0, 0}, Color(0.85f, 0.92f, 1.0f, 0.22f), 70)
         .raycastTarget = false;
-    auto& protector = old.object().addComponent<fixbench::ChangeProtector>();
+    auto& protector = old.object().addComponent<fixbench::ScreenProtector>();
     static const fb::SpriteRef sheen = fb::spriteFromTexture(k.textures().protectorSheen);
-    protector.protectorImage = sheen;
+    protector.newProtectorSprite = sheen;
     // Where the new protector waits, beyond the phone's far end (canvas up is world -z), and where
     // it settles: the screen's centre.
     SceneObject& waiting = node(e, "New Protector Place", &canvasObject, {0, 2500, 0});
     SceneObject& centre = node(e, "Completion Point", &canvasObject);
-    protector.newProtectorPosition = &waiting;
-    protector.completionPoint = &centre;
+    protector.waitingPlace = &waiting;
+    protector.settledPlace = &centre;
     return canvasObject;
 }
 
@@ -520,13 +520,13 @@ void buildMainScene(fb::Engine& e) {
     auto& handSprite = hand.addComponent<fb::SpriteRenderer>();
     handSprite.sprite = k.sprites().hand;
     handSprite.sortingOrder = 5;
-    auto& hint = hand.addComponent<fixbench::IndicatorHandler>();
-    hint.binPosition = L::kBinCentre + Vec3(0, 0.025f, 0);
-    hint.NewComponentPosition = {L::kTrayCentre.x, L::kBenchTop + 0.01f, L::kTrayCentre.z + 0.012f};
-    hint.initialPosProtector = L::kWorkPosition + Vec3(0, 0.016f, -0.065f);
-    hint.finalPosProtector = L::kWorkPosition + Vec3(0, 0.016f, 0.05f);
-    hint.coverAnimPos[0] = L::kWorkPosition + Vec3(0, 0.02f, 0.02f);
-    hint.coverAnimPos[1] = L::kCoverZoneRight + Vec3(0, 0.01f, 0.02f);
+    auto& hint = hand.addComponent<fixbench::PlacementHint>();
+    hint.binPoint = L::kBinCentre + Vec3(0, 0.025f, 0);
+    hint.trayPoint = {L::kTrayCentre.x, L::kBenchTop + 0.01f, L::kTrayCentre.z + 0.012f};
+    hint.protectorStart = L::kWorkPosition + Vec3(0, 0.016f, -0.065f);
+    hint.protectorEnd = L::kWorkPosition + Vec3(0, 0.016f, 0.05f);
+    hint.coverSwing[0] = L::kWorkPosition + Vec3(0, 0.02f, 0.02f);
+    hint.coverSwing[1] = L::kCoverZoneRight + Vec3(0, 0.01f, 0.02f);
 
     // --- effects: the emoji after each tool, the celebration at the end
     SceneObject& emojiObject = node(e, "Emoji Burst", nullptr, L::kWorkPosition + Vec3(0, 0.06f, 0.01f));
@@ -576,21 +576,21 @@ void buildMainScene(fb::Engine& e) {
     // --- the screen UI
     MainUi ui = buildMainUi(e, gm);
     if (SceneObject* box = ui.screwBox.get()) {
-        auto& collector = box->addComponent<fixbench::Screw_collect_manager>();
-        collector._Box = box->getComponent<fb::RectTransform>();
+        auto& collector = box->addComponent<fixbench::ScrewBox>();
+        collector.panel = box->getComponent<fb::RectTransform>();
         if (SceneObject* places = box->find("Places"))
             for (int i = 0; i < places->childCount(); ++i)
                 if (SceneObject* place = places->child(i); place->name().rfind("Place", 0) == 0)
-                    collector.screw_Box.push_back(place->getComponent<fb::RectTransform>());
+                    collector.places.push_back(place->getComponent<fb::RectTransform>());
         if (SceneObject* fx = box->find("Arrive Effect/Sparkles"))
-            collector.P1 = fx->getComponent<fb::ParticleSystem>();
+            collector.arriveEffect = fx->getComponent<fb::ParticleSystem>();
         if (SceneObject* fx = box->find("Leave Effect/Sparkles"))
-            collector.P2 = fx->getComponent<fb::ParticleSystem>();
+            collector.leaveEffect = fx->getComponent<fb::ParticleSystem>();
         // The screw that flies between the phone and the box is on top of everything.
         fb::Image& flying = picture(e, "Flying Screw", *ui.canvas, Anchor::at(0, 0), {0, 0}, {96, 96},
                                     k.sprites().screwCross);
         flying.object().setActive(false);
-        collector.screwAnimObj = &flying.object();
+        collector.flyingScrew = &flying.object();
     }
 }
 

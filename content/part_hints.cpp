@@ -20,8 +20,8 @@ void SwipeHint::onEnable() {
 void SwipeHint::face() {
     // A screw that is out goes back in with a left swipe; one that is in comes out with a right one.
     const fb::SceneObject* parent = object().parent();
-    const auto* s = parent ? parent->getComponent<fixbench::screw>() : nullptr;
-    direction_ = s && s->isOpen ? -1.0f : 1.0f;
+    const auto* s = parent ? parent->getComponent<fixbench::Screw>() : nullptr;
+    direction_ = s && s->isOut ? -1.0f : 1.0f;
     if (auto* sprite = object().getComponent<fb::SpriteRenderer>()) sprite->flipX = direction_ < 0;
 }
 

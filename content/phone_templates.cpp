@@ -13,10 +13,10 @@
 #include "platform/physics/collider.h"
 #include "platform/render/render_model.h"
 #include "platform/ui/ui.h"
-#include "repair/ComponentTexture.h"
-#include "repair/Laser.h"
-#include "repair/Movement.h"
+#include "repair/damaged_look.h"
+#include "repair/part_drag.h"
 #include "repair/screw.h"
+#include "repair/sticker_holder.h"
 #include "workshop/AnimationsHandler.h"
 
 namespace content {
@@ -378,11 +378,11 @@ SceneObject& addScrew(fb::Engine& e, SceneObject& parent, std::string name, Vec3
     o.setTag(tag);
     addMesh(o, mesh, screwMaterial());
     addBox(o, {0, 0, 0.01f}, {0.08f, 0.08f, 0.09f}, true, false);
-    auto& sc = o.addComponent<fixbench::screw>();
-    sc.screwRotation = {0, 0, 720};
-    sc.screwMovePos = frame ? frame->at(out) : out;
-    sc.screwBackMovePos = frame ? frame->at(in) : in;
-    sc.isOpen = startsOut;
+    auto& sc = o.addComponent<fixbench::Screw>();
+    sc.outTurn = {0, 0, 720};
+    sc.outPosition = frame ? frame->at(out) : out;
+    sc.inPosition = frame ? frame->at(in) : in;
+    sc.isOut = startsOut;
     // Damaged parts' and cover screws wait, disabled, until they are armed; a new part's screws
     // are enabled and wait, hidden, until the part is installed.
     sc.setEnabled(startsOut);
@@ -428,7 +428,7 @@ SceneObject& addPart(fb::Engine& e, SceneObject& parent, std::string name, Make 
     addBox(o, {0, 0, 0}, Vec3(plan.size.x, plan.size.y, plan.size.z * 2.0f) / phone::kPartScale, true,
            colliderOn);
     o.addComponent<fb::Rigidbody>().useGravity = false;
-    o.addComponent<fixbench::Movement>().newComponentPos = places;
+    o.addComponent<fixbench::PartDrag>().places = places;
     return o;
 }
 
@@ -556,7 +556,7 @@ void buildPhone(fb::Engine& e, SceneObject& root, const PhoneModel& model) {
     wiped.isTrigger = true;
     wiped.setEnabled(false);
     cover.addComponent<fb::PaintableSurface>().setEnabled(false);
-    auto& coverMove = cover.addComponent<fixbench::Movement>();
+    auto& coverMove = cover.addComponent<fixbench::PartDrag>();
     addSprayLayer(e, cover, s);
     addCleaningLayer(e, cover, s);
     addProtectorLayer(e, cover, s);
@@ -614,7 +614,7 @@ void buildPhone(fb::Engine& e, SceneObject& root, const PhoneModel& model) {
         frame.place(sheet, tray);
     }
     addBox(sheet, {0, 0, 0}, {0.050f, 0.066f, 0.006f}, true, true);
-    auto& sheetMove = sheet.addComponent<fixbench::Movement>();
+    auto& sheetMove = sheet.addComponent<fixbench::PartDrag>();
     meshNode(e, "Backing", &sheet, backingMesh(),
              colourMaterial("phone.adhesive.backing", Color::rgb8(120, 190, 255), 0.5f));
     sheet.setActive(false);
@@ -664,10 +664,9 @@ void buildPhone(fb::Engine& e, SceneObject& root, const PhoneModel& model) {
     frame.place(sheetPlace, kSheetPlace);
 
     // The places holders of the drag roles.
-    coverMove.newComponentPos = &coverPlaces;
-    sheetMove.newComponentPos = &coverPlaces;
-    for (int i = 1; i <= 4; ++i)
-        parts[size_t(i)]->getComponent<fixbench::Movement>()->newComponentPos = &newParts;
+    coverMove.places = &coverPlaces;
+    sheetMove.places = &coverPlaces;
+    for (int i = 1; i <= 4; ++i) parts[size_t(i)]->getComponent<fixbench::PartDrag>()->places = &newParts;
 
     // --- the root's own components
     auto& handler = root.addComponent<fixbench::AnimationsHandler>();
@@ -679,13 +678,13 @@ void buildPhone(fb::Engine& e, SceneObject& root, const PhoneModel& model) {
     handler.ProtectorPosition = layout::worldFromScreenUp({0, 0, kScreenFront}) + Vec3(0, 0.0004f, 0);
     handler.ProtectorScale = {kLayerUnit * screenArea.x / androidScreen.x,
                               kLayerUnit * screenArea.y / androidScreen.y, kLayerUnit};
-    auto& textures = root.addComponent<fixbench::ComponentTexture>();
-    textures.texturesMobile = {nullptr, partTexture(1, true), partTexture(2, true), partTexture(3, true),
-                               partTexture(4, true)};
-    auto& laser = root.addComponent<fixbench::Laser>();
+    auto& textures = root.addComponent<fixbench::DamagedLook>();
+    textures.damagedTextures = {nullptr, partTexture(1, true), partTexture(2, true), partTexture(3, true),
+                                partTexture(4, true)};
+    auto& laser = root.addComponent<fixbench::StickerHolder>();
     SceneObject* stickerObject = cover.child(phone::kSprayLayer)->child(0);
-    laser.Sticker = stickerObject;
-    laser.sheet = stickerObject->child(0);
+    laser.sticker = stickerObject;
+    laser.backing = stickerObject->child(0);
 }
 
 const std::vector<PhoneModel>& phoneModels() {

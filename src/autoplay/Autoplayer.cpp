@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "autoplay/RepairStrategy.h"
+#include "game/run_state.h"
 #include "platform/core/engine.h"
 #include "platform/input/input.h"
 #include "platform/physics/collider.h"
@@ -14,7 +15,6 @@
 #include "platform/tween/fluent.h"
 #include "platform/ui/ui.h"
 #include "workshop/GameManager.h"
-#include "game/run_state.h"
 
 namespace fixbench {
 

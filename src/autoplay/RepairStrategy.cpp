@@ -1,11 +1,11 @@
 #include "autoplay/RepairStrategy.h"
 
+#include "game/run_state.h"
 #include "platform/core/engine.h"
 #include "platform/physics/collider.h"
-#include "repair/Movement.h"
+#include "repair/part_drag.h"
 #include "repair/screw.h"
 #include "workshop/GameManager.h"
-#include "game/run_state.h"
 
 namespace fixbench {
 
@@ -25,10 +25,10 @@ bool RepairStrategy::swipeReadyScrew(Autoplayer& player, SceneObject* holder) {
     if (!holder || !holder->activeInHierarchy()) return false;
     for (int i = 0; i < holder->childCount(); ++i) {
         SceneObject* s = holder->child(i);
-        auto* sc = s->getComponent<screw>();
-        if (!sc || !s->activeInHierarchy() || !sc->isActiveAndEnabled() || sc->isScrewRemoving) continue;
+        auto* sc = s->getComponent<Screw>();
+        if (!sc || !s->activeInHierarchy() || !sc->isActiveAndEnabled() || sc->busy) continue;
         const float w = float(player.engine().screenWidth());
-        player.swipe({sc->isOpen ? -0.4f * w : 0.4f * w, 0.0f});
+        player.swipe({sc->isOut ? -0.4f * w : 0.4f * w, 0.0f});
         return true;
     }
     return false;
@@ -36,8 +36,8 @@ bool RepairStrategy::swipeReadyScrew(Autoplayer& player, SceneObject* holder) {
 
 bool RepairStrategy::dragPart(Autoplayer& player, SceneObject* part, SceneObject* target) {
     if (!part || !target || !part->activeInHierarchy() || !target->activeInHierarchy()) return false;
-    auto* m = part->getComponent<Movement>();
-    if (!m || !m->isActiveAndEnabled() || m->hasCollided || !colliderOn(part)) return false;
+    auto* m = part->getComponent<PartDrag>();
+    if (!m || !m->isActiveAndEnabled() || m->dropped || !colliderOn(part)) return false;
     if (Autoplayer::settling(part)) return false;
     return player.dragTo(part, target->position());
 }
@@ -64,19 +64,19 @@ bool RepairStrategy::act(Autoplayer& player, GameManager& gm) {
     if (swipeReadyScrew(player, damaged)) return true;
     if (swipeReadyScrew(player, fresh)) return true;
 
-    if (auto* m = cover ? cover->getComponent<Movement>() : nullptr) {
-        if (m->isFirstTime) {
+    if (auto* m = cover ? cover->getComponent<PartDrag>() : nullptr) {
+        if (m->beforeSetAside) {
             SceneObject* zone =
                 gm.Lcolider && gm.Lcolider->activeInHierarchy() ? gm.Lcolider.get() : gm.RColider.get();
             if (dragPart(player, cover, zone)) return true;
-        } else if (m->newComponentPos && dragPart(player, cover, m->newComponentPos->child(0))) {
+        } else if (m->places && dragPart(player, cover, m->places->child(0))) {
             return true;
         }
     }
     if (dragPart(player, damaged, gm.binCollider.get())) return true;
     if (dragPart(player, fresh, parts_.installTrigger.get())) return true;
-    if (auto* m = fresh ? fresh->getComponent<Movement>() : nullptr)
-        if (dragPart(player, sheet, lastChild(m->newComponentPos.get()))) return true;
+    if (auto* m = fresh ? fresh->getComponent<PartDrag>() : nullptr)
+        if (dragPart(player, sheet, lastChild(m->places.get()))) return true;
     return false;
 }
 

@@ -2,21 +2,22 @@
 
 #include <cmath>
 
-#include "platform/audio/audio.h"
+#include "game/camera_mover.h"
+#include "game/contract.h"
+#include "game/object_tools.h"
+#include "game/run_state.h"
+#include "game/sound_player.h"
 #include "platform/core/engine.h"
 #include "platform/input/input.h"
 #include "platform/physics/collider.h"
 #include "platform/render/camera.h"
 #include "platform/render/render_model.h"
 #include "platform/tween/fluent.h"
-#include "repair/IndicatorHandler.h"
-#include "repair/Movement.h"
-#include "repair/Screw_collect_manager.h"
+#include "repair/part_drag.h"
+#include "repair/placement_hint.h"
+#include "repair/screw_box.h"
 #include "workshop/AnimationsHandler.h"
-#include "game/camera_mover.h"
 #include "workshop/GameManager.h"
-#include "game/run_state.h"
-#include "game/sound_player.h"
 
 namespace fixbench {
 
@@ -25,196 +26,179 @@ using fb::SceneObject;
 using fb::Vec3;
 
 namespace {
-
-constexpr int kComponentScrews = 4;
-
-void setBoxEnabled(SceneObject* o, bool on) {
-    if (auto* c = o ? o->getComponent<fb::BoxCollider>() : nullptr) c->setEnabled(on);
+ScrewBox* screwBox() {
+    return ScrewBox::find();
 }
-
-void setActive(const fb::Ref<SceneObject>& o, bool on) {
-    if (o) o->setActive(on);
-}
-
-SceneObject* lastChildOf(SceneObject* o) {
-    return o && o->childCount() > 0 ? o->child(o->childCount() - 1) : nullptr;
-}
-
-Screw_collect_manager* screwBox() {
-    return Screw_collect_manager::get();
-}
-
 }  // namespace
 
-void screw::start() {
+void Screw::start() {
     camera = fb::Camera::main();
     if (camera) GM = camera->object().getComponent<GameManager>();
-    mRenderer = object().getComponent<fb::MeshRenderer>();
-    bColider = object().getComponent<fb::BoxCollider>();
-    childo = object().child(0);
-    child1 = object().child(1);
+    renderer = object().getComponent<fb::MeshRenderer>();
+    collider = object().getComponent<fb::BoxCollider>();
+    glow = object().child(0);
+    swipeHint = object().child(phone::kScrewHint);
     SceneObject* parent = object().parent();
     SceneObject* grandparent = parent ? parent->parent() : nullptr;
     animHandler = grandparent ? grandparent->getComponent<AnimationsHandler>() : nullptr;
-    if (bColider) bColider->setEnabled(false);
+    if (collider) collider->setEnabled(false);
 
-    fb::Ref<screw> self(this);
-    if (isOpen) {
+    fb::Ref<Screw> self(this);
+    if (isOut) {
         // A new component's screw: it arrives from the box, hidden until the flight is over.
-        isScrewRemoving = true;
-        if (mRenderer) mRenderer->setEnabled(false);
-        ADD_REMOVE_SCREW_MANAGER(RunState::componentScrewsIn, false);
+        busy = true;
+        if (renderer) renderer->setEnabled(false);
+        flyViaScrewBox(RunState::componentScrewsIn, false);
         tw::sequence()
             .appendInterval(1.0f)
             .appendCallback([self] {
-                if (screw* s = self.get()) {
-                    s->isScrewRemoving = false;
+                if (Screw* s = self.get()) {
+                    s->busy = false;
                     s->show();
                 }
             })
             .link(*this);
         return;
     }
-    isScrewRemoving = false;
+    busy = false;
     tw::sequence()
         .appendInterval(0.5f)
         .appendCallback([self] {
-            if (screw* s = self.get()) s->show();
+            if (Screw* s = self.get()) s->show();
         })
         .link(*this);
 }
 
-void screw::show() {
-    if (mRenderer) mRenderer->setEnabled(true);
-    setActive(childo, true);
-    setActive(child1, true);
+void Screw::show() {
+    if (renderer) renderer->setEnabled(true);
+    setActive(glow.get(), true);
+    setActive(swipeHint.get(), true);
 }
 
-void screw::onEnable() {
+void Screw::onEnable() {
     pressSeen_ = false;
 }
 
-void screw::update() {
+void Screw::update() {
     fb::Input& input = engine().input();
     if (input.pointerDown()) {
-        startTouchPosition = input.pointerPosition();
+        pressPoint = input.pointerPosition();
         pressSeen_ = true;
     } else if (input.pointerUp()) {
-        endTouchPosition = input.pointerPosition();
+        releasePoint = input.pointerPosition();
         // A release whose press came before this screw was listening has no start of its own.
         if (!pressSeen_) return;
         pressSeen_ = false;
-        HandleSwipe();
+        handleSwipe();
     }
 }
 
-void screw::HandleSwipe() {
-    if ((GM && GM->isReportOpen) || isScrewRemoving || RunState::settingsPopupOpen) return;
-    fb::Vec2 d = endTouchPosition - startTouchPosition;
+void Screw::handleSwipe() {
+    if ((GM && GM->isReportOpen) || busy || RunState::settingsPopupOpen) return;
+    fb::Vec2 d = releasePoint - pressPoint;
     if (!(std::fabs(d.x) > std::fabs(d.y))) return;
-    if (d.x < 0 && isOpen)
-        ScrewAction(false);
-    else if (d.x > 0 && !isOpen)
-        ScrewAction(true);
+    if (d.x < 0 && isOut)
+        turn(false);
+    else if (d.x > 0 && !isOut)
+        turn(true);
 }
 
-void screw::ScrewAction(bool open) {
-    isScrewRemoving = true;
+void Screw::turn(bool out) {
+    busy = true;
     playSound(Sound::Screw);
-    setActive(child1, false);
-    fb::Ref<screw> self(this);
-    const Vec3 turn = open ? screwRotation : -screwRotation;
-    tw::localRotate(object(), turn, animationDuration, fb::RotateMode::AddLocal);
-    tw::localMove(object(), open ? screwMovePos : screwBackMovePos, animationDuration)
-        .onComplete([self, open] {
-            screw* s = self.get();
-            if (!s) return;
-            s->isOpen = open;
-            if (open)
-                s->ScrewMoved();
-            else
-                s->ScrewMovedBack();
-        });
+    setActive(swipeHint.get(), false);
+    fb::Ref<Screw> self(this);
+    tw::localRotate(object(), out ? outTurn : -outTurn, turnSeconds, fb::RotateMode::AddLocal);
+    tw::localMove(object(), out ? outPosition : inPosition, turnSeconds).onComplete([self, out] {
+        Screw* s = self.get();
+        if (!s) return;
+        s->isOut = out;
+        if (out)
+            s->turnedOut();
+        else
+            s->turnedIn();
+    });
 }
 
-void screw::ScrewMoved() {
-    if (object().compareTag("Cover")) {
+void Screw::turnedOut() {
+    if (object().compareTag(tags::kCover)) {
         engine().tweens().pauseTarget(object(), true, fb::FaceFilter::Fluent);
-        setActive(childo, false);
-        Removed();
+        setActive(glow.get(), false);
+        coverScrewOut();
     } else {
-        CompScrew_Removed();
+        componentScrewOut();
     }
 }
 
-void screw::ScrewMovedBack() {
-    setActive(childo, false);
-    if (object().compareTag("Cover"))
-        Added();
+void Screw::turnedIn() {
+    setActive(glow.get(), false);
+    if (object().compareTag(tags::kCover))
+        coverScrewIn();
     else
-        CompScrews_Added();
+        componentScrewIn();
 }
 
-void screw::ADD_REMOVE_SCREW_MANAGER(int indx, bool add) {
-    Screw_collect_manager* box = screwBox();
+void Screw::flyViaScrewBox(int count, bool intoBox) {
+    ScrewBox* box = screwBox();
     if (!box) return;
-    if (add)
-        box->AddScrewToBox(indx - 1, object().position());
+    if (intoBox)
+        box->takeScrew(count - 1, object().position());
     else
-        box->RemoveScrewFromBox(3 - indx, object().position());
+        box->giveScrew(phone::kScrewsPerComponent - 1 - count, object().position());
 }
 
-void screw::_MoveCamera() {
-    if (auto* cams = CameraMover::instance.get()) cams->moveToPose(1);
+void Screw::cameraToOverview() {
+    if (auto* cams = CameraMover::instance.get()) cams->moveToPose(poses::kCameraOverview);
 }
 
 // --- cover screws
 
-void screw::Removed() {
+void Screw::coverScrewOut() {
     RunState::coverScrewsOut += 1;
     if (RunState::coverScrewsOut % 2 == 1) {
         SceneObject* parent = object().parent();
+        // The other cover screw is next.
         if (SceneObject* sibling = parent ? parent->child(1) : nullptr) {
             setBoxEnabled(sibling, true);
-            if (auto* s = sibling->getComponent<screw>()) s->setEnabled(true);
-            if (SceneObject* swipeHint = sibling->child(1)) swipeHint->setActive(true);
+            if (auto* s = sibling->getComponent<Screw>()) s->setEnabled(true);
+            setActive(sibling->child(phone::kScrewHint), true);
         }
         object().setActive(false);
-        isScrewRemoving = false;
+        busy = false;
         return;
     }
-    if (mRenderer) mRenderer->setEnabled(false);
-    _MoveCamera();
-    invoke(&screw::colliderOn, 2.0f, "colliderOn");
-    if (GM) GM->toolsAnimStart(5);
+    if (renderer) renderer->setEnabled(false);
+    cameraToOverview();
+    invoke(&Screw::readyToGoBackIn, 2.0f, "readyToGoBackIn");
+    if (GM) GM->toolsAnimStart(rack::kCoverStep);
 }
 
-void screw::colliderOn() {
+void Screw::readyToGoBackIn() {
     // Ready, hidden, for the screwing back in.
     show();
     object().setActive(false);
-    isScrewRemoving = false;
+    busy = false;
 }
 
-void screw::Added() {
+void Screw::coverScrewIn() {
     RunState::coverScrewsIn += 1;
     if (RunState::coverScrewsIn % 2 == 1) {
         SceneObject* parent = object().parent();
         if (SceneObject* sibling = parent ? parent->child(1) : nullptr) sibling->setActive(true);
-        if (bColider) bColider->setEnabled(false);
-        isScrewRemoving = false;
+        if (collider) collider->setEnabled(false);
+        busy = false;
         setEnabled(false);
         return;
     }
-    invoke(&screw::FinalPos, 0.3f, "FinalPos");
-    if (bColider) bColider->setEnabled(false);
+    invoke(&Screw::finishRepair, 0.3f, "finishRepair");
+    if (collider) collider->setEnabled(false);
 }
 
-void screw::FinalPos() {
+void Screw::finishRepair() {
     if (fb::Camera* cam = fb::Camera::main()) tw::kill(cam->object());
     if (GM) {
-        setActive(GM->settingPanel, false);
-        setActive(GM->SettinBtn, false);
+        setActive(GM->settingPanel.get(), false);
+        setActive(GM->SettinBtn.get(), false);
     }
     AnimationsHandler* anim = animHandler ? animHandler.get() : AnimationsHandler::instance.get();
     if (anim) anim->screwLevelEndAnimation();
@@ -223,13 +207,13 @@ void screw::FinalPos() {
 
 // --- component screws
 
-void screw::CompScrew_Removed() {
+void Screw::componentScrewOut() {
     RunState::componentScrewsOut += 1;
     const int removed = RunState::componentScrewsOut;
-    ADD_REMOVE_SCREW_MANAGER(removed, true);
-    if (removed % kComponentScrews != 0) {
+    flyViaScrewBox(removed, true);
+    if (removed % phone::kScrewsPerComponent != 0) {
         object().setActive(false);
-        isScrewRemoving = false;
+        busy = false;
         fb::Ref<SceneObject> parent(object().parent());
         tw::sequence()
             .appendInterval(0.5f)
@@ -238,54 +222,54 @@ void screw::CompScrew_Removed() {
                 SceneObject* next = p ? p->child(removed) : nullptr;
                 if (!next) return;
                 setBoxEnabled(next, true);
-                if (auto* s = next->getComponent<screw>()) s->setEnabled(true);
+                if (auto* s = next->getComponent<Screw>()) s->setEnabled(true);
             })
             .link(*this);
         return;
     }
     RunState::componentScrewsOut = 0;
-    setActive(childo, false);
-    if (mRenderer) mRenderer->setEnabled(false);
-    _MoveCamera();
-    if (Screw_collect_manager* box = screwBox()) box->CloseBoxAnimation();
-    invoke(&screw::afterCompScrews, 1.0f, "afterCompScrews");
+    setActive(glow.get(), false);
+    if (renderer) renderer->setEnabled(false);
+    cameraToOverview();
+    if (ScrewBox* box = screwBox()) box->close();
+    invoke(&Screw::freeComponent, 1.0f, "freeComponent");
 }
 
-void screw::afterCompScrews() {
+void Screw::freeComponent() {
     if (SceneObject* part = object().parent()) {
         setBoxEnabled(part, true);
-        if (auto* m = part->getComponent<Movement>()) m->setEnabled(true);
-        if (auto* h = IndicatorHandler::instance.get()) h->componentRemoval(part->position());
+        if (auto* m = part->getComponent<PartDrag>()) m->setEnabled(true);
+        if (auto* h = PlacementHint::instance.get()) h->pointDamagedToBin(part->position());
     }
-    if (mRenderer) mRenderer->setEnabled(true);
+    if (renderer) renderer->setEnabled(true);
     object().setActive(false);
-    isScrewRemoving = false;
+    busy = false;
 }
 
-void screw::CompScrews_Added() {
+void Screw::componentScrewIn() {
     RunState::componentScrewsIn += 1;
     const int added = RunState::componentScrewsIn;
-    if (added % kComponentScrews != 0) {
+    if (added % phone::kScrewsPerComponent != 0) {
         SceneObject* parent = object().parent();
         if (SceneObject* next = parent ? parent->child(added) : nullptr) next->setActive(true);
-        if (bColider) bColider->setEnabled(false);
-        isScrewRemoving = false;
+        if (collider) collider->setEnabled(false);
+        busy = false;
         setEnabled(false);
         return;
     }
-    if (Screw_collect_manager* box = screwBox()) box->CloseBoxAnimation();
+    if (ScrewBox* box = screwBox()) box->close();
     RunState::componentScrewsIn = 0;
-    _MoveCamera();
-    if (bColider) bColider->setEnabled(false);
-    if (Movement* m = Movement::current.get())
-        if (SceneObject* target = lastChildOf(m->newComponentPos.get())) target->setActive(true);
-    SceneObject* phone = GM && GM->Player ? GM->Player.get() : &object().root();
-    if (SceneObject* sheet = phone->child(12)) {
-        if (auto* h = IndicatorHandler::instance.get()) h->putCoverBack(sheet->position());
+    cameraToOverview();
+    if (collider) collider->setEnabled(false);
+    if (PartDrag* m = PartDrag::current.get())
+        if (SceneObject* target = lastChildOf(m->places.get())) target->setActive(true);
+    SceneObject* phoneRoot = GM && GM->Player ? GM->Player.get() : &object().root();
+    if (SceneObject* sheet = phoneRoot->child(phone::kAdhesive)) {
+        if (auto* h = PlacementHint::instance.get()) h->pointBackToPhone(sheet->position());
         sheet->setActive(true);
     }
     setEnabled(false);
-    isScrewRemoving = false;
+    busy = false;
 }
 
 }  // namespace fixbench

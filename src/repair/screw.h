@@ -1,14 +1,14 @@
 #pragma once
 // A screw of the phone in a repair level: swiped right anywhere on the screen to come out, left to
-// go back in. Cover screws are tagged "Cover" and counted by ScrewRemoved / ScrewAdded; component
-// screws carry any other tag and are counted, four per component, by CompScrewRemoved /
-// CompScrewAdded. Removed component screws fly into the screw box (slots 0, 1, 2, 3) and the new
-// component's screws fly out of it (slots 3, 2, 1, 0).
+// go back in. Cover screws are tagged "Cover" and counted by RunState's coverScrewsOut /
+// coverScrewsIn; component screws carry any other tag and are counted, four per component, by
+// componentScrewsOut / componentScrewsIn. Component screws that come out fly into the screw box
+// (places 0, 1, 2, 3) and the new component's screws fly out of it (places 3, 2, 1, 0).
 //
 // Every enabled screw on an active object reads the pointer each frame; the stage steps keep
 // exactly one screw waiting for a swipe (the others are disabled, inactive or busy). A screw's
-// start step runs once, so one that is deactivated and activated again keeps `isOpen` and
-// `isScrewRemoving`.
+// start step runs once, so one that is deactivated and activated again keeps `isOut` and
+// `busy`.
 
 #include "platform/core/component.h"
 #include "platform/core/math.h"
@@ -26,42 +26,47 @@ namespace fixbench {
 class GameManager;
 class AnimationsHandler;
 
-class screw : public fb::Component {
+class Screw : public fb::Component {
   public:
     fb::Ref<GameManager> GM;
     fb::Ref<fb::Camera> camera;
-    fb::Vec3 screwRotation{0, 0, 0};     // scene: added about the local axes when unscrewed
-    fb::Vec3 screwMovePos{0, 0, 0};      // scene: local position when out
-    fb::Vec3 screwBackMovePos{0, 0, 0};  // scene: local position when in
+    fb::Vec3 outTurn{0, 0, 0};      // scene: added about the local axes when unscrewed
+    fb::Vec3 outPosition{0, 0, 0};  // scene: local position when out
+    fb::Vec3 inPosition{0, 0, 0};   // scene: local position when in
     fb::Ref<AnimationsHandler> animHandler;
-    bool isScrewRemoving = false;  // busy: swipes are refused
-    fb::Ref<fb::MeshRenderer> mRenderer;
-    fb::Ref<fb::BoxCollider> bColider;
-    fb::Ref<fb::SceneObject> childo;
-    fb::Ref<fb::SceneObject> child1;  // the swipe hint
-    float animationDuration = 1.0f;
-    bool isOpen = false;  // scene: the screw is out
-    fb::Vec2 startTouchPosition{0, 0};
-    fb::Vec2 endTouchPosition{0, 0};
+    bool busy = false;  // turning or waiting for a stage: swipes are refused
+    fb::Ref<fb::MeshRenderer> renderer;
+    fb::Ref<fb::BoxCollider> collider;
+    fb::Ref<fb::SceneObject> glow;       // child 0: the glow under the head
+    fb::Ref<fb::SceneObject> swipeHint;  // child 1: the arrow that shows the swipe
+    float turnSeconds = 1.0f;
+    bool isOut = false;  // scene: the screw is out
+    fb::Vec2 pressPoint{0, 0};
+    fb::Vec2 releasePoint{0, 0};
 
     void start() override;
     void onEnable() override;
     void update() override;
 
-    void HandleSwipe();
-    void ScrewAction(bool open);
-    void ScrewMoved();
-    void ScrewMovedBack();
-    void ADD_REMOVE_SCREW_MANAGER(int indx, bool add = true);
-    void _MoveCamera();
+    void handleSwipe();
+    // Turns the screw out (`out`) or in, then counts it.
+    void turn(bool out);
+    void turnedOut();
+    void turnedIn();
+    // The screw box's flight for the `count`th component screw: into the box (`intoBox`, place
+    // count - 1) or out of it (place 3 - count).
+    void flyViaScrewBox(int count, bool intoBox = true);
+    void cameraToOverview();
 
-    void Removed();
-    void colliderOn();
-    void Added();
-    void FinalPos();
-    void CompScrew_Removed();
-    void afterCompScrews();
-    void CompScrews_Added();
+    // --- cover screws
+    void coverScrewOut();
+    void readyToGoBackIn();
+    void coverScrewIn();
+    void finishRepair();
+    // --- component screws
+    void componentScrewOut();
+    void freeComponent();
+    void componentScrewIn();
 
   private:
     void show();

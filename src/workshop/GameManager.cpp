@@ -4,6 +4,9 @@
 #include <charconv>
 #include <cmath>
 
+#include "game/camera_mover.h"
+#include "game/run_state.h"
+#include "game/sound_player.h"
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
 #include "platform/input/input.h"
@@ -16,19 +19,16 @@
 #include "platform/tween/by_name.h"
 #include "platform/tween/fluent.h"
 #include "platform/ui/ui.h"
-#include "repair/ChangeProtector.h"
-#include "repair/ComponentTexture.h"
-#include "repair/IndicatorHandler.h"
-#include "repair/Laser.h"
-#include "repair/Movement.h"
-#include "repair/SctrachSprite.h"
-#include "repair/ToolsMovement.h"
+#include "repair/damaged_look.h"
+#include "repair/hand_tool.h"
+#include "repair/part_drag.h"
+#include "repair/placement_hint.h"
+#include "repair/screen_protector.h"
 #include "repair/screw.h"
+#include "repair/scrub_surface.h"
+#include "repair/sticker_holder.h"
 #include "services/Sharing.h"
 #include "workshop/AnimationsHandler.h"
-#include "game/camera_mover.h"
-#include "game/run_state.h"
-#include "game/sound_player.h"
 
 namespace fixbench {
 
@@ -157,10 +157,7 @@ void GameManager::start() {
         return;
     }
     if (playBtn) {
-        tw::scale(*playBtn, Vec3(1.15f), 0.5f)
-            .from()
-            .ease(Ease::Linear)
-            .loops(-1, LoopType::Yoyo);
+        tw::scale(*playBtn, Vec3(1.15f), 0.5f).from().ease(Ease::Linear).loops(-1, LoopType::Yoyo);
     }
 }
 
@@ -203,7 +200,7 @@ void GameManager::play() {
     } else {
         SceneObject* body = Player->child(0);
         if (body) {
-            if (auto* m = body->getComponent<Movement>()) engine().destroy(m);
+            if (auto* m = body->getComponent<PartDrag>()) engine().destroy(m);
             if (SceneObject* layer = body->child(comp0Child)) layer->setActive(true);
         }
         if (comp0Child == 1)
@@ -230,8 +227,7 @@ void GameManager::LevelGenerate() {
         currentMobile = RunState::phoneNameIndex;
         if (RunState::passcodeLevel) {
             if (!codePhoneTemplates.empty()) instantiatePhone(codePhoneTemplates[0]);
-        } else if (RunState::phoneNumber >= 0 &&
-                   size_t(RunState::phoneNumber) < phoneTemplates.size()) {
+        } else if (RunState::phoneNumber >= 0 && size_t(RunState::phoneNumber) < phoneTemplates.size()) {
             instantiatePhone(phoneTemplates[size_t(RunState::phoneNumber)]);
         }
         comp0Child = RunState::cosmeticLayer;
@@ -324,7 +320,7 @@ void GameManager::RepairLvl() {
     RunState::protectorJob = false;
     if (SceneObject* triggers = Player->child(11))
         if (SceneObject* trigger = triggers->child(component)) trigger->setActive(true);
-    if (auto* texture = Player->getComponent<ComponentTexture>()) texture->changeTexture();
+    if (auto* texture = Player->getComponent<DamagedLook>()) texture->showDamage();
     toolsIndex = 5;
     if (currentMobileIndex == 0) {
         engine().destroy(Player.get());
@@ -345,7 +341,7 @@ void GameManager::RepairLvl() {
 void GameManager::armCoverScrew(SceneObject* screwObject) {
     if (!screwObject) return;
     setColliderEnabled(screwObject, true);
-    if (auto* s = screwObject->getComponent<screw>()) s->setEnabled(true);
+    if (auto* s = screwObject->getComponent<Screw>()) s->setEnabled(true);
     if (SceneObject* hint = screwObject->child(1)) hint->setActive(true);
 }
 
@@ -487,17 +483,17 @@ void GameManager::toolsAnimStart(int index) {
         if (SceneObject* first = tools->child(0))
             if (auto* fade = componentOf<fb::GradualFade>(first->child(0))) fade->setEnabled(false);
     } else {
-        ChangeProtector* protector = ChangeProtector::current.get();
+        ScreenProtector* protector = ScreenProtector::current.get();
         if (customizationDone || (protector && protector->screenCleaned)) return;
         if (index == 8 || index == 9) {
-            if (auto* scratch = componentOf<SctrachSprite>(tools->child(index))) scratch->setEnabled(true);
+            if (auto* scratch = componentOf<ScrubSurface>(tools->child(index))) scratch->setEnabled(true);
         } else if (index == 5) {
             if (tray) tray->setActive(true);
             if (Lcolider) Lcolider->setActive(true);
             if (RColider) RColider->setActive(true);
-            if (auto* hint = IndicatorHandler::instance.get()) {
-                hint->showIndicator();
-                hint->coverRemoval();
+            if (auto* hint = PlacementHint::instance.get()) {
+                hint->show();
+                hint->swingOverCover();
             }
             setColliderEnabled(body, true);
             return;
@@ -507,7 +503,7 @@ void GameManager::toolsAnimStart(int index) {
     if (!tool) return;
     _go = tool;
     _originalPosition = tool->position();
-    if (auto* movement = tool->getComponent<ToolsMovement>()) {
+    if (auto* movement = tool->getComponent<HandTool>()) {
         movement->setEnabled(true);
         movement->cover = body;
     }
@@ -543,8 +539,8 @@ void GameManager::toolsAnimEnd() {
 
     if (toolsIndex == 1) {
         if (RunState::protectorJob) {
-            if (ChangeProtector* protector = ChangeProtector::current.get()) {
-                protector->changeSprite();
+            if (ScreenProtector* protector = ScreenProtector::current.get()) {
+                protector->bringNewProtector();
                 protector->screenCleaned = true;
             }
             if (SceneObject* sprayTool = tools ? tools->child(2) : nullptr) sprayTool->setActive(false);
@@ -922,31 +918,27 @@ void GameManager::PaintingDone() {
         stickerPanel->setActive(false);
         if (PaintDoneBtn) PaintDoneBtn->setActive(false);
         if (sprayLevelPanel) sprayLevelPanel->setActive(true);
-        if (ChangeProtector* protector = ChangeProtector::current.get()) protector->newPosition();
+        if (ScreenProtector* protector = ScreenProtector::current.get()) protector->finishJob();
     }
 }
 
 void GameManager::OpenPanel() {
     if (stickerPanel) stickerPanel->setActive(true);
-    if (laserBtn)
-        tw::scale(*laserBtn, Vec3(1.2f), 0.5f)
-            .from()
-            .ease(Ease::Linear)
-            .loops(-1, LoopType::Yoyo);
+    if (laserBtn) tw::scale(*laserBtn, Vec3(1.2f), 0.5f).from().ease(Ease::Linear).loops(-1, LoopType::Yoyo);
 }
 
 void GameManager::SelectSticker() {
     SceneObject* pressed = engine().ui().selected();
     toolsAnimEnd();
     int n = pressed ? decimalName(pressed->name()) : -1;
-    Laser* laser = Laser::instance.get();
-    if (n > 6 && laser && laser->sheet)
-        if (auto* sprite = componentOf<fb::SpriteRenderer>(laser->sheet->child(0)))
+    StickerHolder* laser = StickerHolder::instance.get();
+    if (n > 6 && laser && laser->backing)
+        if (auto* sprite = componentOf<fb::SpriteRenderer>(laser->backing->child(0)))
             sprite->color = fb::Color{0.1886792f, 0.1886792f, 0.1886792f, 0.75f};
-    if (laser && laser->Sticker && n >= 0) {
-        if (auto* text = laser->Sticker->getComponent<fb::Text>())
+    if (laser && laser->sticker && n >= 0) {
+        if (auto* text = laser->sticker->getComponent<fb::Text>())
             text->text = "<sprite=" + std::to_string(n) + ">";
-        laser->Sticker->setActive(true);
+        laser->sticker->setActive(true);
     }
     if (stickerPanel) stickerPanel->setActive(false);
     if (PaintDoneBtn) PaintDoneBtn->setActive(false);

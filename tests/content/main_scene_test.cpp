@@ -12,6 +12,9 @@
 #include "content/persistent_templates.h"
 #include "content/phone_templates.h"
 #include "content/workshop_layout.h"
+#include "game/camera_mover.h"
+#include "game/run_state.h"
+#include "game/sound_player.h"
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
 #include "platform/paint/paint.h"
@@ -19,23 +22,20 @@
 #include "platform/render/camera.h"
 #include "platform/render/render_model.h"
 #include "platform/ui/ui.h"
-#include "repair/ChangeProtector.h"
-#include "repair/ComponentTexture.h"
-#include "repair/IndicatorHandler.h"
-#include "repair/Laser.h"
-#include "repair/Movement.h"
-#include "repair/Screw_collect_manager.h"
-#include "repair/SctrachSprite.h"
-#include "repair/ToolsMovement.h"
+#include "repair/damaged_look.h"
+#include "repair/hand_tool.h"
+#include "repair/part_drag.h"
+#include "repair/placement_hint.h"
+#include "repair/screen_protector.h"
 #include "repair/screw.h"
+#include "repair/screw_box.h"
+#include "repair/scrub_surface.h"
+#include "repair/sticker_holder.h"
 #include "services/AdManager.h"
 #include "services/Sharing.h"
 #include "support/engine_fixture.h"
 #include "workshop/AnimationsHandler.h"
-#include "game/camera_mover.h"
 #include "workshop/GameManager.h"
-#include "game/run_state.h"
-#include "game/sound_player.h"
 #include "workshop/SettingHide.h"
 
 namespace {
@@ -257,23 +257,23 @@ TEST_F(MainScene, TheRepairBenchAndTheHintStartHiddenAndTagged) {
         }
     EXPECT_TRUE(solidUnderBin);
 
-    auto* hint = e().findObjectOfType<fixbench::IndicatorHandler>(true);
+    auto* hint = e().findObjectOfType<fixbench::PlacementHint>(true);
     ASSERT_NE(hint, nullptr);
     EXPECT_TRUE(zeroScale(&hint->object()));
-    EXPECT_TRUE(near(hint->binPosition, boxBounds(*gm->binCollider).center(), 0.02f));
+    EXPECT_TRUE(near(hint->binPoint, boxBounds(*gm->binCollider).center(), 0.02f));
     EXPECT_TRUE(on<fb::SpriteRenderer>(&hint->object()));
     EXPECT_NE(e().findObjectOfType<fixbench::Sharing>(), nullptr);
 
-    // The protector canvas registers its ChangeProtector in the first frame, hidden at scale 0;
+    // The protector canvas registers its ScreenProtector in the first frame, hidden at scale 0;
     // the image is three levels below the canvas.
     frames(1);
-    auto* protector = fixbench::ChangeProtector::current.get();
+    auto* protector = fixbench::ScreenProtector::current.get();
     ASSERT_NE(protector, nullptr);
     SceneObject* canvas = protector->object().parent()->parent()->parent();
     EXPECT_EQ(canvas, gm->ProtectHandlerCanvas.get());
     EXPECT_TRUE(zeroScale(canvas));
     EXPECT_TRUE(on<fb::Image>(&protector->object()) && on<fb::Image>(protector->object().parent()));
-    EXPECT_TRUE(protector->protectorImage && protector->newProtectorPosition && protector->completionPoint);
+    EXPECT_TRUE(protector->newProtectorSprite && protector->waitingPlace && protector->settledPlace);
 }
 
 TEST_F(MainScene, WhatTheRepairAsksThePlayerToReachIsOnScreenInTheViewsThatShowIt) {
@@ -325,12 +325,12 @@ TEST_F(MainScene, ToolRackHoldsElevenToolsAndThePresentationPoint) {
     struct Tool {
         int index;
         const char* tag;  // empty: any
-        bool tool;        // carries ToolsMovement and a box collider
+        bool tool;        // carries HandTool and a box collider
         std::function<bool(SceneObject&)> extra;
     };
     auto nozzleWithEffect = [](SceneObject& t) { return on<fb::ParticleSystem>(t.child(0)) != nullptr; };
     auto scrubber = [](SceneObject& t) {
-        auto* s = on<fixbench::SctrachSprite>(&t);
+        auto* s = on<fixbench::ScrubSurface>(&t);
         return s && !s->enabled();
     };
     const Tool tools[] = {
@@ -357,7 +357,7 @@ TEST_F(MainScene, ToolRackHoldsElevenToolsAndThePresentationPoint) {
         if (t.tag[0]) {
             EXPECT_TRUE(tool.compareTag(t.tag)) << "tool " << t.index;
         }
-        auto* move = on<fixbench::ToolsMovement>(&tool);
+        auto* move = on<fixbench::HandTool>(&tool);
         EXPECT_EQ(move != nullptr, t.tool) << "tool " << t.index;
         if (move) {
             EXPECT_FALSE(move->enabled()) << "tool " << t.index;
@@ -485,18 +485,18 @@ TEST_F(MainScene, SwatchesAndStickersAnswerTheWayTheirHandlersReadThem) {
 }
 
 TEST_F(MainScene, TheScrewBoxIsWiredAndParked) {
-    auto* box = e().findObjectOfType<fixbench::Screw_collect_manager>(true);
+    auto* box = e().findObjectOfType<fixbench::ScrewBox>(true);
     ASSERT_NE(box, nullptr);
-    ASSERT_EQ(box->screw_Box.size(), 4u);
-    for (const auto& place : box->screw_Box) {
+    ASSERT_EQ(box->places.size(), 4u);
+    for (const auto& place : box->places) {
         ASSERT_TRUE(place);
         EXPECT_TRUE(place->object().child(0)) << "a place has its cover image";
     }
-    ASSERT_TRUE(box->_Box && box->screwAnimObj && box->P1 && box->P2);
-    EXPECT_FALSE(box->_Box->object().activeSelf());
-    EXPECT_EQ(box->_Box->anchoredPosition.x, -1000.0f);
-    EXPECT_FALSE(box->screwAnimObj->activeSelf());
-    EXPECT_FALSE(box->screwAnimObj->isChildOf(box->_Box->object()))
+    ASSERT_TRUE(box->panel && box->flyingScrew && box->arriveEffect && box->leaveEffect);
+    EXPECT_FALSE(box->panel->object().activeSelf());
+    EXPECT_EQ(box->panel->anchoredPosition.x, -1000.0f);
+    EXPECT_FALSE(box->flyingScrew->activeSelf());
+    EXPECT_FALSE(box->flyingScrew->isChildOf(box->panel->object()))
         << "the flying screw must not slide with the box";
 }
 
@@ -558,8 +558,8 @@ TEST_F(MainScene, EveryPhoneHasTheChildrenItsJobsReach) {
         EXPECT_FALSE(on<fb::BoxCollider>(cover)->enabled());
         EXPECT_TRUE(on<fb::MeshCollider>(cover) && !on<fb::MeshCollider>(cover)->enabled());
         EXPECT_TRUE(on<fb::MeshRenderer>(cover) && on<fb::PaintableSurface>(cover));
-        ASSERT_TRUE(on<fixbench::Movement>(cover));
-        EXPECT_EQ(on<fixbench::Movement>(cover)->newComponentPos.get(), coverPlaces);
+        ASSERT_TRUE(on<fixbench::PartDrag>(cover));
+        EXPECT_EQ(on<fixbench::PartDrag>(cover)->places.get(), coverPlaces);
         for (int layer = 0; layer < 3; ++layer)
             EXPECT_FALSE(cover->child(layer)->activeSelf()) << "layer " << layer;
         SceneObject* spray = cover->child(phone::kSprayLayer);
@@ -587,7 +587,7 @@ TEST_F(MainScene, EveryPhoneHasTheChildrenItsJobsReach) {
             EXPECT_EQ(part->name(), content::componentName(k));
             for (SceneObject* o : {part, fresh}) {
                 EXPECT_EQ(o->localScale(), Vec3(phone::kPartScale));
-                ASSERT_TRUE(on<fb::BoxCollider>(o) && on<fb::Rigidbody>(o) && on<fixbench::Movement>(o));
+                ASSERT_TRUE(on<fb::BoxCollider>(o) && on<fb::Rigidbody>(o) && on<fixbench::PartDrag>(o));
                 EXPECT_TRUE(on<fb::BoxCollider>(o)->isTrigger);
                 EXPECT_FALSE(on<fb::Rigidbody>(o)->useGravity);
                 EXPECT_TRUE(on<fb::MeshRenderer>(o));
@@ -595,19 +595,19 @@ TEST_F(MainScene, EveryPhoneHasTheChildrenItsJobsReach) {
             EXPECT_FALSE(on<fb::BoxCollider>(part)->enabled());
             EXPECT_TRUE(on<fb::BoxCollider>(fresh)->enabled());
             EXPECT_FALSE(fresh->activeSelf());
-            EXPECT_EQ(on<fixbench::Movement>(part)->newComponentPos.get(), newParts);
-            EXPECT_EQ(on<fixbench::Movement>(fresh)->newComponentPos.get(), places);
+            EXPECT_EQ(on<fixbench::PartDrag>(part)->places.get(), newParts);
+            EXPECT_EQ(on<fixbench::PartDrag>(fresh)->places.get(), places);
             // Four screws and nothing else, or no children at all; the new part matches the old.
             ASSERT_TRUE(part->childCount() == 0 || part->childCount() == 4);
             ASSERT_EQ(fresh->childCount(), part->childCount());
             for (int s = 0; s < part->childCount(); ++s) {
-                auto* in = on<fixbench::screw>(part->child(s));
-                auto* out = on<fixbench::screw>(fresh->child(s));
+                auto* in = on<fixbench::Screw>(part->child(s));
+                auto* out = on<fixbench::Screw>(fresh->child(s));
                 ASSERT_TRUE(in && out) << "screw " << s;
-                EXPECT_TRUE(!in->isOpen && !in->enabled() && part->child(s)->activeSelf()) << "screw " << s;
-                EXPECT_TRUE(out->isOpen && out->enabled() && !fresh->child(s)->activeSelf()) << "screw " << s;
-                EXPECT_TRUE(near(part->child(s)->localPosition(), in->screwBackMovePos)) << "screw " << s;
-                EXPECT_TRUE(near(fresh->child(s)->localPosition(), out->screwMovePos)) << "screw " << s;
+                EXPECT_TRUE(!in->isOut && !in->enabled() && part->child(s)->activeSelf()) << "screw " << s;
+                EXPECT_TRUE(out->isOut && out->enabled() && !fresh->child(s)->activeSelf()) << "screw " << s;
+                EXPECT_TRUE(near(part->child(s)->localPosition(), in->inPosition)) << "screw " << s;
+                EXPECT_TRUE(near(fresh->child(s)->localPosition(), out->outPosition)) << "screw " << s;
                 EXPECT_TRUE(part->child(s)->child(1) && !part->child(s)->child(1)->activeSelf())
                     << "screw " << s;
             }
@@ -635,8 +635,8 @@ TEST_F(MainScene, EveryPhoneHasTheChildrenItsJobsReach) {
         for (int s = 0; s < 2; ++s) {
             SceneObject* cs = coverScrews->child(s);
             EXPECT_TRUE(cs->compareTag("Cover"));
-            ASSERT_TRUE(on<fixbench::screw>(cs) && on<fb::BoxCollider>(cs));
-            EXPECT_TRUE(!on<fixbench::screw>(cs)->isOpen && !on<fixbench::screw>(cs)->enabled());
+            ASSERT_TRUE(on<fixbench::Screw>(cs) && on<fb::BoxCollider>(cs));
+            EXPECT_TRUE(!on<fixbench::Screw>(cs)->isOut && !on<fixbench::Screw>(cs)->enabled());
             EXPECT_FALSE(on<fb::BoxCollider>(cs)->enabled());
             EXPECT_TRUE(cs->child(0) && cs->child(1) && !cs->child(1)->activeSelf());
         }
@@ -644,8 +644,8 @@ TEST_F(MainScene, EveryPhoneHasTheChildrenItsJobsReach) {
         // 12: the adhesive sheet; 14 and 15: the targets of the put-back stage.
         SceneObject* sheet = p.child(phone::kAdhesive);
         EXPECT_FALSE(sheet->activeSelf());
-        ASSERT_TRUE(on<fixbench::Movement>(sheet) && sheet->child(0));
-        EXPECT_EQ(on<fixbench::Movement>(sheet)->newComponentPos.get(), coverPlaces);
+        ASSERT_TRUE(on<fixbench::PartDrag>(sheet) && sheet->child(0));
+        EXPECT_EQ(on<fixbench::PartDrag>(sheet)->places.get(), coverPlaces);
         SceneObject* glue = lastChild(places);
         EXPECT_TRUE(glue->compareTag("GlueCollider") && !glue->activeSelf());
         EXPECT_TRUE(on<fb::BoxCollider>(glue) && on<fb::BoxCollider>(glue)->isTrigger);
@@ -659,13 +659,13 @@ TEST_F(MainScene, EveryPhoneHasTheChildrenItsJobsReach) {
         auto* handler = on<fixbench::AnimationsHandler>(&p);
         ASSERT_TRUE(handler);
         EXPECT_FALSE(handler->screenWallpapers.empty());
-        auto* textures = on<fixbench::ComponentTexture>(&p);
-        ASSERT_TRUE(textures && textures->texturesMobile.size() == 5);
-        for (int k = 1; k <= 4; ++k) EXPECT_TRUE(textures->texturesMobile[size_t(k)]) << "texture " << k;
-        auto* laser = on<fixbench::Laser>(&p);
+        auto* textures = on<fixbench::DamagedLook>(&p);
+        ASSERT_TRUE(textures && textures->damagedTextures.size() == 5);
+        for (int k = 1; k <= 4; ++k) EXPECT_TRUE(textures->damagedTextures[size_t(k)]) << "texture " << k;
+        auto* laser = on<fixbench::StickerHolder>(&p);
         ASSERT_TRUE(laser);
-        EXPECT_EQ(laser->Sticker.get(), sticker);
-        EXPECT_EQ(laser->sheet.get(), sticker->child(0));
+        EXPECT_EQ(laser->sticker.get(), sticker);
+        EXPECT_EQ(laser->backing.get(), sticker->child(0));
         e().destroy(&p);
         frames(1);
     }
@@ -743,9 +743,9 @@ TEST_F(MainScene, PhonePlacesLineUpWithTheBenchInTheRepairPose) {
         SceneObject* glue = lastChild(p.child(phone::kInstallPlaces));
         EXPECT_TRUE(overlap(lifted(*sheet, glue->position()), boxBounds(*glue)));
         // Cover screws and the parts' screws point into the phone: they rise outwards.
-        auto* cs = on<fixbench::screw>(p.child(phone::kCoverScrews)->child(0));
-        const Vec3 rise = p.child(phone::kCoverScrews)->transformPoint(cs->screwMovePos) -
-                          p.child(phone::kCoverScrews)->transformPoint(cs->screwBackMovePos);
+        auto* cs = on<fixbench::Screw>(p.child(phone::kCoverScrews)->child(0));
+        const Vec3 rise = p.child(phone::kCoverScrews)->transformPoint(cs->outPosition) -
+                          p.child(phone::kCoverScrews)->transformPoint(cs->inPosition);
         EXPECT_GT(rise.y, 0.001f);
         e().destroy(&p);
         frames(1);

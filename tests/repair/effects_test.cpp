@@ -3,12 +3,12 @@
 
 #include <memory>
 
-#include "repair/CurlEf.h"
-#include "repair/LaserLight.h"
-#include "repair/MatrialinstanceCreate.h"
-#include "repair/RotateFan.h"
-#include "repair/colide.h"
+#include "repair/fan_spin.h"
+#include "repair/material_instancer.h"
+#include "repair/page_curl.h"
 #include "repair/repair_bench.h"
+#include "repair/spray_light.h"
+#include "repair/wire_end.h"
 
 namespace repairtest {
 namespace {
@@ -23,8 +23,8 @@ TEST_F(Effects, WireEndFollowsThePointerIgnoresOtherTriggersAndSnapsIntoItsSocke
     box(other, Vec3(0.1f), true);
     SceneObject& wire = make("wire end", nullptr, {0.5f, 0.2f, 0.5f});
     box(wire, Vec3(0.08f), false);
-    auto& end = wire.addComponent<fixbench::colide>();
-    end.FinalPos = &socket;
+    auto& end = wire.addComponent<fixbench::WireEnd>();
+    end.socket = &socket;
     frames(1);
 
     // Dropped short of the socket, past the other trigger: it jumps back at once.
@@ -32,17 +32,17 @@ TEST_F(Effects, WireEndFollowsThePointerIgnoresOtherTriggersAndSnapsIntoItsSocke
     double at = script().later(kStep);
     double release = script().drag(at, screenOf(start), screenOf({0.5f, 0.2f, -0.2f}), 0.4, 10);
     runUntil(release - 0.05);
-    EXPECT_TRUE(end.Drag) << "the other trigger did not stop it";
+    EXPECT_TRUE(end.dragging) << "the other trigger did not stop it";
     EXPECT_LT(wire.position().z, -0.05f);
     EXPECT_NEAR(wire.position().y, start.y, 1e-4f) << "dragged at its own height";
     for (int i = 0; i < 5 && e().input().pointerHeld(); ++i) frames(1);
     EXPECT_EQ(wire.position(), start) << "back on the release frame, no tween";
-    EXPECT_FALSE(end.Drag);
+    EXPECT_FALSE(end.dragging);
 
     at = script().later(kStep);
     release = script().drag(at, screenOf(start), screenOf({0.5f, 0.2f, -0.7f}), 0.4, 10);
     runUntil(release + 0.1);
-    EXPECT_TRUE(end.triggered);
+    EXPECT_TRUE(end.connected);
     EXPECT_EQ(wire.position(), socket.position());
     EXPECT_FALSE(end.enabled());
     EXPECT_FALSE(colliderOn(&wire)) << "it stays connected";
@@ -56,9 +56,9 @@ TEST_F(Effects, SprayLightSpraysWhileHeldAndSpringsBackToItsRest) {
     box(light, Vec3(0.1f), false);
     SceneObject& spray = make("spray", &light, light.position());
     spray.setActive(false);
-    auto& l = light.addComponent<fixbench::LaserLight>();
-    l.initPos = &rest;
-    l.PS_Spray = &spray;
+    auto& l = light.addComponent<fixbench::SprayLight>();
+    l.restPoint = &rest;
+    l.sprayEffect = &spray;
     frames(1);
     const fb::Quat restRotation = light.rotation();
 
@@ -74,7 +74,7 @@ TEST_F(Effects, SprayLightSpraysWhileHeldAndSpringsBackToItsRest) {
     const Vec3 target{-0.2f, 0.125f, 0.2f};
     double release = script().drag(at, screenOf(light.position()), screenOf(target), 0.3, 6);
     runUntil(release - 0.05);
-    EXPECT_TRUE(l.pressed);
+    EXPECT_TRUE(l.held);
     EXPECT_TRUE(spray.activeSelf());
     EXPECT_TRUE(fb::sameRotation(light.rotation(), fb::quatFromEuler({2, 90, -68}), 0.1f));
     EXPECT_NEAR(light.position().y, 0.125f + 0.018f, 1e-4f) << "held a little above the pointer's point";
@@ -93,11 +93,11 @@ TEST_F(Effects, PageCurlTurnsTheFrontMaskAndShadeOnlyStrictlyBetweenZeroAndNinet
     SceneObject& front = make("front", &curl, {0, 0, 0});
     SceneObject& mask = make("mask", nullptr, {5, 5, 5});
     SceneObject& shade = make("shade", nullptr, {6, 6, 6});
-    auto& c = curl.addComponent<fixbench::CurlEf>();
-    c.Canvas = &canvas;
-    c._Front = &front;
-    c._Mask = &mask;
-    c._GradOutter = &shade;
+    auto& c = curl.addComponent<fixbench::PageCurl>();
+    c.canvas = &canvas;
+    c.front = &front;
+    c.mask = &mask;
+    c.shading = &shade;
 
     struct Case {
         Vec2 corner;
@@ -139,7 +139,7 @@ TEST_F(Effects, MaterialColourGoesOnTheObjectsOwnInstance) {
     SceneObject& a = make("coloured", nullptr, {0, 0, 0});
     SceneObject& b = make("plain", nullptr, {0, 0, 0});
     for (SceneObject* o : {&a, &b}) o->addComponent<fb::MeshRenderer>().setSharedMaterial(shared);
-    a.addComponent<fixbench::MatrialinstanceCreate>().color = fb::Color(0.9f, 0.2f, 0.1f);
+    a.addComponent<fixbench::MaterialInstancer>().color = fb::Color(0.9f, 0.2f, 0.1f);
     frames(1);
     EXPECT_EQ(a.getComponent<fb::MeshRenderer>()->material(0).color, fb::Color(0.9f, 0.2f, 0.1f));
     EXPECT_EQ(shared->color, fb::Color::white());
@@ -158,7 +158,7 @@ TEST_F(Effects, FanTurnsAboutItsOwnAxesAtItsSpeeds) {
         SceneObject& fan = make("fan", nullptr, {0, 0, 0});
         fan.setEulerAngles({0, 0, 30});
         const fb::Quat start = fan.rotation();
-        auto& f = fan.addComponent<fixbench::RotateFan>();
+        auto& f = fan.addComponent<fixbench::FanSpin>();
         f.xSpeed = k.speed.x;
         f.ySpeed = k.speed.y;
         f.zSpeed = k.speed.z;

@@ -32,8 +32,8 @@ TEST_F(Move, ReleaseAwayFromEveryTriggerReturnsThePartWithItsColliderOffOnTheWay
         runUntil(released + 0.3);
         EXPECT_NEAR(glm::length(cover->position() - rest), 0.0f, 1e-4f) << "back at the press point";
         EXPECT_TRUE(colliderOn(cover.get()));
-        EXPECT_FALSE(coverMove->hasTapped);
-        EXPECT_EQ(coverMove->mouseDown, 0);
+        EXPECT_FALSE(coverMove->held);
+        EXPECT_EQ(coverMove->pressCount, 0);
     }
 }
 
@@ -69,18 +69,18 @@ TEST_F(Move, CoverSlidesOffItsZoneOutwardAndIsRecalledOnTheSameSideOfItsPlace) {
         startJob();
         fb::Ref<SceneObject> zone = std::string(c.zone) == "CoverRight" ? right : left;
         drag(cover.get(), zone->position());
-        ASSERT_TRUE(coverMove->hasCollided);
+        ASSERT_TRUE(coverMove->dropped);
         const float contactX = cover->position().x;
         seconds(2.1f);
         EXPECT_NEAR(cover->position().x - contactX, c.slide, 1e-4f);
-        EXPECT_EQ(coverMove->atRight, c.slide < 0);
+        EXPECT_EQ(coverMove->setAsideRight, c.slide < 0);
 
         binDamagedPart();
         installNewPart();
         laySheet();
         EXPECT_NEAR(cover->position().x, coverPlace->position().x + c.recall, 1e-4f);
         EXPECT_TRUE(coverPlace->activeInHierarchy());
-        EXPECT_FALSE(coverMove->hasCollided) << "the recalled cover can be grabbed again";
+        EXPECT_FALSE(coverMove->dropped) << "the recalled cover can be grabbed again";
         EXPECT_TRUE(colliderOn(cover.get()));
         EXPECT_TRUE(handShown()) << "the hint shows the way back";
     }
@@ -111,13 +111,13 @@ TEST_F(Move, DamagedPartWithoutScrewsUnlocksAtOnceAndShowsItsHintAfterOnePointOn
     ASSERT_GT(reachedAt, 0);
     EXPECT_TRUE(colliderOn(part(4))) << "collider on at the moment the cover is set aside";
     EXPECT_FALSE(handShown()) << "the cover hint is hidden";
-    EXPECT_FALSE(screwBox->_Box->object().activeSelf()) << "no screw box for a part without screws";
+    EXPECT_FALSE(screwBox->panel->object().activeSelf()) << "no screw box for a part without screws";
     const double contact = reachedAt;
     runUntil(contact + 1.0);
     EXPECT_FALSE(handShown());
     runUntil(contact + 1.15);
     EXPECT_TRUE(handShown());
-    EXPECT_EQ(hint->componentPosition, part(4)->position());
+    EXPECT_EQ(hint->componentPoint, part(4)->position());
 }
 
 TEST_F(Move, DamagedPartWithScrewsStaysLockedAndItsFirstScrewIsArmedOneSecondLaterWithAZoom) {
@@ -127,22 +127,23 @@ TEST_F(Move, DamagedPartWithScrewsStaysLockedAndItsFirstScrewIsArmedOneSecondLat
     const double contact = reachedAt;
     SceneObject* first = part(1)->child(0);
     EXPECT_FALSE(colliderOn(part(1)));
-    EXPECT_TRUE(screwBox->_Box->object().activeSelf()) << "the screw box comes at once";
+    EXPECT_TRUE(screwBox->panel->object().activeSelf()) << "the screw box comes at once";
     runUntil(contact + 0.9);
     EXPECT_FALSE(screwOf(first).enabled());
-    EXPECT_TRUE(part(1)->getComponent<Movement>()->enabled());
+    EXPECT_TRUE(part(1)->getComponent<PartDrag>()->enabled());
     runUntil(contact + 1.05);
     EXPECT_TRUE(screwOf(first).enabled());
     EXPECT_TRUE(first->child(1)->activeSelf()) << "its swipe hint";
-    EXPECT_FALSE(part(1)->getComponent<Movement>()->enabled());
+    EXPECT_FALSE(part(1)->getComponent<PartDrag>()->enabled());
     EXPECT_FALSE(colliderOn(part(1)));
     EXPECT_TRUE(fb::tw::isTweening(*cams->camera)) << "the camera zooms in";
     runUntil(contact + 1.5);
     EXPECT_FALSE(handShown()) << "no drag hint while the screws are in";
     seconds(1.0f);
     const Vec3 p = part(1)->position();
-    EXPECT_NEAR(glm::length(cams->camera->position() - Vec3(p.x - 0.0509f, p.y + 0.165f - 0.0408f, p.z + 0.15f)),
-                0, 1e-4f);
+    EXPECT_NEAR(
+        glm::length(cams->camera->position() - Vec3(p.x - 0.0509f, p.y + 0.165f - 0.0408f, p.z + 0.15f)), 0,
+        1e-4f);
 }
 
 TEST_F(Move, TheCoverTouchingTheBinDoesNothing) {
@@ -153,7 +154,7 @@ TEST_F(Move, TheCoverTouchingTheBinDoesNothing) {
     drag(cover.get(), kBinPos);
     seconds(0.5f);
     EXPECT_TRUE(bin->activeSelf());
-    EXPECT_FALSE(coverMove->hasCollided);
+    EXPECT_FALSE(coverMove->dropped);
     EXPECT_EQ(cover->localScale(), Vec3(1));
     EXPECT_NEAR(glm::length(cover->position() - rest), 0, 1e-4f) << "it went back as from anywhere else";
 }
@@ -165,8 +166,8 @@ TEST_F(Move, BinnedPartFallsUnderGravityShowsTheNewPartAndArmsItsInstallTrigger)
     seconds(1.2f);
     drag(part(3), kBinPos);
     SceneObject* binned = part(3);
-    auto* m = binned->getComponent<Movement>();
-    EXPECT_TRUE(m->hasCollided);
+    auto* m = binned->getComponent<PartDrag>();
+    EXPECT_TRUE(m->dropped);
     EXPECT_FALSE(m->enabled());
     EXPECT_FALSE(bin->activeSelf()) << "the bin trigger goes";
     EXPECT_EQ(binned->localScale(), Vec3(80));
@@ -190,11 +191,11 @@ TEST_F(Move, APartLandingInTheBinReopensTheScrewBoxOnlyWithTwoOrMoreChildren) {
         build({});
         gm->binColliderHandler();
         SceneObject& loosePart = makePart("loose part", nullptr, {0.5f, 0.03f, 0.5f}, true);
-        loosePart.addComponent<Movement>();
+        loosePart.addComponent<PartDrag>();
         for (int i = 0; i < children; ++i) e().createObject("child", &loosePart);
         frames(1);
         drag(&loosePart, kBinPos);
-        ASSERT_TRUE(loosePart.getComponent<Movement>()->hasCollided);
+        ASSERT_TRUE(loosePart.getComponent<PartDrag>()->dropped);
         EXPECT_EQ(panel().object().activeSelf(), children >= 2);
     }
 }
@@ -219,7 +220,7 @@ TEST_F(Move, NewPartTakesItsInstallPlaceExactlyWhereverItTouchedTheTrigger) {
         EXPECT_EQ(fresh->localPosition(), marker->localPosition());
         EXPECT_FALSE(marker->activeSelf());
         EXPECT_FALSE(colliderOn(fresh));
-        EXPECT_TRUE(fresh->getComponent<Movement>()->hasCollided);
+        EXPECT_TRUE(fresh->getComponent<PartDrag>()->dropped);
         EXPECT_TRUE(RunState::newComponentInstalled);
         if (c.screws) {
             EXPECT_TRUE(fresh->child(0)->activeSelf()) << "the first screw comes out of the box";
@@ -249,7 +250,7 @@ TEST_F(Move, TheArmedInstallTriggerIgnoresTheSheetAndTheCover) {
     double end = script().drag(at, screenOf(sheet->position()),
                                screenOf({componentPos(1).x, 0, componentPos(1).z}), 0.5, 10);
     runUntil(end - 0.05);
-    EXPECT_FALSE(sheetMove->hasCollided);
+    EXPECT_FALSE(sheetMove->dropped);
     runUntil(end);
     frames(2);
     seconds(0.4f);
@@ -262,10 +263,10 @@ TEST_F(Move, TheArmedInstallTriggerIgnoresTheSheetAndTheCover) {
                         0.5, 10);
     runUntil(end);
     frames(2);
-    EXPECT_FALSE(coverMove->hasCollided);
+    EXPECT_FALSE(coverMove->dropped);
     seconds(0.4f);
     placeCover();
-    EXPECT_TRUE(coverMove->hasCollided);
+    EXPECT_TRUE(coverMove->dropped);
 }
 
 TEST_F(Move, LayingTheSheetPeelsItsBackingAndBringsTheCoverBack) {
@@ -277,7 +278,7 @@ TEST_F(Move, LayingTheSheetPeelsItsBackingAndBringsTheCoverBack) {
     seconds(0.2f);
     drag(sheet.get(), kSheetLaidPos);
     const double laid = e().time().time;
-    EXPECT_TRUE(sheetMove->hasCollided);
+    EXPECT_TRUE(sheetMove->dropped);
     EXPECT_FALSE(colliderOn(sheet.get()));
     EXPECT_FALSE(glueTarget->activeSelf());
     runUntil(laid + 0.2);
@@ -306,7 +307,7 @@ TEST_F(Move, PlacingTheCoverEndsTheLevelOrArmsTheCoverScrews) {
         placeCover();
         ASSERT_GT(reachedAt, 0);
         const double placed = reachedAt;
-        EXPECT_TRUE(coverMove->hasCollided);
+        EXPECT_TRUE(coverMove->dropped);
         EXPECT_EQ(mobilePnl->activeSelf(), !bottomScrews) << "the deliver panel opens at once";
         EXPECT_EQ(screwOf(firstCoverScrew).enabled(), bottomScrews);
         if (bottomScrews) {
@@ -338,7 +339,7 @@ TEST_F(Move, PressesAreRefusedWhileTheTicketOrTheSettingsAreOpenOrInTheProtector
         double released = drag(cover.get(), {0.4f, 0, 0.5f});
         EXPECT_NEAR(glm::length(cover->position() - rest), 0, 1e-6f);
         EXPECT_TRUE(colliderOn(cover.get())) << "the release is refused as well";
-        EXPECT_EQ(coverMove->mouseDown, 0);
+        EXPECT_EQ(coverMove->pressCount, 0);
         (void)released;
         *c.flag = false;
         gm->isReportOpen = false;
@@ -368,9 +369,9 @@ TEST_F(Move, StickerDraggedToMinusPointSixIsTakenOffAndItsSheetSentAwayOnce) {
         sticker.setTag("Sticker");
         sticker.setLocalPosition({0.3f, c.height, -0.2f});
         box(sticker, {0.1f, 0.02f, 0.1f}, false);
-        auto& m = sticker.addComponent<Movement>();
+        auto& m = sticker.addComponent<PartDrag>();
         frames(1);
-        m.isFirstTime = false;  // held at the height it rests at
+        m.beforeSetAside = false;  // held at the height it rests at
         double at = script().later(kStep);
         script().press(at, screenOf(sticker.position()));
         runUntil(at + 0.05);

@@ -15,21 +15,21 @@
 #include <string>
 #include <vector>
 
+#include "game/camera_mover.h"
+#include "game/run_state.h"
 #include "platform/core/engine.h"
 #include "platform/input/input.h"
 #include "platform/physics/collider.h"
 #include "platform/render/camera.h"
 #include "platform/render/render_model.h"
 #include "platform/ui/ui.h"
-#include "repair/IndicatorHandler.h"
-#include "repair/Movement.h"
-#include "repair/Screw_collect_manager.h"
+#include "repair/part_drag.h"
+#include "repair/placement_hint.h"
 #include "repair/screw.h"
+#include "repair/screw_box.h"
 #include "support/engine_fixture.h"
 #include "workshop/AnimationsHandler.h"
-#include "game/camera_mover.h"
 #include "workshop/GameManager.h"
-#include "game/run_state.h"
 
 namespace repairtest {
 
@@ -37,9 +37,9 @@ using fb::SceneObject;
 using fb::Vec2;
 using fb::Vec3;
 using fixbench::GameManager;
+using fixbench::PartDrag;
 using fixbench::RunState;
-using fixbench::Movement;
-using fixbench::Screw_collect_manager;
+using fixbench::ScrewBox;
 
 struct BenchOptions {
     int component = 1;             // the damaged component (1..4)
@@ -97,11 +97,11 @@ class RepairBench : public fbtest::EngineTest {
         if (!tag.empty()) s.setTag(tag);
         s.addComponent<fb::MeshRenderer>();
         box(s, Vec3(0.02f), false, false);
-        auto& sc = s.addComponent<fixbench::screw>();
-        sc.screwRotation = {0, 720, 0};
-        sc.screwMovePos = localPos + Vec3(0, rise, 0);
-        sc.screwBackMovePos = localPos;
-        sc.isOpen = open;
+        auto& sc = s.addComponent<fixbench::Screw>();
+        sc.outTurn = {0, 720, 0};
+        sc.outPosition = localPos + Vec3(0, rise, 0);
+        sc.inPosition = localPos;
+        sc.isOut = open;
         sc.setEnabled(enabled);
         e().createObject(name + " head", &s);
         e().createObject(name + " hint", &s).setActive(false);
@@ -180,11 +180,11 @@ class RepairBench : public fbtest::EngineTest {
         gm->SettinBtn = settingsBtn;
 
         hand = &make("hand", nullptr, {0, 0.2f, 0.8f});
-        hint = &hand->addComponent<fixbench::IndicatorHandler>();
-        hint->binPosition = kBinPos;
-        hint->NewComponentPosition = kTrayPos;
-        hint->coverAnimPos[0] = {0, 0.2f, 0};
-        hint->coverAnimPos[1] = {-0.5f, 0.2f, 0};
+        hint = &hand->addComponent<fixbench::PlacementHint>();
+        hint->binPoint = kBinPos;
+        hint->trayPoint = kTrayPos;
+        hint->coverSwing[0] = {0, 0.2f, 0};
+        hint->coverSwing[1] = {-0.5f, 0.2f, 0};
         hand->setLocalScale(Vec3(0));
 
         buildPhone();
@@ -200,11 +200,11 @@ class RepairBench : public fbtest::EngineTest {
 
         cover = &make("body", phone.get(), kCoverPos, "Cover");
         box(*cover, {0.1f, 0.04f, 0.1f}, false, false);
-        coverMove = &cover->addComponent<Movement>();
+        coverMove = &cover->addComponent<PartDrag>();
 
         for (int k = 1; k <= 4; ++k) {
             SceneObject& part = makePart("part " + std::to_string(k), phone.get(), componentPos(k), false);
-            part.addComponent<Movement>();
+            part.addComponent<PartDrag>();
             if (k == opt.component && opt.componentScrews) addComponentScrews(part, false, false);
         }
         make("screen", phone.get(), {0, 0.01f, 0});
@@ -227,7 +227,7 @@ class RepairBench : public fbtest::EngineTest {
 
         sheet = &make("adhesive sheet", phone.get(), kSheetPos);
         box(*sheet, {0.15f, 0.02f, 0.15f}, false);
-        sheetMove = &sheet->addComponent<Movement>();
+        sheetMove = &sheet->addComponent<PartDrag>();
         make("backing", sheet.get(), kSheetPos);
         sheet->setActive(false);
 
@@ -235,7 +235,7 @@ class RepairBench : public fbtest::EngineTest {
         make("unused", &newParts, {0, 0, 0});
         for (int k = 1; k <= 4; ++k) {
             SceneObject& part = makePart("new part " + std::to_string(k), &newParts, kTrayPos, true);
-            part.addComponent<Movement>();
+            part.addComponent<PartDrag>();
             if (k == opt.component && opt.componentScrews) addComponentScrews(part, true, true);
             part.setActive(false);
         }
@@ -254,11 +254,11 @@ class RepairBench : public fbtest::EngineTest {
         coverPlace->setActive(false);
         make("sheet place", &coverPlaces, kSheetLaidPos);
 
-        coverMove->newComponentPos = &coverPlaces;
-        sheetMove->newComponentPos = &coverPlaces;
+        coverMove->places = &coverPlaces;
+        sheetMove->places = &coverPlaces;
         for (int k = 1; k <= 4; ++k) {
-            phone->child(k)->getComponent<Movement>()->newComponentPos = &newParts;
-            newParts.child(k)->getComponent<Movement>()->newComponentPos = &installPlaces;
+            phone->child(k)->getComponent<PartDrag>()->places = &newParts;
+            newParts.child(k)->getComponent<PartDrag>()->places = &installPlaces;
         }
     }
 
@@ -266,13 +266,13 @@ class RepairBench : public fbtest::EngineTest {
         fb::Engine& en = e();
         SceneObject& canvasObject = en.createObject("screw box canvas");
         canvasObject.addComponent<fb::Canvas>();
-        screwBox = &canvasObject.addComponent<Screw_collect_manager>();
+        screwBox = &canvasObject.addComponent<ScrewBox>();
         SceneObject& panel = en.createObject("screw box", &canvasObject);
         auto& panelRect = panel.addComponent<fb::RectTransform>();
         panelRect.anchoredPosition = {-1000, 600};
         panelRect.sizeDelta = {500, 120};
         panel.setActive(false);
-        screwBox->_Box = &panelRect;
+        screwBox->panel = &panelRect;
         for (int i = 0; i < 4; ++i) {
             SceneObject& place = en.createObject("place " + std::to_string(i), &panel);
             auto& r = place.addComponent<fb::RectTransform>();
@@ -282,17 +282,17 @@ class RepairBench : public fbtest::EngineTest {
             lid.addComponent<fb::RectTransform>();
             lid.addComponent<fb::Image>();
             place.setActive(false);
-            screwBox->screw_Box.push_back(&r);
+            screwBox->places.push_back(&r);
         }
         SceneObject& flying = en.createObject("flying screw", &canvasObject);
         flying.addComponent<fb::RectTransform>();
         flying.addComponent<fb::Image>();
         flying.setActive(false);
-        screwBox->screwAnimObj = &flying;
+        screwBox->flyingScrew = &flying;
         for (int i = 0; i < 2; ++i) {
             SceneObject& holder = en.createObject(i == 0 ? "arrive fx" : "leave fx", &canvasObject);
             auto& ps = en.createObject("particles", &holder).addComponent<fb::ParticleSystem>();
-            (i == 0 ? screwBox->P1 : screwBox->P2) = &ps;
+            (i == 0 ? screwBox->arriveEffect : screwBox->leaveEffect) = &ps;
         }
     }
 
@@ -302,13 +302,13 @@ class RepairBench : public fbtest::EngineTest {
     SceneObject* newPart(int k) const { return phone->child(13)->child(k); }
     SceneObject* installTrigger(int k) const { return phone->child(11)->child(k); }
     SceneObject* coverScrew(int i) const { return phone->child(8)->child(i); }
-    fb::RectTransform& place(int i) const { return *screwBox->screw_Box[size_t(i)]; }
-    fb::RectTransform& panel() const { return *screwBox->_Box; }
+    fb::RectTransform& place(int i) const { return *screwBox->places[size_t(i)]; }
+    fb::RectTransform& panel() const { return *screwBox->panel; }
     static bool colliderOn(SceneObject* o) {
         auto* c = o->getComponent<fb::BoxCollider>();
         return c && c->isActiveAndEnabled();
     }
-    static fixbench::screw& screwOf(SceneObject* o) { return *o->getComponent<fixbench::screw>(); }
+    static fixbench::Screw& screwOf(SceneObject* o) { return *o->getComponent<fixbench::Screw>(); }
     bool handShown() const { return hand->localScale().x > 0; }
 
     // --- pointer
@@ -333,11 +333,11 @@ class RepairBench : public fbtest::EngineTest {
         double at = script().later(kStep);
         double end =
             script().drag(at, screenOf(from), screenOf({target.x, from.y, target.z}), duration, moves);
-        Movement* m = what->getComponent<Movement>();
+        PartDrag* m = what->getComponent<PartDrag>();
         reachedAt = -1;
         while (e().time().time < end + 2 * kStep) {
             frames(1);
-            if (reachedAt < 0 && m && m->hasCollided) reachedAt = e().time().time;
+            if (reachedAt < 0 && m && m->dropped) reachedAt = e().time().time;
         }
         return end;
     }
@@ -416,11 +416,11 @@ class RepairBench : public fbtest::EngineTest {
     double reachedAt = -1;
     fb::Ref<GameManager> gm;
     fb::Ref<fixbench::CameraMover> cams;
-    fb::Ref<fixbench::IndicatorHandler> hint;
-    fb::Ref<Screw_collect_manager> screwBox;
+    fb::Ref<fixbench::PlacementHint> hint;
+    fb::Ref<ScrewBox> screwBox;
     fb::Ref<SceneObject> phone, cover, sheet, glueTarget, coverPlace, tray, left, right, bin, binBottom, hand,
         mobilePnl, settingPanel, settingsBtn;
-    fb::Ref<Movement> coverMove, sheetMove;
+    fb::Ref<PartDrag> coverMove, sheetMove;
 
   private:
     bool scriptStarted_ = false;

@@ -8,6 +8,7 @@
 #include "content/game_scenes.h"
 #include "content/main_scene.h"
 #include "content/phone_templates.h"
+#include "game/run_state.h"
 #include "platform/core/engine.h"
 #include "platform/input/input.h"
 #include "platform/physics/collider.h"
@@ -15,11 +16,10 @@
 #include "platform/render/render_model.h"
 #include "platform/tween/fluent.h"
 #include "platform/ui/ui.h"
-#include "repair/Movement.h"
+#include "repair/part_drag.h"
 #include "repair/screw.h"
 #include "support/engine_fixture.h"
 #include "workshop/GameManager.h"
-#include "game/run_state.h"
 
 namespace repairtest {
 namespace {
@@ -28,9 +28,9 @@ using fb::SceneObject;
 using fb::Vec2;
 using fb::Vec3;
 using fixbench::GameManager;
+using fixbench::PartDrag;
 using fixbench::RunState;
-using fixbench::Movement;
-using fixbench::screw;
+using fixbench::Screw;
 
 class RepairLevel : public fbtest::EngineTest {
   protected:
@@ -115,17 +115,17 @@ class RepairLevel : public fbtest::EngineTest {
         return c && c->isActiveAndEnabled();
     }
     static bool screwReady(SceneObject* o) {
-        auto* s = o ? o->getComponent<screw>() : nullptr;
+        auto* s = o ? o->getComponent<Screw>() : nullptr;
         auto* r = o ? o->getComponent<fb::MeshRenderer>() : nullptr;
-        return s && s->isActiveAndEnabled() && !s->isScrewRemoving && (!r || r->enabled());
+        return s && s->isActiveAndEnabled() && !s->busy && (!r || r->enabled());
     }
     static bool draggable(SceneObject* o) {
-        auto* m = o ? o->getComponent<Movement>() : nullptr;
-        return m && m->isActiveAndEnabled() && !m->hasCollided && colliderOn(o) && !fb::tw::isTweening(*o);
+        auto* m = o ? o->getComponent<PartDrag>() : nullptr;
+        return m && m->isActiveAndEnabled() && !m->dropped && colliderOn(o) && !fb::tw::isTweening(*o);
     }
     static bool reached(SceneObject* o) {
-        auto* m = o ? o->getComponent<Movement>() : nullptr;
-        return m && m->hasCollided;
+        auto* m = o ? o->getComponent<PartDrag>() : nullptr;
+        return m && m->dropped;
     }
 
     // Swipes each screw of `screws` (in order) until `count` has moved on by one.

@@ -2,20 +2,21 @@
 // sinking, the particle bursts and the panel sliding in and out.
 
 #include "repair/repair_bench.h"
+#include "support/log_watch.h"
 
 namespace repairtest {
 namespace {
 
-class ScrewBox : public RepairBench {
+class ScrewBoxTest : public RepairBench {
   protected:
     void SetUp() override {
         RepairBench::SetUp();
         build({});
         frames(1);
     }
-    SceneObject& flying() { return *screwBox->screwAnimObj; }
-    fb::ParticleSystem& arrive() { return *screwBox->P1; }
-    fb::ParticleSystem& leave() { return *screwBox->P2; }
+    SceneObject& flying() { return *screwBox->flyingScrew; }
+    fb::ParticleSystem& arrive() { return *screwBox->arriveEffect; }
+    fb::ParticleSystem& leave() { return *screwBox->leaveEffect; }
     Vec2 placeOnScreen(int i) {
         Vec3 p = place(i).object().position();
         return {p.x, p.y};
@@ -25,14 +26,14 @@ class ScrewBox : public RepairBench {
     const Vec3 screwWorld{0.2f, 0.1f, 0.3f};
 };
 
-TEST_F(ScrewBox, PlacesRestAtFiftyUntilTheyHoldAScrew) {
+TEST_F(ScrewBoxTest, PlacesRestAtFiftyUntilTheyHoldAScrew) {
     for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(place(i).anchoredPosition.y, 50.0f);
 }
 
-TEST_F(ScrewBox, AddingFliesTheScrewInRaisesThePlaceAtHalfASecondAndBurstsAtOneSecond) {
+TEST_F(ScrewBoxTest, AddingFliesTheScrewInRaisesThePlaceAtHalfASecondAndBurstsAtOneSecond) {
     const Vec2 from = screenOf(screwWorld);
     const double t0 = e().time().time;
-    screwBox->AddScrewToBox(2, screwWorld);
+    screwBox->takeScrew(2, screwWorld);
     EXPECT_TRUE(flying().activeSelf());
     EXPECT_NEAR(glm::length(Vec2(flying().position()) - from), 0, 1e-3f)
         << "leaves from the screw's screen point";
@@ -56,12 +57,12 @@ TEST_F(ScrewBox, AddingFliesTheScrewInRaisesThePlaceAtHalfASecondAndBurstsAtOneS
     for (int i : {0, 1, 3}) EXPECT_FALSE(place(i).object().activeSelf());
 }
 
-TEST_F(ScrewBox, RemovingLowersThePlaceAtOnceFliesOutAtHalfASecondAndBurstsAtOneSecond) {
-    screwBox->AddScrewToBox(1, screwWorld);
+TEST_F(ScrewBoxTest, RemovingLowersThePlaceAtOnceFliesOutAtHalfASecondAndBurstsAtOneSecond) {
+    screwBox->takeScrew(1, screwWorld);
     seconds(1.2f);
     const double t0 = e().time().time;
     const Vec2 to = screenOf(screwWorld);
-    screwBox->RemoveScrewFromBox(1, screwWorld);
+    screwBox->giveScrew(1, screwWorld);
     frames(1);
     EXPECT_GT(place(1).anchoredPosition.y, 0.0f) << "lowering from the first frame";
     EXPECT_GT(place(1).object().child(0)->localScale().x, 0.0f) << "its lid comes back";
@@ -82,12 +83,12 @@ TEST_F(ScrewBox, RemovingLowersThePlaceAtOnceFliesOutAtHalfASecondAndBurstsAtOne
     EXPECT_NEAR(place(1).object().child(0)->localScale().x, 1.0f, 1e-4f);
 }
 
-TEST_F(ScrewBox, ClosingThenOpeningTwoSecondsLaterSlidesInFromTheLeft) {
-    screwBox->OpenBoxAnimation();
+TEST_F(ScrewBoxTest, ClosingThenOpeningTwoSecondsLaterSlidesInFromTheLeft) {
+    screwBox->open();
     EXPECT_TRUE(panel().object().activeSelf());
     seconds(1.6f);
     ASSERT_NEAR(panel().anchoredPosition.x, 0.0f, 1e-3f);
-    screwBox->CloseBoxAnimation();
+    screwBox->close();
     seconds(1.0f);
     EXPECT_GT(panel().anchoredPosition.x, 0.0f) << "leaving to the right";
     EXPECT_TRUE(panel().object().activeSelf());
@@ -95,7 +96,7 @@ TEST_F(ScrewBox, ClosingThenOpeningTwoSecondsLaterSlidesInFromTheLeft) {
     EXPECT_FALSE(panel().object().activeSelf());
     EXPECT_NEAR(panel().anchoredPosition.x, -1000.0f, 1e-3f);
     const double t0 = e().time().time;
-    screwBox->OpenBoxAnimation();
+    screwBox->open();
     EXPECT_TRUE(panel().object().activeSelf());
     until(t0, 0.45);
     EXPECT_NEAR(panel().anchoredPosition.x, -1000.0f, 1e-3f) << "waits half a second";
@@ -107,14 +108,14 @@ TEST_F(ScrewBox, ClosingThenOpeningTwoSecondsLaterSlidesInFromTheLeft) {
 }
 
 // The newest request wins: a box opened while it is still closing stays open.
-TEST_F(ScrewBox, OpeningWhileStillClosingKeepsTheBoxShown) {
-    screwBox->OpenBoxAnimation();
+TEST_F(ScrewBoxTest, OpeningWhileStillClosingKeepsTheBoxShown) {
+    screwBox->open();
     seconds(1.6f);
     for (float gap : {0.3f, 1.2f}) {
         SCOPED_TRACE(gap);
-        screwBox->CloseBoxAnimation();
+        screwBox->close();
         seconds(gap);
-        screwBox->OpenBoxAnimation();
+        screwBox->open();
         seconds(3.0f);
         EXPECT_TRUE(panel().object().activeSelf());
         EXPECT_NEAR(panel().anchoredPosition.x, 0.0f, 1e-3f);
@@ -122,12 +123,12 @@ TEST_F(ScrewBox, OpeningWhileStillClosingKeepsTheBoxShown) {
 }
 
 // One image serves every flight: a new one takes it over, so the old one's end cannot hide it.
-TEST_F(ScrewBox, ASecondFlightTakesTheImageOverUntilItsOwnEnd) {
+TEST_F(ScrewBoxTest, ASecondFlightTakesTheImageOverUntilItsOwnEnd) {
     const double t0 = e().time().time;
-    screwBox->AddScrewToBox(0, screwWorld);
+    screwBox->takeScrew(0, screwWorld);
     seconds(0.3f);
     const Vec2 end = placeOnScreen(3);
-    screwBox->AddScrewToBox(3, {-0.3f, 0.1f, -0.2f});
+    screwBox->takeScrew(3, {-0.3f, 0.1f, -0.2f});
     until(t0, 0.55);
     EXPECT_TRUE(flying().activeSelf()) << "the first flight's end did not hide the second";
     until(t0, 0.85);
@@ -135,21 +136,22 @@ TEST_F(ScrewBox, ASecondFlightTakesTheImageOverUntilItsOwnEnd) {
     EXPECT_NEAR(glm::length(Vec2(flying().position()) - end), 0, 1e-3f);
 }
 
-TEST_F(ScrewBox, MissingEffectsAndPlacesAreSkipped) {
-    screwBox->P1.reset();
-    screwBox->P2.reset();
-    screwBox->AddScrewToBox(0, screwWorld);
+TEST_F(ScrewBoxTest, MissingEffectsAndPlacesAreSkipped) {
+    screwBox->arriveEffect.reset();
+    screwBox->leaveEffect.reset();
+    screwBox->takeScrew(0, screwWorld);
     seconds(1.2f);
     EXPECT_NEAR(place(0).anchoredPosition.y, 0.0f, 1e-3f) << "the screw still arrives";
-    screwBox->RemoveScrewFromBox(0, screwWorld);
+    screwBox->giveScrew(0, screwWorld);
     seconds(1.2f);
     EXPECT_FALSE(place(0).object().activeSelf());
 
     for (int bad : {-1, 4, 99}) {
         SCOPED_TRACE(bad);
+        fbtest::ExpectLog expected("no place");
         testing::internal::CaptureStderr();
-        screwBox->AddScrewToBox(bad, screwWorld);
-        screwBox->RemoveScrewFromBox(bad, screwWorld);
+        screwBox->takeScrew(bad, screwWorld);
+        screwBox->giveScrew(bad, screwWorld);
         seconds(1.2f);
         EXPECT_NE(testing::internal::GetCapturedStderr().find("no place"), std::string::npos);
         EXPECT_FALSE(flying().activeSelf());
@@ -159,21 +161,21 @@ TEST_F(ScrewBox, MissingEffectsAndPlacesAreSkipped) {
 
 // A box whose component sits on the panel itself, hidden at scene start, never runs its own start:
 // its callers still find it, and it comes up as if it had.
-TEST_F(ScrewBox, ABoxOnAPanelHiddenFromTheStartIsStillFoundAndOpened) {
+TEST_F(ScrewBoxTest, ABoxOnAPanelHiddenFromTheStartIsStillFoundAndOpened) {
     SceneObject& hidden = panel().object();
-    auto& onPanel = hidden.addComponent<Screw_collect_manager>();
-    onPanel.screw_Box = screwBox->screw_Box;
-    onPanel.screwAnimObj = screwBox->screwAnimObj;
-    onPanel._Box = screwBox->_Box;
+    auto& onPanel = hidden.addComponent<ScrewBox>();
+    onPanel.places = screwBox->places;
+    onPanel.flyingScrew = screwBox->flyingScrew;
+    onPanel.panel = screwBox->panel;
     e().destroy(screwBox.get());
     screwBox = &onPanel;
     frames(2);
-    ASSERT_FALSE(Screw_collect_manager::instance);
+    ASSERT_FALSE(ScrewBox::instance);
     for (int i = 0; i < 4; ++i) place(i).anchoredPosition.y = 0;
 
-    ASSERT_EQ(Screw_collect_manager::get(), &onPanel);
+    ASSERT_EQ(ScrewBox::find(), &onPanel);
     EXPECT_FLOAT_EQ(place(0).anchoredPosition.y, 50.0f) << "prepared as its start would have";
-    onPanel.OpenBoxAnimation();
+    onPanel.open();
     seconds(1.6f);
     EXPECT_TRUE(hidden.activeSelf());
     EXPECT_NEAR(panel().anchoredPosition.x, 0.0f, 1e-3f);

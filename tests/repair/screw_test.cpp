@@ -19,7 +19,7 @@ class Screws : public RepairBench {
         frames(2);
         seconds(open ? 1.1f : 0.6f);  // shown, with its swipe hint
     }
-    fixbench::screw& first() { return screwOf(loose[0].get()); }
+    fixbench::Screw& first() { return screwOf(loose[0].get()); }
     fb::Ref<SceneObject> loose[2];
 };
 
@@ -45,14 +45,14 @@ TEST_F(Screws, OnlyAMostlyHorizontalSwipeTheRightWayTurnsTheScrew) {
         TearDown();
         SetUp();
         buildLoose(c.open);
-        ASSERT_FALSE(first().isScrewRemoving);
+        ASSERT_FALSE(first().busy);
         const Vec3 rest = loose[0]->localPosition();
         // Far from the screw: the swipe needs no contact with it.
         swipe(c.delta, {900, 1700});
-        EXPECT_EQ(first().isScrewRemoving, c.turns);
+        EXPECT_EQ(first().busy, c.turns);
         EXPECT_EQ(loose[0]->child(1)->activeSelf(), !c.turns) << "the swipe hint goes when it turns";
         seconds(1.1f);
-        EXPECT_EQ(first().isOpen, c.open != c.turns);
+        EXPECT_EQ(first().isOut, c.open != c.turns);
         EXPECT_EQ(loose[0]->localPosition() != rest, c.turns);
     }
 }
@@ -67,12 +67,12 @@ TEST_F(Screws, AFlickWithinOneFrameRecordsThePressFirstAndIsHandledAtItsRelease)
     script().release(at, {600, 520});
     for (int i = 0; i < 10 && !e().input().pointerDown(); ++i) frames(1);
     ASSERT_TRUE(e().input().pointerDown());
-    EXPECT_EQ(first().startTouchPosition, Vec2(100, 500));
-    EXPECT_EQ(first().endTouchPosition, Vec2(0, 0));
-    EXPECT_FALSE(first().isScrewRemoving);
+    EXPECT_EQ(first().pressPoint, Vec2(100, 500));
+    EXPECT_EQ(first().releasePoint, Vec2(0, 0));
+    EXPECT_FALSE(first().busy);
     frames(1);
-    EXPECT_EQ(first().endTouchPosition, Vec2(600, 520));
-    EXPECT_TRUE(first().isScrewRemoving);
+    EXPECT_EQ(first().releasePoint, Vec2(600, 520));
+    EXPECT_TRUE(first().busy);
 }
 
 TEST_F(Screws, SwipesAreRefusedWhileBusyOrWithTheTicketOrTheSettingsOpenAndNotQueued) {
@@ -89,26 +89,26 @@ TEST_F(Screws, SwipesAreRefusedWhileBusyOrWithTheTicketOrTheSettingsOpenAndNotQu
         RunState::settingsPopupOpen = c.settings;
         swipe({400, 0});
         seconds(1.1f);
-        EXPECT_FALSE(first().isScrewRemoving);
-        EXPECT_FALSE(first().isOpen);
+        EXPECT_FALSE(first().busy);
+        EXPECT_FALSE(first().isOut);
         gm->isReportOpen = false;
         RunState::settingsPopupOpen = false;
         frames(2);
-        EXPECT_FALSE(first().isScrewRemoving) << "the refused swipe was not kept for later";
+        EXPECT_FALSE(first().busy) << "the refused swipe was not kept for later";
         swipe({400, 0});
-        EXPECT_TRUE(first().isScrewRemoving);
+        EXPECT_TRUE(first().busy);
     }
     // Busy: a second swipe during the turn does not turn it back (or again).
     TearDown();
     SetUp();
     buildLoose(false);
     swipe({400, 0});
-    ASSERT_TRUE(first().isScrewRemoving);
+    ASSERT_TRUE(first().busy);
     seconds(0.3f);
     swipe({-400, 0});
     seconds(1.0f);
-    EXPECT_TRUE(first().isOpen);
-    EXPECT_EQ(loose[0]->localPosition(), first().screwMovePos);
+    EXPECT_TRUE(first().isOut);
+    EXPECT_EQ(loose[0]->localPosition(), first().outPosition);
 }
 
 // A screw enabled while the finger is already down never saw that press: the release is no swipe
@@ -124,9 +124,9 @@ TEST_F(Screws, AReleaseWhosePressCameBeforeTheScrewWasListeningIsNoSwipe) {
     frames(2);
     script().release(script().later(kStep), {700, 500});
     frames(3);
-    EXPECT_FALSE(first().isScrewRemoving);
+    EXPECT_FALSE(first().busy);
     swipe({400, 0});
-    EXPECT_TRUE(first().isScrewRemoving) << "the next full swipe works";
+    EXPECT_TRUE(first().busy) << "the next full swipe works";
 }
 
 TEST_F(Screws, CoverScrewsComeOutOneByOneAndTheSecondStartsTheCoverRemoval) {
@@ -152,7 +152,7 @@ TEST_F(Screws, CoverScrewsComeOutOneByOneAndTheSecondStartsTheCoverRemoval) {
     const double start = e().time().time;
     while (RunState::coverScrewsOut < 2 && e().time().time < start + 2) frames(1);
     const double out = e().time().time;
-    EXPECT_TRUE(screwOf(s1).isOpen);
+    EXPECT_TRUE(screwOf(s1).isOut);
     EXPECT_FALSE(s1->getComponent<fb::MeshRenderer>()->enabled());
     EXPECT_TRUE(colliderOn(cover.get())) << "the cover removal starts at once";
     EXPECT_TRUE(left->activeSelf());
@@ -164,7 +164,7 @@ TEST_F(Screws, CoverScrewsComeOutOneByOneAndTheSecondStartsTheCoverRemoval) {
     runUntil(out + 2.05);
     EXPECT_FALSE(s1->activeSelf()) << "set ready, hidden, for the way back in";
     EXPECT_TRUE(s1->getComponent<fb::MeshRenderer>()->enabled());
-    EXPECT_FALSE(screwOf(s1).isScrewRemoving);
+    EXPECT_FALSE(screwOf(s1).busy);
 }
 
 TEST_F(Screws, LastCoverScrewBackInEndsTheLevelPointThreeSecondsLater) {
@@ -187,14 +187,14 @@ TEST_F(Screws, LastCoverScrewBackInEndsTheLevelPointThreeSecondsLater) {
     EXPECT_EQ(RunState::coverScrewsIn, 1);
     EXPECT_FALSE(screwOf(s0).enabled());
     EXPECT_TRUE(s1->activeSelf());
-    EXPECT_TRUE(screwOf(s1).isOpen) << "the second comes back out, as it was left";
+    EXPECT_TRUE(screwOf(s1).isOut) << "the second comes back out, as it was left";
     EXPECT_FALSE(mobilePnl->activeSelf());
 
     swipe({-400, 0});
     const double start = e().time().time;
     while (RunState::coverScrewsIn < 2 && e().time().time < start + 2) frames(1);
     const double in = e().time().time;
-    EXPECT_FALSE(screwOf(s1).isOpen);
+    EXPECT_FALSE(screwOf(s1).isOut);
     runUntil(in + 0.25);
     EXPECT_FALSE(mobilePnl->activeSelf());
     EXPECT_TRUE(settingsBtn->activeSelf());
@@ -202,14 +202,14 @@ TEST_F(Screws, LastCoverScrewBackInEndsTheLevelPointThreeSecondsLater) {
     EXPECT_TRUE(mobilePnl->activeSelf()) << "the deliver panel opens";
     EXPECT_FALSE(settingsBtn->activeSelf());
     EXPECT_FALSE(settingPanel->activeSelf());
-    EXPECT_TRUE(screwOf(s1).isScrewRemoving) << "the last screw stays busy: no more swipes";
+    EXPECT_TRUE(screwOf(s1).busy) << "the last screw stays busy: no more swipes";
 }
 
 // Which places of the box a screw's flight filled (raised, its lid shrunk) or emptied.
-std::vector<int> filledPlaces(const Screw_collect_manager& box) {
+std::vector<int> filledPlaces(const ScrewBox& box) {
     std::vector<int> out;
-    for (int i = 0; i < int(box.screw_Box.size()); ++i)
-        if (box.screw_Box[size_t(i)]->object().activeSelf()) out.push_back(i);
+    for (int i = 0; i < int(box.places.size()); ++i)
+        if (box.places[size_t(i)]->object().activeSelf()) out.push_back(i);
     return out;
 }
 
@@ -239,7 +239,7 @@ TEST_F(Screws, RemovedComponentScrewsFillTheBoxFromSlotZeroAndNewOnesEmptyItFrom
         } else {
             EXPECT_EQ(RunState::componentScrewsOut, 0) << "counted per component";
             EXPECT_TRUE(colliderOn(damaged)) << "draggable 1 s after the fourth";
-            EXPECT_TRUE(damaged->getComponent<Movement>()->enabled());
+            EXPECT_TRUE(damaged->getComponent<PartDrag>()->enabled());
             EXPECT_TRUE(handShown());
             runUntil(out + 1.6);
             EXPECT_FALSE(panel().object().activeSelf()) << "the box has closed";
@@ -258,14 +258,14 @@ TEST_F(Screws, RemovedComponentScrewsFillTheBoxFromSlotZeroAndNewOnesEmptyItFrom
         // The screw just shown takes its screw out of the box: that place is emptying now.
         frames(2);
         EXPECT_TRUE(fresh->child(i)->activeSelf());
-        EXPECT_TRUE(screwOf(fresh->child(i)).isScrewRemoving) << "busy while it arrives";
+        EXPECT_TRUE(screwOf(fresh->child(i)).busy) << "busy while it arrives";
         EXPECT_FALSE(fresh->child(i)->getComponent<fb::MeshRenderer>()->enabled());
         seconds(0.6f);
         std::vector<int> expected;
         for (int k = 0; k < slot; ++k) expected.push_back(k);
         EXPECT_EQ(filledPlaces(*screwBox), expected);
         seconds(0.5f);
-        EXPECT_FALSE(screwOf(fresh->child(i)).isScrewRemoving);
+        EXPECT_FALSE(screwOf(fresh->child(i)).busy);
         EXPECT_TRUE(fresh->child(i)->getComponent<fb::MeshRenderer>()->enabled());
         swipe({-400, 0});
         const double start = e().time().time;

@@ -6,13 +6,13 @@
 #include <fstream>
 #include <sstream>
 
+#include "game/sound_player.h"
 #include "nlohmann/json.hpp"
 #include "platform/render/render_model.h"
 #include "platform/ui/ui.h"
-#include "repair/ChangeProtector.h"
+#include "repair/screen_protector.h"
 #include "support/game_fixture.h"
 #include "workshop/AnimationsHandler.h"
-#include "game/sound_player.h"
 
 namespace {
 
@@ -65,7 +65,7 @@ class Workshop : public GameTest {
             fixbench::AnimationsHandler::instance->screwLevelEndAnimation();
             g.openMobilePnl();
         } else {
-            fixbench::ChangeProtector::current->newPosition();
+            fixbench::ScreenProtector::current->finishJob();
         }
     }
 
@@ -135,7 +135,7 @@ TEST_F(Workshop, AJobCycleOverARun) {
     EXPECT_EQ(ev.front(), "Fixbench:Level_Start:3");
     EXPECT_NE(std::find(ev.begin(), ev.end(), "Fixbench:Level Complete:3"), ev.end());
     EXPECT_EQ(RunState::completedLevels(), 13);  // ten workshop completions, the passcode one not counted
-    EXPECT_EQ(RunState::jobCounter, 2);        // 9 wrapped to 1, then one more
+    EXPECT_EQ(RunState::jobCounter, 2);          // 9 wrapped to 1, then one more
 }
 
 TEST_F(Workshop, ANewRepairNeverTakesTheComponentOfTheRepairBefore) {

@@ -13,14 +13,14 @@ class Collider;
 
 namespace fixbench {
 
-class colide : public fb::Component {
+class WireEnd : public fb::Component {
   public:
-    bool Drag = false;
-    float Dist = 0;  // camera to wire end at the press, used as the pointer's depth
-    fb::Vec3 offset{0, 0, 0};
-    fb::Vec3 PrvPos{0, 0, 0};
-    bool triggered = false;             // the wire end reached its socket
-    fb::Ref<fb::SceneObject> FinalPos;  // scene: the socket
+    bool dragging = false;
+    float grabDistance = 0;        // camera to wire end at the press, used as the pointer's depth
+    fb::Vec3 grabOffset{0, 0, 0};  // wire end minus the pointer's world point, at the press
+    fb::Vec3 pressPosition{0, 0, 0};
+    bool connected = false;           // the wire end reached its socket
+    fb::Ref<fb::SceneObject> socket;  // scene
 
     void onPointerDown() override;
     void onPointerUp() override;

@@ -5,7 +5,7 @@
 
 namespace fixbench {
 
-class RotateFan : public fb::Component {
+class FanSpin : public fb::Component {
   public:
     float xSpeed = 0;  // scene: degrees per second
     float ySpeed = 0;  // scene

@@ -1,3 +1,3 @@
-#include "repair/SprayParticle.h"
+#include "repair/spray_effect_holder.h"
 
 // The holder has no behaviour; this unit keeps one source file per component.

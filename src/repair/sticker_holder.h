@@ -10,11 +10,11 @@ class SceneObject;
 
 namespace fixbench {
 
-class Laser : public fb::Component {
+class StickerHolder : public fb::Component {
   public:
-    static fb::Ref<Laser> instance;
-    fb::Ref<fb::SceneObject> sheet;    // scene; child 0 is a sprite
-    fb::Ref<fb::SceneObject> Sticker;  // scene; a text that shows an inline sprite
+    static fb::Ref<StickerHolder> instance;
+    fb::Ref<fb::SceneObject> backing;  // scene: the sticker's backing sheet; child 0 is a sprite
+    fb::Ref<fb::SceneObject> sticker;  // scene: a text that shows the chosen sticker as an inline sprite
 
     void start() override { instance = this; }
     void onDestroy() override {

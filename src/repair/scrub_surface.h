@@ -6,6 +6,6 @@
 
 namespace fixbench {
 
-class SctrachSprite : public fb::Component {};
+class ScrubSurface : public fb::Component {};
 
 }  // namespace fixbench

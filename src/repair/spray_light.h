@@ -12,13 +12,13 @@ class SceneObject;
 
 namespace fixbench {
 
-class LaserLight : public fb::Component {
+class SprayLight : public fb::Component {
   public:
-    fb::Ref<fb::SceneObject> initPos;  // scene: the rest point
-    fb::Vec3 initialRot{0, 0, 0};      // Euler angles at start
-    float mZCoord = 0;                 // screen depth at the press
-    bool pressed = false;
-    fb::Ref<fb::SceneObject> PS_Spray;  // scene: the spray particle effect
+    fb::Ref<fb::SceneObject> restPoint;  // scene: the rest point
+    fb::Vec3 restEuler{0, 0, 0};         // Euler angles at start
+    float grabDepth = 0;                 // screen depth at the press
+    bool held = false;
+    fb::Ref<fb::SceneObject> sprayEffect;  // scene: the spray particle effect
 
     void start() override;
     void onPointerDown() override;
@@ -26,7 +26,7 @@ class LaserLight : public fb::Component {
     void onPointerUp() override;
 
     // End of the spring-back turn; nothing to do there.
-    void changingTweeningValue() {}
+    void springBackDone() {}
 };
 
 }  // namespace fixbench

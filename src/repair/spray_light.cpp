@@ -1,12 +1,12 @@
-#include "repair/LaserLight.h"
+#include "repair/spray_light.h"
 
+#include "game/run_state.h"
+#include "game/sound_player.h"
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
 #include "platform/input/input.h"
 #include "platform/render/camera.h"
 #include "platform/tween/fluent.h"
-#include "game/run_state.h"
-#include "game/sound_player.h"
 
 namespace fixbench {
 
@@ -20,40 +20,40 @@ constexpr float kRestRaise = 0.025f;
 constexpr float kSpringBack = 0.4f;
 }  // namespace
 
-void LaserLight::start() {
-    initialRot = object().eulerAngles();
+void SprayLight::start() {
+    restEuler = object().eulerAngles();
 }
 
-void LaserLight::onPointerDown() {
+void SprayLight::onPointerDown() {
     if (RunState::settingsPopupOpen) return;
-    pressed = true;
+    held = true;
     object().setEulerAngles(kHeldAngles);
     fb::Camera* cam = fb::Camera::main();
-    mZCoord = cam ? cam->worldToScreenPoint(object().position()).z : 0.0f;
-    if (PS_Spray) PS_Spray->setActive(true);
+    grabDepth = cam ? cam->worldToScreenPoint(object().position()).z : 0.0f;
+    if (sprayEffect) sprayEffect->setActive(true);
     playSound(Sound::Spray);
 }
 
-void LaserLight::onPointerDrag() {
-    if (!pressed) return;
+void SprayLight::onPointerDrag() {
+    if (!held) return;
     fb::Camera* cam = fb::Camera::main();
     if (!cam) return;
     fb::Vec2 p = engine().input().pointerPosition();
-    Vec3 w = cam->screenToWorldPoint({p.x, p.y, mZCoord});
+    Vec3 w = cam->screenToWorldPoint({p.x, p.y, grabDepth});
     object().setPosition({w.x, w.y + kHeldRaise, w.z});
 }
 
-void LaserLight::onPointerUp() {
-    pressed = false;
-    if (PS_Spray) PS_Spray->setActive(false);
+void SprayLight::onPointerUp() {
+    held = false;
+    if (sprayEffect) sprayEffect->setActive(false);
     stopSound(Sound::Spray);
-    if (initPos) {
-        Vec3 rest = initPos->position();
+    if (restPoint) {
+        Vec3 rest = restPoint->position();
         tw::move(object(), {rest.x, rest.y + kRestRaise, rest.z}, kSpringBack).ease(fb::Ease::Linear);
     }
-    fb::Ref<LaserLight> self(this);
-    tw::rotate(object(), initialRot, kSpringBack).ease(fb::Ease::Linear).onComplete([self] {
-        if (LaserLight* l = self.get()) l->changingTweeningValue();
+    fb::Ref<SprayLight> self(this);
+    tw::rotate(object(), restEuler, kSpringBack).ease(fb::Ease::Linear).onComplete([self] {
+        if (SprayLight* l = self.get()) l->springBackDone();
     });
 }
 

@@ -1,8 +1,7 @@
-#include "repair/Screw_collect_manager.h"
-
-#include <cstdio>
+#include "repair/screw_box.h"
 
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "platform/render/camera.h"
 #include "platform/render/render_model.h"
 #include "platform/tween/fluent.h"
@@ -16,7 +15,7 @@ using fb::SceneObject;
 using fb::Vec2;
 using fb::Vec3;
 
-fb::Ref<Screw_collect_manager> Screw_collect_manager::instance;
+fb::Ref<ScrewBox> ScrewBox::instance;
 
 namespace {
 constexpr float kPlaceRest = 50.0f;     // a place before it has ever held a screw
@@ -27,29 +26,29 @@ constexpr float kBoxGone = 1000.0f;     // leaves to the right...
 constexpr float kBoxParked = -1000.0f;  // ...and waits on the left for the next opening
 }  // namespace
 
-void Screw_collect_manager::awake() {
+void ScrewBox::awake() {
     // Callers reach the box through `instance` from their own first frame on, so it is set at
     // creation; a box of an unloaded scene reads as null and gives way.
     if (!instance) instance = this;
 }
 
-void Screw_collect_manager::start() {
+void ScrewBox::start() {
     prepare();
 }
 
-void Screw_collect_manager::prepare() {
+void ScrewBox::prepare() {
     if (prepared_) return;
     prepared_ = true;
     if (!instance) instance = this;
-    worldCamera = fb::Camera::main();
-    for (auto& place : screw_Box)
+    camera = fb::Camera::main();
+    for (auto& place : places)
         if (place) place->anchoredPosition.y = kPlaceRest;
 }
 
-Screw_collect_manager* Screw_collect_manager::get() {
-    if (Screw_collect_manager* box = instance.get()) return box;
+ScrewBox* ScrewBox::find() {
+    if (ScrewBox* box = instance.get()) return box;
     fb::Engine* e = fb::Engine::currentOrNull();
-    Screw_collect_manager* found = e ? e->findObjectOfType<Screw_collect_manager>(true) : nullptr;
+    ScrewBox* found = e ? e->findObjectOfType<ScrewBox>(true) : nullptr;
     if (found) {
         instance = found;
         found->prepare();
@@ -57,73 +56,73 @@ Screw_collect_manager* Screw_collect_manager::get() {
     return found;
 }
 
-void Screw_collect_manager::onDestroy() {
+void ScrewBox::onDestroy() {
     if (instance.get() == this) instance.reset();
 }
 
-fb::RectTransform* Screw_collect_manager::place(int index) const {
-    if (index < 0 || size_t(index) >= screw_Box.size() || !screw_Box[size_t(index)]) {
-        std::fprintf(stderr, "screw box: no place %d (the box has %zu)\n", index, screw_Box.size());
+fb::RectTransform* ScrewBox::place(int index) const {
+    if (index < 0 || size_t(index) >= places.size() || !places[size_t(index)]) {
+        fb::logWarning("screw box: no place %d (the box has %zu)", index, places.size());
         return nullptr;
     }
-    return screw_Box[size_t(index)].get();
+    return places[size_t(index)].get();
 }
 
-Vec2 Screw_collect_manager::ConvertWorldToScreenPoint(Vec3 worldPosition) const {
-    fb::Camera* cam = worldCamera ? worldCamera.get() : fb::Camera::main();
+Vec2 ScrewBox::screenPointOf(Vec3 worldPosition) const {
+    fb::Camera* cam = camera ? camera.get() : fb::Camera::main();
     if (!cam) return {0, 0};
     Vec3 s = cam->worldToScreenPoint(worldPosition);
     return {s.x, s.y};
 }
 
-void Screw_collect_manager::AddScrewToBox(int index, Vec3 worldPosition) {
+void ScrewBox::takeScrew(int index, Vec3 worldPosition) {
     prepare();
     fb::RectTransform* target = place(index);
     if (!target) return;
-    Vec2 from = ConvertWorldToScreenPoint(worldPosition);
+    Vec2 from = screenPointOf(worldPosition);
     Vec3 to = target->object().position();
-    PlayScrewAnimation(from, {to.x, to.y});
-    fb::Ref<Screw_collect_manager> self(this);
+    flyScrew(from, {to.x, to.y});
+    fb::Ref<ScrewBox> self(this);
     tw::sequence()
         .appendInterval(0.5f)
         .appendCallback([self, index] {
-            if (auto* box = self.get()) box->ActivateScrewBox(index);
+            if (auto* box = self.get()) box->fillPlace(index);
         })
         .appendInterval(0.5f)
         .appendCallback([self, index] {
             if (auto* box = self.get())
                 if (fb::RectTransform* p = box->place(index))
-                    box->PlayParticleEffect(box->P1, p->object().position());
+                    box->playEffectAt(box->arriveEffect, p->object().position());
         })
         .link(*this);
 }
 
-void Screw_collect_manager::RemoveScrewFromBox(int index, Vec3 worldPosition) {
+void ScrewBox::giveScrew(int index, Vec3 worldPosition) {
     prepare();
     if (!place(index)) return;
-    Vec2 to = ConvertWorldToScreenPoint(worldPosition);
-    DeactivateScrewBox(index);
-    fb::Ref<Screw_collect_manager> self(this);
+    Vec2 to = screenPointOf(worldPosition);
+    emptyPlace(index);
+    fb::Ref<ScrewBox> self(this);
     tw::sequence()
         .appendInterval(0.5f)
         .appendCallback([self, index, to] {
             if (auto* box = self.get())
                 if (fb::RectTransform* p = box->place(index)) {
                     Vec3 from = p->object().position();
-                    box->PlayScrewAnimation({from.x, from.y}, to);
+                    box->flyScrew({from.x, from.y}, to);
                 }
         })
         .appendInterval(0.5f)
         .appendCallback([self, index] {
             if (auto* box = self.get())
                 if (fb::RectTransform* p = box->place(index))
-                    box->PlayParticleEffect(box->P2, p->object().position());
+                    box->playEffectAt(box->leaveEffect, p->object().position());
         })
         .link(*this);
 }
 
-void Screw_collect_manager::PlayScrewAnimation(Vec2 start, Vec2 end) {
-    SceneObject* image = screwAnimObj.get();
+void ScrewBox::flyScrew(Vec2 start, Vec2 end) {
+    SceneObject* image = flyingScrew.get();
     if (!image) return;
     // One image serves every flight: a new flight takes it over, so the old one's end cannot hide
     // the image in the middle of the new one.
@@ -136,7 +135,7 @@ void Screw_collect_manager::PlayScrewAnimation(Vec2 start, Vec2 end) {
     });
 }
 
-void Screw_collect_manager::ActivateScrewBox(int index) {
+void ScrewBox::fillPlace(int index) {
     fb::RectTransform* p = place(index);
     if (!p) return;
     // A place filled again while it is still being emptied must not be hidden by that emptying.
@@ -148,7 +147,7 @@ void Screw_collect_manager::ActivateScrewBox(int index) {
     if (cover) tw::scale(*cover, 0.0f, 0.5f).ease(Ease::OutQuad);
 }
 
-void Screw_collect_manager::DeactivateScrewBox(int index) {
+void ScrewBox::emptyPlace(int index) {
     fb::RectTransform* p = place(index);
     if (!p) return;
     tw::kill(*p);
@@ -161,9 +160,9 @@ void Screw_collect_manager::DeactivateScrewBox(int index) {
     if (cover) tw::scale(*cover, 1.0f, 0.3f).ease(Ease::InQuad);
 }
 
-void Screw_collect_manager::OpenBoxAnimation() {
+void ScrewBox::open() {
     prepare();
-    fb::RectTransform* box = _Box.get();
+    fb::RectTransform* box = panel.get();
     if (!box) return;
     // The newest request wins: a closing still under way must not hide the box it now opens.
     tw::kill(*box);
@@ -171,9 +170,9 @@ void Screw_collect_manager::OpenBoxAnimation() {
     tw::anchorPosX(*box, kBoxShown, 1.0f).delay(0.5f);
 }
 
-void Screw_collect_manager::CloseBoxAnimation() {
+void ScrewBox::close() {
     prepare();
-    fb::RectTransform* box = _Box.get();
+    fb::RectTransform* box = panel.get();
     if (!box) return;
     tw::kill(*box);
     fb::Ref<fb::RectTransform> panel(box);
@@ -185,8 +184,7 @@ void Screw_collect_manager::CloseBoxAnimation() {
     });
 }
 
-void Screw_collect_manager::PlayParticleEffect(const fb::Ref<fb::ParticleSystem>& particleSystem,
-                                               Vec3 position) {
+void ScrewBox::playEffectAt(const fb::Ref<fb::ParticleSystem>& particleSystem, Vec3 position) {
     fb::ParticleSystem* ps = particleSystem.get();
     if (!ps) return;
     SceneObject& holder = ps->object().parent() ? *ps->object().parent() : ps->object();

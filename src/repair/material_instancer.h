@@ -7,7 +7,7 @@
 
 namespace fixbench {
 
-class MatrialinstanceCreate : public fb::Component {
+class MaterialInstancer : public fb::Component {
   public:
     fb::Color color = fb::Color::white();  // scene
 

@@ -10,10 +10,10 @@ class SceneObject;
 
 namespace fixbench {
 
-class SprayParticle : public fb::Component {
+class SprayEffectHolder : public fb::Component {
   public:
-    fb::Ref<fb::SceneObject> PS_Spray;  // scene
-    bool isPS_Active = false;
+    fb::Ref<fb::SceneObject> sprayEffect;  // scene
+    bool sprayOn = false;
 };
 
 }  // namespace fixbench

@@ -12,7 +12,7 @@ class SceneObject;
 
 namespace fixbench {
 
-class ToolsMovement : public fb::Component {
+class HandTool : public fb::Component {
   public:
     fb::Ref<fb::SceneObject> cover;  // phone child 0, given by the tool sequence
 };

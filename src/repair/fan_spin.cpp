@@ -1,10 +1,10 @@
-#include "repair/RotateFan.h"
+#include "repair/fan_spin.h"
 
 #include "platform/core/engine.h"
 
 namespace fixbench {
 
-void RotateFan::update() {
+void FanSpin::update() {
     const float dt = engine().time().deltaTime;
     object().rotate(fb::Vec3{xSpeed, ySpeed, zSpeed} * dt, fb::Space::Self);
 }

@@ -11,12 +11,12 @@ class SceneObject;
 
 namespace fixbench {
 
-class CurlEf : public fb::Component {
+class PageCurl : public fb::Component {
   public:
-    fb::Ref<fb::SceneObject> Canvas;       // scene
-    fb::Ref<fb::SceneObject> _Front;       // scene
-    fb::Ref<fb::SceneObject> _Mask;        // scene
-    fb::Ref<fb::SceneObject> _GradOutter;  // scene
+    fb::Ref<fb::SceneObject> canvas;   // scene
+    fb::Ref<fb::SceneObject> front;    // scene: the page's dragged corner
+    fb::Ref<fb::SceneObject> mask;     // scene
+    fb::Ref<fb::SceneObject> shading;  // scene: the gradient along the fold
 
     void lateUpdate() override;
 };

@@ -1,7 +1,0 @@
-#include "repair/Laser.h"
-
-namespace fixbench {
-
-fb::Ref<Laser> Laser::instance;
-
-}  // namespace fixbench

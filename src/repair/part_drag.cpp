@@ -1,0 +1,340 @@
+#include "repair/part_drag.h"
+
+#include "game/camera_mover.h"
+#include "game/contract.h"
+#include "game/object_tools.h"
+#include "game/run_state.h"
+#include "game/sound_player.h"
+#include "platform/core/engine.h"
+#include "platform/input/input.h"
+#include "platform/physics/collider.h"
+#include "platform/render/camera.h"
+#include "platform/tween/fluent.h"
+#include "repair/placement_hint.h"
+#include "repair/screw.h"
+#include "repair/screw_box.h"
+#include "workshop/AnimationsHandler.h"
+#include "workshop/GameManager.h"
+
+namespace fixbench {
+
+namespace tw = fb::tw;
+using fb::Ease;
+using fb::SceneObject;
+using fb::Vec3;
+
+fb::Ref<PartDrag> PartDrag::current;
+
+namespace {
+
+constexpr float kLift = 0.0125f;           // a first press lifts the part this much
+constexpr float kReturnTime = 0.25f;       // a released part goes back in this time
+constexpr float kSetAsideShift = 0.3f;     // the back cover slides this far off a cover zone
+constexpr float kRecallOffset = 0.15f;     // the recalled cover waits this far beside its place
+constexpr float kSheetDropHeight = -0.6f;  // a "Sticker" dragged this low is taken off
+
+PlacementHint* hint() {
+    return PlacementHint::instance.get();
+}
+
+}  // namespace
+
+void PartDrag::start() {
+    beforeSetAside = true;
+    current = this;
+    dropped = false;
+    camera = fb::Camera::main();
+    if (camera) GM = camera->object().getComponent<GameManager>();
+    installPlace = childOf(places.get(), RunState::repairComponent);
+}
+
+void PartDrag::onDestroy() {
+    if (current.get() == this) current.reset();
+}
+
+// The phone is the controller's current phone; a part built outside a level (no controller) takes
+// the root of its own hierarchy.
+SceneObject* PartDrag::phone() const {
+    if (GM && GM->Player) return GM->Player.get();
+    return &object().root();
+}
+
+bool PartDrag::isAdhesiveSheet() const {
+    SceneObject* ph = phone();
+    return ph && ph->child(phone::kAdhesive) == &object();
+}
+
+void PartDrag::setColliderEnabled(bool on) {
+    setBoxEnabled(&object(), on);
+}
+
+bool PartDrag::pointerRefused() const {
+    return (GM && GM->isReportOpen) || RunState::protectorJob || RunState::settingsPopupOpen || dropped;
+}
+
+Vec3 PartDrag::pointerWorldPoint() const {
+    fb::Camera* cam = camera ? camera.get() : fb::Camera::main();
+    if (!cam) return object().position() - grabOffset;
+    fb::Vec2 p = engine().input().pointerPosition();
+    return cam->screenToWorldPoint({p.x, p.y, grabDepth});
+}
+
+// --- pointer
+
+void PartDrag::onPointerDown() {
+    if (pointerRefused()) return;
+    Vec3 p = object().position();
+    pressPosition = p;
+    dragHeight = (pressCount == 0 && beforeSetAside) ? p.y + kLift : p.y;
+    pressCount += 1;
+    held = true;
+    fb::Camera* cam = camera ? camera.get() : fb::Camera::main();
+    grabDepth = cam ? cam->worldToScreenPoint(p).z : 0.0f;
+    grabOffset = p - pointerWorldPoint();
+}
+
+void PartDrag::onPointerDrag() {
+    if (GM && GM->isReportOpen) return;
+    if (held && !dropped) {
+        Vec3 m = pointerWorldPoint();
+        object().setPosition({m.x + grabOffset.x, dragHeight, m.z + grabOffset.z});
+    }
+    // The sheet is sent away once: the drag keeps arriving every frame while it is held low, and
+    // each further send would push the sheet another unit.
+    if (object().compareTag(tags::kSticker) && object().localPosition().y <= kSheetDropHeight &&
+        !backingSent_) {
+        backingSent_ = true;
+        setColliderEnabled(false);
+        invoke(&PartDrag::sendBackingAway, 0.75f, "sendBackingAway");
+    }
+}
+
+void PartDrag::onPointerUp() {
+    // The release is refused by the same test as its press: a press refused while the settings
+    // panel was open must not send the part back to an older press point.
+    if (pointerRefused()) return;
+    pressCount = 0;
+    held = false;
+    setColliderEnabled(false);
+    returnToPressPoint();
+}
+
+void PartDrag::returnToPressPoint() {
+    fb::Ref<PartDrag> self(this);
+    tw::move(object(), pressPosition, kReturnTime).ease(Ease::Linear).onComplete([self] {
+        if (PartDrag* m = self.get()) m->enableCollider();
+    });
+}
+
+void PartDrag::enableCollider() {
+    setColliderEnabled(true);
+}
+
+void PartDrag::sendBackingAway() {
+    stopSound(Sound::Laser);
+    SceneObject* parent = object().parent();
+    SceneObject* grandparent = parent ? parent->parent() : nullptr;
+    if (SceneObject* sheet = childOf(grandparent, 0)) {
+        Vec3 p = sheet->position();
+        tw::move(*sheet, {p.x, p.y, p.z + 1.0f}, 1.5f).ease(Ease::Linear);
+    }
+}
+
+// --- trigger contacts: the first matching test is the only one carried out
+
+void PartDrag::onTriggerEnter(fb::Collider& other) {
+    SceneObject& trigger = other.object();
+    const bool isCover = object().compareTag(tags::kCover);
+    if (trigger.compareTag(tags::kBin) && !isCover) {
+        reachBin(other);
+    } else if (trigger.compareTag(tags::kCoverRight) || trigger.compareTag(tags::kCoverLeft)) {
+        reachCoverZone(other);
+    } else if (trigger.compareTag(tags::kInstallTrigger)) {
+        // The install trigger stays armed for the rest of the level, under the places where the
+        // adhesive sheet and the back cover go, and contacts need no rigid body on either side:
+        // only the new component is installed by it.
+        if (!isCover && !isAdhesiveSheet()) reachInstallPlace();
+    } else if (trigger.compareTag(tags::kCoverPlace)) {
+        reachCoverPlace();
+    } else if (trigger.compareTag(tags::kAdhesiveTarget)) {
+        reachAdhesiveTarget(other);
+    }
+}
+
+void PartDrag::reachBin(fb::Collider& other) {
+    SceneObject& bin = other.object();
+    Vec3 p = bin.position();
+    object().setPosition({p.x, p.y + 0.01f, p.z});
+    bin.setActive(false);
+    tw::kill(object());
+    dropInBin();
+    // The damaged component still holds its four screws: the box comes back for the new ones.
+    if (object().childCount() >= 2)
+        if (auto* box = ScrewBox::find()) box->open();
+}
+
+void PartDrag::dropInBin() {
+    if (PlacementHint* h = hint()) h->pointNewToPlace();
+    dropped = true;
+    playSound(Sound::ComponentRemove);
+    held = false;
+    object().setLocalScale(Vec3(phone::kPartScale));
+    setEnabled(false);
+    if (auto* body = object().getComponent<fb::Rigidbody>()) body->useGravity = true;
+    if (auto* box = componentOf<fb::BoxCollider>(&object())) box->isTrigger = false;
+    if (installPlace) installPlace->setActive(true);
+    SceneObject* parent = object().parent();
+    setBoxEnabled(childOf(childOf(parent, phone::kInstallTriggers), RunState::repairComponent), true);
+}
+
+void PartDrag::reachCoverZone(fb::Collider& other) {
+    dropped = true;
+    beforeSetAside = false;
+    held = false;
+    if (PlacementHint* h = hint()) h->hide();
+    playSound(Sound::Cover);
+    setColliderEnabled(false);
+    fb::Engine& e = engine();
+    if (SceneObject* left = e.findWithTag(tags::kCoverLeft)) e.destroy(left);
+    if (SceneObject* right = e.findWithTag(tags::kCoverRight)) e.destroy(right);
+    setAsideRight = other.object().compareTag(tags::kCoverRight);
+    Vec3 p = object().position();
+    p.x += setAsideRight ? -kSetAsideShift : kSetAsideShift;
+    tw::move(object(), p, 2.0f).ease(Ease::InCubic);
+    if (GM) GM->binColliderHandler();
+
+    SceneObject* damaged = childOf(object().parent(), RunState::repairComponent);
+    if (!damaged) return;
+    if (damaged->childCount() == 0) {
+        setBoxEnabled(damaged, true);
+        invoke(&PartDrag::hintDamagedComponent, 1.1f, "hintDamagedComponent");
+        return;
+    }
+    if (auto* box = ScrewBox::find()) box->open();
+    fb::Ref<SceneObject> part(damaged);
+    tw::sequence()
+        .appendInterval(1.0f)
+        .appendCallback([part] {
+            SceneObject* d = part.get();
+            if (!d) return;
+            if (SceneObject* first = d->child(0)) {
+                setBoxEnabled(first, true);
+                if (auto* s = first->getComponent<Screw>()) s->setEnabled(true);
+                setActive(first->child(phone::kScrewHint), true);
+            }
+            if (auto* cams = CameraMover::instance.get()) cams->closeUpOn(d->position());
+            if (auto* m = d->getComponent<PartDrag>()) m->setEnabled(false);
+        })
+        .link(*damaged);
+}
+
+void PartDrag::hintDamagedComponent() {
+    SceneObject* damaged = childOf(object().parent(), RunState::repairComponent);
+    if (!damaged) return;
+    if (PlacementHint* h = hint()) h->pointDamagedToBin(damaged->position());
+}
+
+void PartDrag::reachInstallPlace() {
+    if (PlacementHint* h = hint()) h->hide();
+    if (SceneObject* marker = childOf(places.get(), RunState::repairComponent)) marker->setActive(false);
+    tw::kill(object());
+    setColliderEnabled(false);
+    playSound(Sound::ComponentAttach);
+    held = false;
+    if (installPlace) object().setLocalPosition(installPlace->localPosition());
+    dropped = true;
+    RunState::newComponentInstalled = true;
+    if (object().childCount() > 0) {
+        // Its screws go in one by one; the first comes out of the screw box now.
+        if (auto* cams = CameraMover::instance.get()) cams->closeUpOn(object().position());
+        object().child(0)->setActive(true);
+        return;
+    }
+    SceneObject* sheet = childOf(phone(), phone::kAdhesive);
+    if (sheet) sheet->setActive(true);
+    if (SceneObject* target = lastChildOf(places.get())) target->setActive(true);
+    if (sheet)
+        if (PlacementHint* h = hint()) h->pointBackToPhone(sheet->position());
+}
+
+void PartDrag::reachCoverPlace() {
+    if (PlacementHint* h = hint()) h->hide();
+    dropped = true;
+    if (SceneObject* place = childOf(places.get(), 0)) {
+        fb::Ref<PartDrag> self(this);
+        tw::move(object(), place->position(), 0.15f).ease(Ease::Linear).onComplete([self] {
+            if (PartDrag* m = self.get()) m->coverClosed();
+        });
+    }
+    if (GM && GM->ButtomScrew) {
+        armCoverScrews();
+        return;
+    }
+    if (auto* anim = AnimationsHandler::instance.get()) anim->screwLevelEndAnimation();
+    if (GM) GM->openMobilePnl();
+}
+
+void PartDrag::reachAdhesiveTarget(fb::Collider& other) {
+    dropped = true;
+    setColliderEnabled(false);
+    other.object().setActive(false);
+    if (PlacementHint* h = hint()) h->hide();
+    if (GM) {
+        tw::kill(GM->object());
+        GM->skiplevelbtnAnim(-350.0f);
+    }
+    if (SceneObject* laid = lastChildOf(places.get())) {
+        fb::Ref<PartDrag> self(this);
+        tw::move(object(), laid->position(), 0.15f).ease(Ease::Linear).onComplete([self] {
+            if (PartDrag* m = self.get()) m->peelAdhesiveBacking();
+        });
+    }
+    playSound(Sound::AdhesiveSheet);
+}
+
+// --- put-back stage
+
+void PartDrag::peelAdhesiveBacking() {
+    if (SceneObject* backing = object().child(0)) tw::moveZ(*backing, 1.0f, 2.0f).delay(0.2f);
+    recallCover();
+}
+
+void PartDrag::recallCover() {
+    SceneObject* cover = childOf(phone(), phone::kCover);
+    SceneObject* place = childOf(places.get(), 0);
+    if (!cover || !place) return;
+    PartDrag* coverMovement = cover->getComponent<PartDrag>();
+    const bool right = coverMovement && coverMovement->setAsideRight;
+    Vec3 p = cover->position();
+    p.x = place->position().x + (right ? -kRecallOffset : kRecallOffset);
+    fb::Ref<PartDrag> self(this);
+    tw::move(*cover, p, 2.0f).ease(Ease::InCubic).onComplete([self, p] {
+        if (PartDrag* m = self.get()) m->hintCoverBack(p);
+    });
+    if (coverMovement) coverMovement->dropped = false;
+    setBoxEnabled(cover, true);
+    place->setActive(true);
+}
+
+void PartDrag::hintCoverBack(Vec3 startPosition) {
+    if (PlacementHint* h = hint()) h->pointBackToPhone(startPosition);
+}
+
+void PartDrag::coverClosed() {
+    playSound(Sound::Cover);
+    SceneObject* ph = phone();
+    if (SceneObject* sheet = childOf(ph, phone::kAdhesive)) sheet->setActive(false);
+    SceneObject* damaged = childOf(ph, RunState::repairComponent);
+    if (damaged && GM && GM->tray) damaged->setParent(GM->tray.get(), true);
+}
+
+void PartDrag::armCoverScrews() {
+    if (auto* cams = CameraMover::instance.get()) cams->moveToPose(poses::kCameraBottomScrews);
+    SceneObject* first = childOf(childOf(object().parent(), phone::kCoverScrews), 0);
+    if (!first) return;
+    first->setActive(true);
+    if (SceneObject* c = first->child(0)) c->setActive(true);
+    setActive(first->child(phone::kScrewHint), true);
+}
+
+}  // namespace fixbench

@@ -1,0 +1,86 @@
+#pragma once
+// Drag and drop of one part of the phone in a repair level: the back cover, the damaged component,
+// the new component or the adhesive sheet. The role follows from the object's tag ("Cover" for the
+// back cover) and from the tag of the trigger the part reaches; the contact handler decides what
+// the part does next and which stage of the repair begins.
+//
+// Flags (`held`, `dropped`, the box collider) make the state every role shares: Ready
+// (F, F, on) -> press -> Held (T, F, on) -> release -> Returning (F, F, off, 0.25 s back to the
+// press point) -> Ready. A part that reaches its drop target sets `dropped`, after which the
+// pointer is refused until a later stage clears it (only the back cover is ever cleared, when it
+// is recalled after the adhesive sheet is laid).
+//
+// Phone layout relied on (children of the phone root): 0 back cover, 1..4 components, 8 cover
+// screw holder, 11 install triggers, 12 adhesive sheet. Each role's `places` is a holder
+// used by index: child 0, child `RunState::repairComponent` and its last child.
+
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+#include "platform/core/ref.h"
+
+namespace fb {
+class SceneObject;
+class Camera;
+class Collider;
+}  // namespace fb
+
+namespace fixbench {
+
+class GameManager;
+
+class PartDrag : public fb::Component {
+  public:
+    // The PartDrag that most recently ran its start step; the screws read its `places`.
+    static fb::Ref<PartDrag> current;
+
+    fb::Vec3 grabOffset{0, 0, 0};           // object position minus the pointer's world point, at the press
+    float grabDepth = 0;                    // screen depth of the object at the press
+    bool held = false;                      // a press is in progress and the object follows the pointer
+    fb::Ref<fb::SceneObject> places;        // scene: the holder of this role's places
+    fb::Ref<fb::SceneObject> installPlace;  // child repairComponent of `places`, taken at start
+    float dragHeight = 0;                   // the height the held object is dragged at
+    int pressCount = 0;                     // presses since the last release
+    bool dropped = false;                   // the part reached a drop target: pointer refused
+    fb::Vec3 pressPosition{0, 0, 0};        // where a released part returns to
+    fb::Ref<fb::Camera> camera;
+    bool beforeSetAside = true;  // until the back cover is set aside; a press then lifts the part
+    bool setAsideRight = false;  // the back cover was set aside on the "CoverRight" zone
+    fb::Ref<GameManager> GM;
+
+    void start() override;
+    void onDestroy() override;
+    void onPointerDown() override;
+    void onPointerDrag() override;
+    void onPointerUp() override;
+    void onTriggerEnter(fb::Collider& other) override;
+
+    // The pointer's screen position at depth `grabDepth`, as a world point.
+    fb::Vec3 pointerWorldPoint() const;
+
+    void returnToPressPoint();
+    void enableCollider();
+    void sendBackingAway();
+    void dropInBin();
+    void hintDamagedComponent();
+    void recallCover();
+    void hintCoverBack(fb::Vec3 startPosition);
+    void peelAdhesiveBacking();
+    void coverClosed();
+    void armCoverScrews();
+
+  private:
+    fb::SceneObject* phone() const;
+    bool isAdhesiveSheet() const;
+    void setColliderEnabled(bool on);
+    bool pointerRefused() const;
+
+    void reachBin(fb::Collider& other);
+    void reachCoverZone(fb::Collider& other);
+    void reachInstallPlace();
+    void reachCoverPlace();
+    void reachAdhesiveTarget(fb::Collider& other);
+
+    bool backingSent_ = false;  // the "Sticker" sheet has been sent away once
+};
+
+}  // namespace fixbench

@@ -1,0 +1,7 @@
+#include "repair/sticker_holder.h"
+
+namespace fixbench {
+
+fb::Ref<StickerHolder> StickerHolder::instance;
+
+}  // namespace fixbench
