@@ -22,7 +22,7 @@
 #include "repair/screen_protector.h"
 #include "repair/screw_box.h"
 #include "repair/scrub_surface.h"
-#include "services/Sharing.h"
+#include "promo/screenshot_share.h"
 #include "workshop/GameManager.h"
 
 namespace content {
@@ -571,7 +571,7 @@ void buildMainScene(fb::Engine& e) {
     gm.musicTemplate = musicTemplate();
 
     SceneObject& services = node(e, "Services", nullptr);
-    services.addComponent<fixbench::Sharing>();
+    services.addComponent<fixbench::ScreenshotShare>();
 
     // --- the screen UI
     MainUi ui = buildMainUi(e, gm);

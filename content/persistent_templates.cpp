@@ -3,7 +3,7 @@
 #include "content/assets/asset_kit.h"
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
-#include "services/AdManager.h"
+#include "promo/ad_lifecycle.h"
 #include "game/sound_player.h"
 
 namespace content {
@@ -82,7 +82,7 @@ const fb::TemplateRef& musicTemplate() {
 
 const fb::TemplateRef& adsTemplate() {
     static const fb::TemplateRef tmpl = fb::makeTemplate(
-        "Ads", [](fb::Engine&, fb::SceneObject& root) { root.addComponent<fixbench::AdManager>(); });
+        "Ads", [](fb::Engine&, fb::SceneObject& root) { root.addComponent<fixbench::AdLifecycle>(); });
     return tmpl;
 }
 

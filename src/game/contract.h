@@ -152,9 +152,21 @@ std::string levelStart(std::string_view product, int level);
 std::string levelComplete(std::string_view product, int level);
 }  // namespace events
 
-// --- texts the player sees that other code matches on
+// --- texts the player sees that other code matches on, or that leave the game
 namespace texts {
 inline constexpr const char* kAdNotAvailable = "Ad not Available !";
+// The share sheet's text, followed by the store link and a line end.
+inline constexpr const char* kShareInvitation = "Explore and release your Inner artist as did I\n";
+}  // namespace texts
+
+// --- files in the data folder
+namespace files {
+inline constexpr const char* kScreenshot = "screenshot.png";
+}
+
+// --- other apps the game looks for
+namespace packages {
+inline constexpr const char* kSocialApp = "com.facebook.katana";
 }
 
 // --- the jobs and the cycle that deals them out

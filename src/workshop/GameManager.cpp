@@ -27,7 +27,7 @@
 #include "repair/screw.h"
 #include "repair/scrub_surface.h"
 #include "repair/sticker_holder.h"
-#include "services/Sharing.h"
+#include "promo/screenshot_share.h"
 #include "workshop/AnimationsHandler.h"
 
 namespace fixbench {
@@ -807,7 +807,7 @@ void GameManager::rateUs() {
 
 void GameManager::share() {
     click();
-    if (auto* sharing = Sharing::sharing.get()) sharing->ShareScreenshotWithText(icon, false);
+    if (auto* sharing = ScreenshotShare::instance.get()) sharing->shareWithInvitation(icon, false);
 }
 
 // --- customisation

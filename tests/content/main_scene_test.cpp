@@ -31,8 +31,8 @@
 #include "repair/screw_box.h"
 #include "repair/scrub_surface.h"
 #include "repair/sticker_holder.h"
-#include "services/AdManager.h"
-#include "services/Sharing.h"
+#include "promo/ad_lifecycle.h"
+#include "promo/screenshot_share.h"
 #include "support/engine_fixture.h"
 #include "workshop/AnimationsHandler.h"
 #include "workshop/GameManager.h"
@@ -262,7 +262,7 @@ TEST_F(MainScene, TheRepairBenchAndTheHintStartHiddenAndTagged) {
     EXPECT_TRUE(zeroScale(&hint->object()));
     EXPECT_TRUE(near(hint->binPoint, boxBounds(*gm->binCollider).center(), 0.02f));
     EXPECT_TRUE(on<fb::SpriteRenderer>(&hint->object()));
-    EXPECT_NE(e().findObjectOfType<fixbench::Sharing>(), nullptr);
+    EXPECT_NE(e().findObjectOfType<fixbench::ScreenshotShare>(), nullptr);
 
     // The protector canvas registers its ScreenProtector in the first frame, hidden at scale 0;
     // the image is three levels below the canvas.
@@ -506,7 +506,7 @@ TEST_F(MainScene, TheFirstStartKeepsTheSoundPlayerAndAdsAndTheMusicPlays) {
     auto* player = fixbench::SoundPlayer::instance.get();
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(player->object().scene(), &e().persistentScene());
-    EXPECT_NE(e().findObjectOfType<fixbench::AdManager>(), nullptr);
+    EXPECT_NE(e().findObjectOfType<fixbench::AdLifecycle>(), nullptr);
     for (int i = 0; i < fixbench::kSoundCount; ++i) {
         const auto& source = player->source(fixbench::Sound(i));
         ASSERT_TRUE(source) << "source " << i;
@@ -520,7 +520,7 @@ TEST_F(MainScene, TheFirstStartKeepsTheSoundPlayerAndAdsAndTheMusicPlays) {
     e().loadScene(0);
     frames(2);
     EXPECT_EQ(e().findObjectsOfType<fixbench::SoundPlayer>().size(), 1u);
-    EXPECT_EQ(e().findObjectsOfType<fixbench::AdManager>().size(), 1u);
+    EXPECT_EQ(e().findObjectsOfType<fixbench::AdLifecycle>().size(), 1u);
 }
 
 // --- the phone templates

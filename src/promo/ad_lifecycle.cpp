@@ -1,30 +1,30 @@
-#include "services/AdManager.h"
+#include "promo/ad_lifecycle.h"
 
 #include "platform/core/engine.h"
 #include "platform/services/services.h"
 
 namespace fixbench {
 
-void AdManager::awake() {
+void AdLifecycle::awake() {
     auto& ads = engine().services().ads();
-    fb::Ref<AdManager> self(this);
+    fb::Ref<AdLifecycle> self(this);
     ads.initialise([self] {
-        if (AdManager* m = self.get()) m->OnInitialized();
+        if (AdLifecycle* m = self.get()) m->onInitialised();
     });
     subscription_ = ads.subscribeAppState(fb::Ref<fb::Object>(this), [self](fb::AppState state) {
-        if (AdManager* m = self.get()) m->OnAppStateChanged(state);
+        if (AdLifecycle* m = self.get()) m->onAppStateChanged(state);
     });
 }
 
-void AdManager::onDestroy() {
+void AdLifecycle::onDestroy() {
     engine().services().ads().unsubscribeAppState(subscription_);
 }
 
-void AdManager::OnInitialized() {
+void AdLifecycle::onInitialised() {
     engine().services().ads().showBanner(fb::BannerPosition::Bottom, fb::BannerType::Adaptive);
 }
 
-void AdManager::OnAppStateChanged(fb::AppState state) {
+void AdLifecycle::onAppStateChanged(fb::AppState state) {
     // The notification may come from outside the frame loop; the reaction waits for the next frame.
     engine().services().ads().runOnMainThread([state] {
         if (state == fb::AppState::Foreground) fb::engine().services().ads().showAppOpenAd();
