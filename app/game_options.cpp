@@ -1,13 +1,20 @@
 // The options that drive the game itself: the built-in player and the tester's shortcuts.
 
-#include <array>
+#include <string>
 
 #include "app/options.h"
+#include "game/contract.h"
 
 namespace app {
 
 namespace {
-constexpr std::array<const char*, 5> kJobs = {"spray", "cleaning", "repair", "passcode", "protector"};
+// "spray, cleaning, repair, passcode, protector"
+std::string jobList() {
+    std::string list;
+    for (int i = 0; i < fixbench::kJobCount; ++i)
+        list += std::string(i ? ", " : "") + fixbench::jobName(fixbench::Job(i));
+    return list;
+}
 }  // namespace
 
 void addGameOptions(OptionTable& t) {
@@ -24,16 +31,13 @@ void addGameOptions(OptionTable& t) {
                o.levels = int(n);
                return std::string();
            }});
-    t.add({"job", "NAME",
-           "start the first workshop level with this job: spray, cleaning, repair, passcode, protector",
+    t.add({"job", "NAME", "start the first workshop level with this job: " + jobList(),
            [](AppOptions& o, std::string_view v) {
-               for (const char* j : kJobs)
-                   if (v == j) {
-                       o.job = j;
-                       return std::string();
-                   }
-               return "--job must be one of spray, cleaning, repair, passcode, protector, not '" +
-                      std::string(v) + "'";
+               if (fixbench::jobNamed(v)) {
+                   o.job = std::string(v);
+                   return std::string();
+               }
+               return "--job must be one of " + jobList() + ", not '" + std::string(v) + "'";
            }});
     t.add({"phone", "N", "start the first workshop level with phone N (0 to 14)",
            [](AppOptions& o, std::string_view v) {

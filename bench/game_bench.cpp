@@ -7,14 +7,21 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <vector>
 
-#include "autoplay/Autoplayer.h"
+#include "autoplay/auto_player.h"
 #include "content/assets/asset_kit.h"
 #include "content/game_scenes.h"
-#include "platform/core/engine.h"
-#include "workshop/GameManager.h"
 #include "game/run_state.h"
+#include "platform/core/engine.h"
+#include "workshop/job_ticket.h"
+#include "workshop/level_completion.h"
+#include "workshop/phone_customisation.h"
+#include "workshop/settings_menu.h"
+#include "workshop/title_screen.h"
+#include "workshop/tool_sequence.h"
+#include "workshop/workshop_controller.h"
 
 namespace {
 
@@ -22,15 +29,15 @@ constexpr float kStep = 1.0f / 60.0f;
 
 using Clock = std::chrono::steady_clock;
 
-std::unique_ptr<fb::Engine> freshRun(uint64_t seed, int job, int phone) {
+std::unique_ptr<fb::Engine> freshRun(uint64_t seed, std::optional<fixbench::Job> job, int phone) {
     fixbench::RunState::resetForNewRun();
-    fixbench::GameManager::phoneTemplateQueue.clear();
+    fixbench::WorkshopController::phoneQueue.clear();
     fb::EngineConfig config;
     config.seed = seed;
     auto engine = std::make_unique<fb::Engine>(config);
     content::registerGameScenes(*engine);
-    fixbench::GameManager::requestedJob = job;
-    fixbench::GameManager::requestedPhone = phone;
+    fixbench::WorkshopController::requestedJob = job;
+    fixbench::WorkshopController::requestedPhone = phone;
     return engine;
 }
 
@@ -38,7 +45,7 @@ std::unique_ptr<fb::Engine> freshRun(uint64_t seed, int job, int phone) {
 // first frame: what every Next, restart and skip costs before the player sees the new level.
 void BM_MainSceneReload(benchmark::State& state) {
     content::AssetKit::get();  // built once per run of the app, before the first scene
-    auto engine = freshRun(1, -1, -1);
+    auto engine = freshRun(1, std::nullopt, -1);
     fixbench::RunState::jobCounter = 1;
     engine->loadSceneNow(0);
     engine->frame(kStep);
@@ -46,7 +53,7 @@ void BM_MainSceneReload(benchmark::State& state) {
         fixbench::RunState::repeatLevel = true;  // the same phone and job each time
         engine->loadSceneNow(0);
         engine->frame(kStep);
-        benchmark::DoNotOptimize(fixbench::GameManager::current.get());
+        benchmark::DoNotOptimize(fixbench::WorkshopController::current.get());
     }
 }
 BENCHMARK(BM_MainSceneReload)->Unit(benchmark::kMillisecond);
@@ -60,9 +67,9 @@ struct LevelRun {
 
 LevelRun playRepairLevel(uint64_t seed, int phone) {
     LevelRun run;
-    auto engine = freshRun(seed, 2, phone);
-    fb::SceneObject& host = engine->createObject("Autoplayer");
-    auto& player = host.addComponent<fixbench::Autoplayer>();
+    auto engine = freshRun(seed, fixbench::Job::Repair, phone);
+    fb::SceneObject& host = engine->createObject("AutoPlayer");
+    auto& player = host.addComponent<fixbench::AutoPlayer>();
     player.levelsToPlay = 1;
     engine->loadSceneNow(0);
     const auto start = Clock::now();

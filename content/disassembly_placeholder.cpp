@@ -5,11 +5,11 @@
 #include "content/assets/asset_kit.h"
 #include "content/part_hints.h"
 #include "content/scene_kit.h"
+#include "game/run_state.h"
+#include "game/sound_player.h"
 #include "platform/render/camera.h"
 #include "platform/services/services.h"
 #include "platform/ui/ui.h"
-#include "game/run_state.h"
-#include "game/sound_player.h"
 
 namespace content {
 

@@ -17,13 +17,19 @@
 #include "platform/render/camera.h"
 #include "platform/render/render_model.h"
 #include "platform/ui/ui.h"
+#include "promo/screenshot_share.h"
 #include "repair/hand_tool.h"
 #include "repair/placement_hint.h"
 #include "repair/screen_protector.h"
 #include "repair/screw_box.h"
 #include "repair/scrub_surface.h"
-#include "promo/screenshot_share.h"
-#include "workshop/GameManager.h"
+#include "workshop/job_ticket.h"
+#include "workshop/level_completion.h"
+#include "workshop/phone_customisation.h"
+#include "workshop/settings_menu.h"
+#include "workshop/title_screen.h"
+#include "workshop/tool_sequence.h"
+#include "workshop/workshop_controller.h"
 
 namespace content {
 
@@ -32,7 +38,7 @@ using fb::Mat4;
 using fb::SceneObject;
 using fb::Vec2;
 using fb::Vec3;
-using fixbench::GameManager;
+using fixbench::WorkshopController;
 namespace L = layout;
 
 namespace {
@@ -469,14 +475,21 @@ void buildMainScene(fb::Engine& e) {
     camera.nearClipPlane = 0.02f;
     camera.farClipPlane = 20.0f;
     camera.backgroundColor = Color::rgb8(226, 240, 246);
-    GameManager& gm = cameraObject.addComponent<GameManager>();
+    // The controller first: it wakes before the level's other components and finds them here.
+    WorkshopController& level = cameraObject.addComponent<WorkshopController>();
     auto& cams = cameraObject.addComponent<fixbench::CameraMover>();
+    auto& title = cameraObject.addComponent<fixbench::TitleScreen>();
+    auto& tools = cameraObject.addComponent<fixbench::ToolSequence>();
+    auto& ticket = cameraObject.addComponent<fixbench::JobTicket>();
+    auto& completion = cameraObject.addComponent<fixbench::LevelCompletion>();
+    auto& customisation = cameraObject.addComponent<fixbench::PhoneCustomisation>();
+    auto& settings = cameraObject.addComponent<fixbench::SettingsMenu>();
 
     SceneObject& sun = node(e, "Sun", nullptr, {0, 3, 0}, {52, 160, 0});
     auto& light = sun.addComponent<fb::DirectionalLight>();
     light.intensity = 0.9f;
     light.ambient = Color(0.6f, 0.62f, 0.68f);
-    gm.DirectionLight = &sun;
+    completion.refs.light = &sun;
 
     buildRoom(e);
 
@@ -487,7 +500,7 @@ void buildMainScene(fb::Engine& e) {
     const char* poseNames[6] = {"Rest", "End", "Back Up", "Screen Up", "Screen Up 2", "Back Up 2"};
     for (int i = 0; i < 6; ++i)
         node(e, poseNames[i], &poses, i == 1 ? L::kEndPosition : L::kWorkPosition, poseEuler[i]);
-    gm.PlayerPositions = &poses;
+    level.refs.phonePoses = &poses;
 
     SceneObject& camPoses = node(e, "Camera Poses", nullptr);
     const L::CameraPose camera5[5] = {L::kCameraBottomScrews, L::kCameraOverview, L::kCameraWork,
@@ -498,18 +511,18 @@ void buildMainScene(fb::Engine& e) {
 
     // --- tools and the repair bench
     Rack rack = buildTools(e);
-    gm.tools = rack.rack;
-    gm.paint = rack.tools[2];
-    gm.laserGun = rack.tools[3];
-    gm.referencePoint = L::kPresentationPoint + Vec3(0.03f, 0.05f, 0);
-    gm.toolsIndex = 0;
-    gm.ButtomScrew = false;
+    tools.refs.rack = rack.rack;
+    tools.turn = 0;
+    customisation.refs.paintCan = rack.tools[fixbench::rack::kSprayPaint];
+    customisation.refs.laserTool = rack.tools[fixbench::rack::kLaser];
+    customisation.refs.laserPoint = L::kPresentationPoint + Vec3(0.03f, 0.05f, 0);
+    level.bottomScrews = false;
 
     RepairProps props = buildRepairProps(e);
-    gm.tray = props.tray;
-    gm.Lcolider = props.left;
-    gm.RColider = props.right;
-    gm.binCollider = props.bin;
+    level.refs.tray = props.tray;
+    level.refs.coverZoneLeft = props.left;
+    level.refs.coverZoneRight = props.right;
+    level.refs.bin = props.bin;
 
     // A rest point beside the phone for the scrubbing tools.
     node(e, "Scrub Rest", nullptr, L::kPresentationPoint + Vec3(0, 0.02f, 0));
@@ -538,8 +551,8 @@ void buildMainScene(fb::Engine& e) {
     emoji.spread = 40;
     emoji.gravity = 0.05f;
     emoji.sprite = k.sprites().emoji.empty() ? nullptr : k.sprites().emoji.front();
-    gm.emoji = &emoji;
-    gm.emojiTexture = k.textures().emoji;
+    tools.refs.emoji = &emoji;
+    tools.refs.emojiTextures = k.textures().emoji;
 
     SceneObject& party = node(e, "Celebration", nullptr, L::kEndPosition + Vec3(0, 0.16f, 0.04f));
     const Color confetti[3] = {ink::coral, ink::sun, ink::sky};
@@ -560,21 +573,21 @@ void buildMainScene(fb::Engine& e) {
         ps.sprite = i == 1 ? k.sprites().starFilled : k.sprites().softDot;
     }
     party.setActive(false);
-    gm.particles = &party;
+    completion.refs.celebration = &party;
 
-    gm.ProtectHandlerCanvas = &buildProtector(e);
+    level.refs.protectorCanvas = &buildProtector(e);
 
     // --- the phones, the passcode phone and the run-long objects
-    gm.phoneTemplates = phoneTemplates();
-    gm.codePhoneTemplates = {passcodePhoneTemplate()};
-    gm.Ads = adsTemplate();
-    gm.musicTemplate = musicTemplate();
+    level.refs.phoneTemplates = phoneTemplates();
+    level.refs.passcodePhone = passcodePhoneTemplate();
+    level.refs.adsObject = adsTemplate();
+    level.refs.soundPlayer = musicTemplate();
 
     SceneObject& services = node(e, "Services", nullptr);
     services.addComponent<fixbench::ScreenshotShare>();
 
     // --- the screen UI
-    MainUi ui = buildMainUi(e, gm);
+    MainUi ui = buildMainUi(e, {level, title, tools, ticket, completion, customisation, settings});
     if (SceneObject* box = ui.screwBox.get()) {
         auto& collector = box->addComponent<fixbench::ScrewBox>();
         collector.panel = box->getComponent<fb::RectTransform>();

@@ -10,8 +10,13 @@
 #include "platform/paint/paint.h"
 #include "platform/render/render_model.h"
 #include "platform/ui/ui.h"
-#include "workshop/GameManager.h"
-#include "workshop/SettingHide.h"
+#include "workshop/job_ticket.h"
+#include "workshop/level_completion.h"
+#include "workshop/phone_customisation.h"
+#include "workshop/settings_catcher.h"
+#include "workshop/settings_menu.h"
+#include "workshop/title_screen.h"
+#include "workshop/workshop_controller.h"
 
 namespace content {
 
@@ -19,7 +24,12 @@ using fb::Color;
 using fb::SceneObject;
 using fb::Vec2;
 using fb::Vec3;
-using fixbench::GameManager;
+using fixbench::JobTicket;
+using fixbench::LevelCompletion;
+using fixbench::PhoneCustomisation;
+using fixbench::SettingsMenu;
+using fixbench::TitleScreen;
+using fixbench::WorkshopController;
 
 namespace {
 
@@ -27,11 +37,11 @@ const AssetKit& kit() {
     return AssetKit::get();
 }
 
-// Binds a button to an operation of the controller through a handle.
-template <class F>
-void bind(fb::Button& b, GameManager& gm, F f) {
-    b.addListener([gm = fb::Ref<GameManager>(&gm), f] {
-        if (GameManager* g = gm.get()) f(*g);
+// Binds a button to an operation of one of the level's components through a handle.
+template <class T, class F>
+void bind(fb::Button& b, T& target, F f) {
+    b.addListener([ref = fb::Ref<T>(&target), f] {
+        if (T* t = ref.get()) f(*t);
     });
 }
 
@@ -77,7 +87,7 @@ void setScale(SceneObject& o, float s) {
 
 // --- the pieces
 
-void buildTitle(fb::Engine& e, SceneObject& canvas, GameManager& gm) {
+void buildTitle(fb::Engine& e, SceneObject& canvas, TitleScreen& screenRefs) {
     const auto& sp = kit().sprites();
     fb::Image& backdrop =
         panel(e, "Title", canvas, Anchor::stretch(), {0, 0}, {0, 0}, Color::rgb8(120, 196, 255), 0);
@@ -117,14 +127,14 @@ void buildTitle(fb::Engine& e, SceneObject& canvas, GameManager& gm) {
           170);
     label(e, "Tagline", logo, Anchor::at(0.5f, 0.2f), {0, 0}, {820, 80}, "Phone Repair Workshop",
           {56, ink::softText, true});
-    gm.Logo = logo.getComponent<fb::RectTransform>();
+    screenRefs.refs.logo = logo.getComponent<fb::RectTransform>();
 
     ButtonStyle play;
     play.radius = 80;
     play.caption = {96, Color::white(), true};
     fb::Button& playButton =
         button(e, "Play", group, Anchor::at(0.5f, 0.3f), {0, 0}, {560, 200}, "PLAY", play);
-    bind(playButton, gm, [](GameManager& g) { g.playBtnFunc(); });
+    bind(playButton, screenRefs, [](TitleScreen& t) { t.playPressed(); });
 
     // The loading bar: its child 0 is the fill.
     SceneObject& bar = uiNode(e, "Loading Bar", screen, Anchor::at(0.5f, 0.27f), {0, 0}, {760, 64});
@@ -140,13 +150,13 @@ void buildTitle(fb::Engine& e, SceneObject& canvas, GameManager& gm) {
     title(e, "Caption", bar, Anchor::at(0.5f, 1), {0, 60}, {700, 70}, "Loading...", 54, Color::white());
     bar.setActive(false);
 
-    gm.TitlePanel = &screen;
-    gm.titleObjects = &group;
-    gm.playBtn = &playButton.object();
-    gm.loadingBar = &bar;
+    screenRefs.refs.panel = &screen;
+    screenRefs.refs.objects = &group;
+    screenRefs.refs.playButton = &playButton.object();
+    screenRefs.refs.loadingBar = &bar;
 }
 
-void buildHud(fb::Engine& e, SceneObject& canvas, GameManager& gm) {
+void buildHud(fb::Engine& e, SceneObject& canvas, WorkshopController& level, SettingsMenu& menu) {
     const auto& sp = kit().sprites();
 
     // The settings drop-down, under the settings button. Its scale y is 0 while rolled up; its
@@ -159,7 +169,7 @@ void buildHud(fb::Engine& e, SceneObject& canvas, GameManager& gm) {
     SceneObject& frame = uiFill(e, "Frame", panelObject);
     fb::Image& catcher =
         panel(e, "Catcher", frame, Anchor::at(0.5f, 1), {0, 190}, {4000, 4000}, Color::clear(), 0);
-    catcher.object().addComponent<fixbench::SettingHide>();
+    catcher.object().addComponent<fixbench::SettingsCatcher>();
     auto switchButton = [&](const char* name, float y, fb::SpriteRef icon, Color disc) -> SceneObject& {
         panel(e, std::string(name) + " Disc", frame, Anchor::at(0.5f, 1), {0, y}, {124, 124}, disc, 62)
             .raycastTarget = false;
@@ -172,27 +182,27 @@ void buildHud(fb::Engine& e, SceneObject& canvas, GameManager& gm) {
     SceneObject& sound = switchButton("Sound", -120, sp.iconSoundOn, ink::sky);
     SceneObject& music = switchButton("Music", -270, sp.iconMusicOn, ink::grape);
     SceneObject& like = switchButton("Like Us", -420, sp.iconLike, ink::coral);
-    bind(*sound.getComponent<fb::Button>(), gm, [](GameManager& g) { g.soundFunction(); });
-    bind(*music.getComponent<fb::Button>(), gm, [](GameManager& g) { g.musicFunction(); });
-    bind(*like.getComponent<fb::Button>(), gm, [](GameManager& g) { g.likeus(); });
+    bind(*sound.getComponent<fb::Button>(), menu, [](SettingsMenu& m) { m.toggleSound(); });
+    bind(*music.getComponent<fb::Button>(), menu, [](SettingsMenu& m) { m.toggleMusic(); });
+    bind(*like.getComponent<fb::Button>(), menu, [](SettingsMenu& m) { m.likeUs(); });
     panelObject.setLocalScale({1, 0, 1});
-    gm.settingPanel = &panelObject;
-    gm.SoundBtn = &sound;
-    gm.MusicBtn = &music;
-    gm.sound = {sp.iconSoundOff, sp.iconSoundOn};
-    gm.music = {sp.iconMusicOff, sp.iconMusicOn};
+    menu.refs.panel = &panelObject;
+    menu.refs.soundSwitch = &sound;
+    menu.refs.musicSwitch = &music;
+    menu.refs.soundIcons = {sp.iconSoundOff, sp.iconSoundOn};
+    menu.refs.musicIcons = {sp.iconMusicOff, sp.iconMusicOn};
 
     fb::Button& settingsButton = iconButton(e, "Settings Button", canvas, Anchor::at(0, 1), {110, -110}, 140,
                                             sp.iconSettings, ink::sky, ink::skyDeep);
-    bind(settingsButton, gm, [](GameManager& g) { g.settingsBtnFunc(); });
+    bind(settingsButton, menu, [](SettingsMenu& m) { m.togglePanel(); });
     fb::Button& home = iconButton(e, "Home Button", canvas, Anchor::at(0, 1), {270, -110}, 140, sp.iconHome,
                                   ink::sun, Color::rgb8(230, 150, 30));
-    bind(home, gm, [](GameManager& g) { g.Back(); });
+    bind(home, level, [](WorkshopController& c) { c.goHome(); });
     // Both come with the level, when the title screen has gone.
     settingsButton.object().setActive(false);
     home.object().setActive(false);
-    gm.SettinBtn = &settingsButton.object();
-    gm.BackBtn = &home.object();
+    menu.refs.button = &settingsButton.object();
+    level.refs.homeButton = &home.object();
 
     // The skip tab slides in from the left edge: anchored x 0 shows it, -350 parks it.
     ButtonStyle skipStyle;
@@ -209,8 +219,8 @@ void buildHud(fb::Engine& e, SceneObject& canvas, GameManager& gm) {
         panel(e, "Ad Badge", skip.object(), Anchor::at(1, 1), {-26, -8}, {76, 44}, ink::sun, 22);
     adBadge.raycastTarget = false;
     title(e, "Text", adBadge.object(), Anchor::stretch(), {0, 0}, {0, 0}, "AD", 28, ink::text);
-    bind(skip, gm, [](GameManager& g) { g.WatchAdToSkipLevel(); });
-    gm.skiplevelBtn = skip.object().getComponent<fb::RectTransform>();
+    bind(skip, level, [](WorkshopController& c) { c.watchAdToSkip(); });
+    level.refs.skipTab = skip.object().getComponent<fb::RectTransform>();
 }
 
 SceneObject& buildToolProgress(fb::Engine& e, SceneObject& canvas) {
@@ -226,17 +236,17 @@ SceneObject& buildToolProgress(fb::Engine& e, SceneObject& canvas) {
     return bar;
 }
 
-void buildToast(fb::Engine& e, SceneObject& canvas, GameManager& gm) {
+void buildToast(fb::Engine& e, SceneObject& canvas, SettingsMenu& menu) {
     fb::Image& toast = panel(e, "Toast", canvas, Anchor::at(0.5f, 0.22f), {0, 0}, {780, 120},
                              Color(0.12f, 0.14f, 0.24f, 0.9f), 60);
     toast.raycastTarget = false;
     // Child 0: the text.
     title(e, "Text", toast.object(), Anchor::stretch(), {0, 0}, {-40, 0}, "", 50, Color::white());
     toast.object().setActive(false);
-    gm.Toast = &toast.object();
+    menu.refs.toast = &toast.object();
 }
 
-void buildTicket(fb::Engine& e, SceneObject& canvas, GameManager& gm) {
+void buildTicket(fb::Engine& e, SceneObject& canvas, JobTicket& ticketRefs) {
     const auto& sp = kit().sprites();
     fb::Image& dim = dimmer(e, "Job Ticket", canvas, 0.5f);
     SceneObject& ticket = dim.object();
@@ -273,7 +283,7 @@ void buildTicket(fb::Engine& e, SceneObject& canvas, GameManager& gm) {
     // 5: the button that starts the job.
     fb::Button& go =
         button(e, "Start Button", cardObject, Anchor::at(0.5f, 0), {-40, 120}, {520, 150}, "Let's fix it!");
-    bind(go, gm, [](GameManager& g) { g.reportEndAnim(); });
+    bind(go, ticketRefs, [](JobTicket& t) { t.close(); });
     // 6: the five fields, filled when the level starts.
     SceneObject& fields = uiNode(e, "Fields", cardObject, Anchor::at(0, 1), {300, -300}, {500, 620}, {0, 1});
     const char* placeholders[5] = {"AndroidPhone", "GE1", "Needs Color", "Karen Wayne", "1/1/2025"};
@@ -285,10 +295,10 @@ void buildTicket(fb::Engine& e, SceneObject& canvas, GameManager& gm) {
             ->pivot = {0, 0.5f};
     setScale(ticket, 0);
     ticket.setActive(false);
-    gm.reportGenerator = &ticket;
+    ticketRefs.refs.panel = &ticket;
 }
 
-void buildSprayPanels(fb::Engine& e, SceneObject& canvas, GameManager& gm) {
+void buildSprayPanels(fb::Engine& e, SceneObject& canvas, PhoneCustomisation& paint) {
     const auto& sp = kit().sprites();
     SceneObject& holder = uiFill(e, "Spray Panels", canvas);
 
@@ -307,12 +317,13 @@ void buildSprayPanels(fb::Engine& e, SceneObject& canvas, GameManager& gm) {
         ring.raycastTarget = false;
         fb::Image& face =
             panel(e, "Colour", ring.object(), Anchor::at(0.5f, 0.5f), {0, 0}, {220, 220}, plain[i], 110);
-        bind(face.object().addComponent<fb::Button>(), gm, [](GameManager& g) { g.AssignColor(); });
+        bind(face.object().addComponent<fb::Button>(), paint,
+             [](PhoneCustomisation& p) { p.swatchPressed(); });
         setScale(ring.object(), 0.555f);
     }
     colours.object().setActive(false);
-    gm.colorPalette = &palette;
-    gm.originalColors.assign(plain.begin(), plain.end());
+    paint.refs.palette = &palette;
+    paint.refs.paletteColours.assign(plain.begin(), plain.end());
 
     // 1: glitter. A holder's own colour is the tint of its glitter; the last two start locked.
     const std::array<Color, 6> tints = {Color(1.0f, 0.7f, 0.0f, 1.0f), Color::rgb8(255, 110, 180),
@@ -332,29 +343,28 @@ void buildSprayPanels(fb::Engine& e, SceneObject& canvas, GameManager& gm) {
         if (i < textures.size()) face.sprite = textureSprite(textures[i]);
         auto& swatch = face.object().addComponent<fb::Button>();
         const int index = int(i);
-        bind(swatch, gm, [index](GameManager& g) { g.ShiftToGliterColor(index); });
+        bind(swatch, paint, [index](PhoneCustomisation& p) { p.chooseGlitter(index); });
         if (i >= 4) {
             swatch.interactable = false;
             fb::Image& lock = picture(e, "Lock", ring.object(), Anchor::at(0.5f, 0.5f), {0, 0}, {150, 150},
                                       sp.lockOverlay, Color(1, 1, 1, 0.92f));
             lock.raycastTarget = true;
-            bind(lock.object().addComponent<fb::Button>(), gm,
-                 [](GameManager& g) { g.WatchAdToUnLockGiltterColor(); });
+            bind(lock.object().addComponent<fb::Button>(), paint,
+                 [](PhoneCustomisation& p) { p.watchAdForGlitter(); });
         }
     }
     glitter.object().setActive(false);
-    gm.sprayLevelPanel = &holder;
-    std::vector<fb::TextureRef> glitters(textures.begin(), textures.end());
-    gm.originalTexture = glitters;
+    paint.refs.sprayPanels = &holder;
+    paint.refs.glitterTextures.assign(textures.begin(), textures.end());
 
     // The Done button of painting (and of the sticker choice).
     fb::Button& done = button(e, "Done Button", canvas, Anchor::at(1, 0), {-200, 570}, {320, 130}, "Done");
-    bind(done, gm, [](GameManager& g) { g.PaintingDone(); });
+    bind(done, paint, [](PhoneCustomisation& p) { p.paintingDone(); });
     done.object().setActive(false);
-    gm.PaintDoneBtn = &done.object();
+    paint.refs.doneButton = &done.object();
 }
 
-void buildStickerPanel(fb::Engine& e, SceneObject& canvas, GameManager& gm) {
+void buildStickerPanel(fb::Engine& e, SceneObject& canvas, PhoneCustomisation& paint) {
     const auto& sp = kit().sprites();
     fb::Image& panelCard = card(e, "Sticker Panel", canvas, Anchor::at(0.5f, 0), {0, 360}, {1000, 390});
     SceneObject& stickers = panelCard.object();
@@ -369,14 +379,14 @@ void buildStickerPanel(fb::Engine& e, SceneObject& canvas, GameManager& gm) {
         picture(e, "Picture", face.object(), Anchor::at(0.5f, 0.5f), {0, 0}, {110, 110},
                 sp.stickers[size_t(n)]);
         auto& b = face.object().addComponent<fb::Button>();
-        bind(b, gm, [](GameManager& g) { g.SelectSticker(); });
+        bind(b, paint, [](PhoneCustomisation& p) { p.stickerChosen(); });
         if (n >= 8) {
             b.interactable = false;
             fb::Image& lock = picture(e, "Lock", face.object(), Anchor::at(0.5f, 0.5f), {0, 0}, {128, 128},
                                       sp.lockOverlay, Color(1, 1, 1, 0.9f));
             lock.raycastTarget = true;
-            bind(lock.object().addComponent<fb::Button>(), gm,
-                 [](GameManager& g) { g.WatchAdToUnLockSticker(); });
+            bind(lock.object().addComponent<fb::Button>(), paint,
+                 [](PhoneCustomisation& p) { p.watchAdForSticker(); });
         }
     }
     // The badge that pulses while the panel is open: the laser comes once a sticker is picked.
@@ -386,11 +396,11 @@ void buildStickerPanel(fb::Engine& e, SceneObject& canvas, GameManager& gm) {
     title(e, "Text", badge.object(), Anchor::stretch(), {0, 0}, {0, 0}, "Then laser it on!", 44,
           Color::white());
     stickers.setActive(false);
-    gm.stickerPanel = &stickers;
-    gm.laserBtn = &badge.object();
+    paint.refs.stickerPanel = &stickers;
+    paint.refs.laserBadge = &badge.object();
 }
 
-void buildColourPicker(fb::Engine& e, SceneObject& canvas, GameManager& gm) {
+void buildColourPicker(fb::Engine& e, SceneObject& canvas, PhoneCustomisation& paint) {
     fb::Image& dim = dimmer(e, "Colour Picker", canvas, 0.35f);
     SceneObject& dialog = dim.object();
     auto& picker = dialog.addComponent<fb::ColorPicker>();
@@ -421,15 +431,15 @@ void buildColourPicker(fb::Engine& e, SceneObject& canvas, GameManager& gm) {
     fb::Image& original =
         panel(e, "Original", body.object(), Anchor::at(0, 0), {190, 170}, {120, 100}, Color::white(), 30);
     original.raycastTarget = false;
-    gm.colorPreviewOriginal = &original;
+    paint.refs.originalPreview = &original;
     // Done keeps the colour; Cancel gives the swatch its starting colour back.
-    fb::Ref<GameManager> gmRef(&gm);
+    fb::Ref<PhoneCustomisation> paintRef(&paint);
     fb::Button& done = button(e, "Done", body.object(), Anchor::at(1, 0), {-230, 190}, {300, 130}, "Done");
-    done.addListener([gmRef, pickerRef] {
-        GameManager* g = gmRef.get();
-        if (g) g->isCanceled = false;
+    done.addListener([paintRef, pickerRef] {
+        PhoneCustomisation* g = paintRef.get();
+        if (g) g->cancelled = false;
         if (fb::ColorPicker* p = pickerRef.get()) p->finish();
-        if (g) g->closeColorPicker();
+        if (g) g->closePicker();
     });
     ButtonStyle cancelStyle;
     cancelStyle.face = Color::rgb8(200, 206, 218);
@@ -437,17 +447,17 @@ void buildColourPicker(fb::Engine& e, SceneObject& canvas, GameManager& gm) {
     cancelStyle.caption = {46, ink::text, true};
     fb::Button& cancel =
         button(e, "Cancel", body.object(), Anchor::at(0.5f, 0), {40, 190}, {240, 130}, "Cancel", cancelStyle);
-    cancel.addListener([gmRef, pickerRef] {
-        GameManager* g = gmRef.get();
-        if (g) g->isCanceled = true;
+    cancel.addListener([paintRef, pickerRef] {
+        PhoneCustomisation* g = paintRef.get();
+        if (g) g->cancelled = true;
         if (fb::ColorPicker* p = pickerRef.get()) p->finish();
         if (g) {
-            g->isCanceled = false;
-            g->closeColorPicker();
+            g->cancelled = false;
+            g->closePicker();
         }
     });
     dialog.setActive(false);
-    gm.colorPicker = &dialog;
+    paint.refs.picker = &dialog;
 }
 
 SceneObject& buildScrewBox(fb::Engine& e, SceneObject& canvas) {
@@ -489,7 +499,7 @@ SceneObject& buildScrewBox(fb::Engine& e, SceneObject& canvas) {
     return boxObject;
 }
 
-void buildDeliverPanel(fb::Engine& e, SceneObject& canvas, GameManager& gm) {
+void buildDeliverPanel(fb::Engine& e, SceneObject& canvas, LevelCompletion& end) {
     const auto& sp = kit().sprites();
     // The backdrop of the end of a job: light bands top and bottom, the phone clear in the middle.
     SceneObject& backdrop = uiFill(e, "End Backdrop", canvas);
@@ -503,7 +513,7 @@ void buildDeliverPanel(fb::Engine& e, SceneObject& canvas, GameManager& gm) {
     bottom.preserveAspect = false;
     bottom.object().setLocalScale({1, -1, 1});
     backdrop.setActive(false);
-    gm.backgroundPnl = &backdrop;
+    end.refs.endBackdrop = &backdrop;
 
     SceneObject& deliver = uiFill(e, "Deliver Panel", canvas);
     SceneObject& frame = uiFill(e, "Frame", deliver);
@@ -517,7 +527,7 @@ void buildDeliverPanel(fb::Engine& e, SceneObject& canvas, GameManager& gm) {
     big.caption = {80, Color::white(), true};
     fb::Button& hand = button(e, "Deliver Button", plate.object(), Anchor::at(0.5f, 0), {0, 125}, {560, 170},
                               "DELIVER", big);
-    bind(hand, gm, [](GameManager& g) { g.DeliverMobileBtn(); });
+    bind(hand, end, [](LevelCompletion& l) { l.deliver(); });
     setScale(group, 0);
     // The ribbon over the phone.
     fb::Image& ribbon = picture(e, "Ribbon", frame, Anchor::at(0.5f, 1), {0, -330}, {900, 225}, sp.ribbon);
@@ -525,10 +535,10 @@ void buildDeliverPanel(fb::Engine& e, SceneObject& canvas, GameManager& gm) {
     title(e, "Text", ribbon.object(), Anchor::stretch(), {0, 8}, {0, 0}, "Job Done!", 84, Color::white());
     setScale(frame, 0);
     deliver.setActive(false);
-    gm.mobilePnl = &deliver;
+    end.refs.deliverPanel = &deliver;
 }
 
-void buildCompletePanel(fb::Engine& e, SceneObject& canvas, GameManager& gm) {
+void buildCompletePanel(fb::Engine& e, SceneObject& canvas, WorkshopController& level, LevelCompletion& end) {
     const auto& sp = kit().sprites();
     fb::Image& back = panel(e, "Complete Panel", canvas, Anchor::stretch(), {0, 0}, {0, 0},
                             Color(0.36f, 0.66f, 1.0f, 0.94f), 0);
@@ -537,14 +547,14 @@ void buildCompletePanel(fb::Engine& e, SceneObject& canvas, GameManager& gm) {
     // The turning burst behind the picture.
     fb::Image& burst = picture(e, "Burst", frame, Anchor::at(0.5f, 0.5f), {0, 40}, {1300, 1300}, sp.sunburst,
                                Color(1, 1, 0.85f, 0.6f));
-    gm.LevelCompleteText = &burst.object();
+    end.refs.burst = &burst.object();
     // The captured picture of the finished phone in a white frame.
     fb::Image& photo =
         card(e, "Photo", frame, Anchor::at(0.5f, 0.5f), {0, -20}, {690, 690}, Color::white(), 40);
     SceneObject& shot = uiNode(e, "Shot", photo.object(), Anchor::at(0.5f, 0.5f), {0, 0}, {640, 640});
     auto& raw = shot.addComponent<fb::RawImage>();
     raw.raycastTarget = false;
-    gm.levelEndSS = &raw;
+    end.refs.picture = &raw;
     // Stars pop in one after the other.
     SceneObject& stars = uiNode(e, "Stars", frame, Anchor::at(0.5f, 0.5f), {0, 405}, {600, 220});
     const Vec2 starAt[3] = {{-190, -10}, {0, 30}, {190, -10}};
@@ -554,18 +564,18 @@ void buildCompletePanel(fb::Engine& e, SceneObject& canvas, GameManager& gm) {
                                   starAt[i], {starSize[i], starSize[i]}, sp.starFilled);
         setScale(star.object(), 0);
     }
-    gm.stars = &stars;
+    end.refs.stars = &stars;
     fb::Image& banner = picture(e, "Banner", frame, Anchor::at(0.5f, 0.5f), {0, 752}, {940, 215}, sp.ribbon);
     banner.preserveAspect = false;
     title(e, "Text", banner.object(), Anchor::stretch(), {0, 24}, {0, 0}, "LEVEL COMPLETE", 84,
           Color::white());
     setScale(banner.object(), 0);
-    gm.LevelCompleteBanner = &banner.object();
+    end.refs.banner = &banner.object();
     // The praise grows and rises to anchored y 600, then gives way to the buttons.
     fb::Text& praise = title(e, "Praise", frame, Anchor::at(0.5f, 0.5f), {0, 300}, {1000, 150}, "Good Job!",
                              108, Color::white());
     setScale(praise.object(), 0);
-    gm.appreciationText = &praise;
+    end.refs.praise = &praise;
     SceneObject& buttons = uiNode(e, "Buttons", frame, Anchor::at(0.5f, 0.5f), {0, -590}, {1000, 220});
     ButtonStyle next;
     next.radius = 70;
@@ -574,21 +584,21 @@ void buildCompletePanel(fb::Engine& e, SceneObject& canvas, GameManager& gm) {
         button(e, "Next", buttons, Anchor::at(0.5f, 0.5f), {0, 0}, {430, 170}, "NEXT <sprite=0>", next);
     if (auto* caption = nextButton.object().getComponentInChildren<fb::Text>(true))
         caption->spriteAsset = {sp.iconNext};
-    bind(nextButton, gm, [](GameManager& g) { g.NextLvl(); });
+    bind(nextButton, level, [](WorkshopController& c) { c.nextLevel(); });
     fb::Button& restart = iconButton(e, "Restart", buttons, Anchor::at(0.5f, 0.5f), {-340, 0}, 150,
                                      sp.iconRestart, ink::sun, Color::rgb8(230, 150, 30));
-    bind(restart, gm, [](GameManager& g) { g.ReStartLevel(); });
+    bind(restart, level, [](WorkshopController& c) { c.restartLevel(); });
     fb::Button& share = iconButton(e, "Share", buttons, Anchor::at(0.5f, 0.5f), {340, 0}, 150, sp.iconShare,
                                    ink::berry, Color::rgb8(190, 50, 110));
-    bind(share, gm, [](GameManager& g) { g.share(); });
+    bind(share, end, [](LevelCompletion& l) { l.share(); });
     for (int i = 0; i < buttons.childCount(); ++i) setScale(*buttons.child(i), 0);
-    gm.bottomBtns = &buttons;
+    end.refs.buttons = &buttons;
     setScale(frame, 0);
     root.setActive(false);
-    gm.LvlCompletePnl = &root;
+    end.refs.completePanel = &root;
 }
 
-void buildRatePanel(fb::Engine& e, SceneObject& canvas, GameManager& gm) {
+void buildRatePanel(fb::Engine& e, SceneObject& canvas, LevelCompletion& end) {
     const auto& sp = kit().sprites();
     fb::Image& dim = dimmer(e, "Rate Panel", canvas, 0.6f);
     SceneObject& root = dim.object();
@@ -608,21 +618,21 @@ void buildRatePanel(fb::Engine& e, SceneObject& canvas, GameManager& gm) {
         setScale(star.object(), 0);
     }
     fb::Button& rate = button(e, "Rate", frame, Anchor::at(0.5f, 0), {0, 270}, {520, 160}, "Rate us");
-    bind(rate, gm, [](GameManager& g) { g.rateUs(); });
+    bind(rate, end, [](LevelCompletion& l) { l.rate(); });
     ButtonStyle later;
     later.face = Color::rgb8(200, 206, 218);
     later.edge = Color::rgb8(160, 166, 180);
     later.caption = {46, ink::text, true};
     fb::Button& close = button(e, "Later", frame, Anchor::at(0.5f, 0), {0, 110}, {320, 110}, "Later", later);
-    bind(close, gm, [](GameManager& g) { g.closeRateUsPanel(); });
+    bind(close, end, [](LevelCompletion& l) { l.closeRatePanel(); });
     setScale(frame, 0);
     root.setActive(false);
-    gm.rateUspanel = &root;
+    end.refs.ratePanel = &root;
 }
 
 }  // namespace
 
-MainUi buildMainUi(fb::Engine& e, GameManager& gm) {
+MainUi buildMainUi(fb::Engine& e, const WorkshopParts& w) {
     MainUi ui;
     SceneObject& canvas = e.createObject("UI");
     canvas.addComponent<fb::Canvas>();
@@ -631,17 +641,17 @@ MainUi buildMainUi(fb::Engine& e, GameManager& gm) {
 
     // In drawing order: later elements lie over earlier ones and win the presses.
     ui.toolProgress = &buildToolProgress(e, canvas);
-    buildSprayPanels(e, canvas, gm);
-    buildStickerPanel(e, canvas, gm);
+    buildSprayPanels(e, canvas, w.customisation);
+    buildStickerPanel(e, canvas, w.customisation);
     ui.screwBox = &buildScrewBox(e, canvas);
-    buildHud(e, canvas, gm);
-    buildColourPicker(e, canvas, gm);
-    buildDeliverPanel(e, canvas, gm);
-    buildCompletePanel(e, canvas, gm);
-    buildTicket(e, canvas, gm);
-    buildRatePanel(e, canvas, gm);
-    buildToast(e, canvas, gm);
-    buildTitle(e, canvas, gm);
+    buildHud(e, canvas, w.controller, w.settings);
+    buildColourPicker(e, canvas, w.customisation);
+    buildDeliverPanel(e, canvas, w.completion);
+    buildCompletePanel(e, canvas, w.controller, w.completion);
+    buildTicket(e, canvas, w.ticket);
+    buildRatePanel(e, canvas, w.completion);
+    buildToast(e, canvas, w.settings);
+    buildTitle(e, canvas, w.title);
     return ui;
 }
 

@@ -4,14 +4,20 @@
 // the colour picker, the screw box, the deliver, completion and rate-us panels and the toast.
 //
 // `buildMainUi` makes the canvas as a root of the scene being built and fills the workshop
-// controller's UI fields; every button is bound here to the controller's operation by a handle, so
-// a button outliving its controller (it cannot, both go with the scene) would do nothing.
+// components' UI references; every button is bound here to its component's operation by a handle,
+// so a button outliving its component (it cannot, both go with the scene) would do nothing.
 
 #include "platform/core/engine.h"
 
 namespace fixbench {
-class GameManager;
-}
+class WorkshopController;
+class TitleScreen;
+class ToolSequence;
+class JobTicket;
+class LevelCompletion;
+class PhoneCustomisation;
+class SettingsMenu;
+}  // namespace fixbench
 
 namespace content {
 
@@ -23,6 +29,17 @@ struct MainUi {
     fb::Ref<fb::SceneObject> screwBox;
 };
 
-MainUi buildMainUi(fb::Engine& e, fixbench::GameManager& gm);
+// The level's components on the main camera's object, whose UI references the builder fills.
+struct WorkshopParts {
+    fixbench::WorkshopController& controller;
+    fixbench::TitleScreen& title;
+    fixbench::ToolSequence& tools;
+    fixbench::JobTicket& ticket;
+    fixbench::LevelCompletion& completion;
+    fixbench::PhoneCustomisation& customisation;
+    fixbench::SettingsMenu& settings;
+};
+
+MainUi buildMainUi(fb::Engine& e, const WorkshopParts& parts);
 
 }  // namespace content

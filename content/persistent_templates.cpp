@@ -1,10 +1,10 @@
 #include "content/persistent_templates.h"
 
 #include "content/assets/asset_kit.h"
+#include "game/sound_player.h"
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
 #include "promo/ad_lifecycle.h"
-#include "game/sound_player.h"
 
 namespace content {
 

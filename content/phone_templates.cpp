@@ -17,7 +17,7 @@
 #include "repair/part_drag.h"
 #include "repair/screw.h"
 #include "repair/sticker_holder.h"
-#include "workshop/AnimationsHandler.h"
+#include "workshop/phone_showcase.h"
 
 namespace content {
 
@@ -669,14 +669,14 @@ void buildPhone(fb::Engine& e, SceneObject& root, const PhoneModel& model) {
     for (int i = 1; i <= 4; ++i) parts[size_t(i)]->getComponent<fixbench::PartDrag>()->places = &newParts;
 
     // --- the root's own components
-    auto& handler = root.addComponent<fixbench::AnimationsHandler>();
+    auto& handler = root.addComponent<fixbench::PhoneShowcase>();
     handler.screenWallpapers = k.textures().wallpapers;
     // The protector canvas lies on the screen in the screen-up pose; its content is laid out for
     // the Android screen at a tenth of a millimetre per unit.
     const Vec2 screenArea = screenSize(s);
     const Vec2 androidScreen = screenSize(kAndroidShape);
-    handler.ProtectorPosition = layout::worldFromScreenUp({0, 0, kScreenFront}) + Vec3(0, 0.0004f, 0);
-    handler.ProtectorScale = {kLayerUnit * screenArea.x / androidScreen.x,
+    handler.protectorPosition = layout::worldFromScreenUp({0, 0, kScreenFront}) + Vec3(0, 0.0004f, 0);
+    handler.protectorScale = {kLayerUnit * screenArea.x / androidScreen.x,
                               kLayerUnit * screenArea.y / androidScreen.y, kLayerUnit};
     auto& textures = root.addComponent<fixbench::DamagedLook>();
     textures.damagedTextures = {nullptr, partTexture(1, true), partTexture(2, true), partTexture(3, true),

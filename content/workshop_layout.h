@@ -20,14 +20,14 @@ namespace content::layout {
 inline constexpr float kBenchTop = 0.95f;
 inline constexpr fb::Vec3 kWorkPosition{0.65f, 0.959f, -1.9f};
 
-// Phone poses (children of GameManager.PlayerPositions, by index).
+// Phone poses (children of the level controller's phone-pose holder, by index: contract.h `poses`).
 inline constexpr fb::Vec3 kBackUpEuler{270, 0, 0};     // poses 2 and 5
 inline constexpr fb::Vec3 kScreenUpEuler{90, 180, 0};  // poses 3 and 4
 // The end pose: standing on the bench, screen towards the camera, turning about its own y axis.
 inline constexpr fb::Vec3 kEndPosition{0.65f, 1.027f, -1.87f};
 inline constexpr fb::Vec3 kEndEuler{0, 180, 0};
 
-// Camera poses (children of CameraMover.poses, by index). In a repair the back cover
+// Camera poses (children of CameraMover.poses, by index: contract.h `poses`). In a repair the back cover
 // is set aside and later waits 0.15 beside its place for the player to bring it back; the work and
 // overview poses stand far enough back for that place to stay on the portrait screen.
 struct CameraPose {

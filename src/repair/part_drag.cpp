@@ -13,8 +13,7 @@
 #include "repair/placement_hint.h"
 #include "repair/screw.h"
 #include "repair/screw_box.h"
-#include "workshop/AnimationsHandler.h"
-#include "workshop/GameManager.h"
+#include "workshop/workshop_controller.h"
 
 namespace fixbench {
 
@@ -33,6 +32,12 @@ constexpr float kSetAsideShift = 0.3f;     // the back cover slides this far off
 constexpr float kRecallOffset = 0.15f;     // the recalled cover waits this far beside its place
 constexpr float kSheetDropHeight = -0.6f;  // a "Sticker" dragged this low is taken off
 
+constexpr float kSkipTabParked = -350.0f;
+
+WorkshopController* level() {
+    return WorkshopController::current.get();
+}
+
 PlacementHint* hint() {
     return PlacementHint::instance.get();
 }
@@ -44,7 +49,6 @@ void PartDrag::start() {
     current = this;
     dropped = false;
     camera = fb::Camera::main();
-    if (camera) GM = camera->object().getComponent<GameManager>();
     installPlace = childOf(places.get(), RunState::repairComponent);
 }
 
@@ -55,7 +59,7 @@ void PartDrag::onDestroy() {
 // The phone is the controller's current phone; a part built outside a level (no controller) takes
 // the root of its own hierarchy.
 SceneObject* PartDrag::phone() const {
-    if (GM && GM->Player) return GM->Player.get();
+    if (WorkshopController* c = level(); c && c->phone) return c->phone.get();
     return &object().root();
 }
 
@@ -69,7 +73,8 @@ void PartDrag::setColliderEnabled(bool on) {
 }
 
 bool PartDrag::pointerRefused() const {
-    return (GM && GM->isReportOpen) || RunState::protectorJob || RunState::settingsPopupOpen || dropped;
+    WorkshopController* c = level();
+    return (c && c->ticketOpen) || RunState::protectorJob || RunState::settingsPopupOpen || dropped;
 }
 
 Vec3 PartDrag::pointerWorldPoint() const {
@@ -94,7 +99,7 @@ void PartDrag::onPointerDown() {
 }
 
 void PartDrag::onPointerDrag() {
-    if (GM && GM->isReportOpen) return;
+    if (WorkshopController* c = level(); c && c->ticketOpen) return;
     if (held && !dropped) {
         Vec3 m = pointerWorldPoint();
         object().setPosition({m.x + grabOffset.x, dragHeight, m.z + grabOffset.z});
@@ -201,7 +206,7 @@ void PartDrag::reachCoverZone(fb::Collider& other) {
     Vec3 p = object().position();
     p.x += setAsideRight ? -kSetAsideShift : kSetAsideShift;
     tw::move(object(), p, 2.0f).ease(Ease::InCubic);
-    if (GM) GM->binColliderHandler();
+    if (WorkshopController* c = level()) c->showBin();
 
     SceneObject* damaged = childOf(object().parent(), RunState::repairComponent);
     if (!damaged) return;
@@ -266,12 +271,12 @@ void PartDrag::reachCoverPlace() {
             if (PartDrag* m = self.get()) m->coverClosed();
         });
     }
-    if (GM && GM->ButtomScrew) {
+    WorkshopController* c = level();
+    if (c && c->bottomScrews) {
         armCoverScrews();
         return;
     }
-    if (auto* anim = AnimationsHandler::instance.get()) anim->screwLevelEndAnimation();
-    if (GM) GM->openMobilePnl();
+    if (c) c->repairFinished();
 }
 
 void PartDrag::reachAdhesiveTarget(fb::Collider& other) {
@@ -279,9 +284,9 @@ void PartDrag::reachAdhesiveTarget(fb::Collider& other) {
     setColliderEnabled(false);
     other.object().setActive(false);
     if (PlacementHint* h = hint()) h->hide();
-    if (GM) {
-        tw::kill(GM->object());
-        GM->skiplevelbtnAnim(-350.0f);
+    if (WorkshopController* c = level()) {
+        tw::kill(c->object());
+        c->slideSkipTab(kSkipTabParked);
     }
     if (SceneObject* laid = lastChildOf(places.get())) {
         fb::Ref<PartDrag> self(this);
@@ -325,7 +330,8 @@ void PartDrag::coverClosed() {
     SceneObject* ph = phone();
     if (SceneObject* sheet = childOf(ph, phone::kAdhesive)) sheet->setActive(false);
     SceneObject* damaged = childOf(ph, RunState::repairComponent);
-    if (damaged && GM && GM->tray) damaged->setParent(GM->tray.get(), true);
+    WorkshopController* c = level();
+    if (damaged && c && c->refs.tray) damaged->setParent(c->refs.tray.get(), true);
 }
 
 void PartDrag::armCoverScrews() {

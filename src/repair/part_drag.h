@@ -26,8 +26,6 @@ class Collider;
 
 namespace fixbench {
 
-class GameManager;
-
 class PartDrag : public fb::Component {
   public:
     // The PartDrag that most recently ran its start step; the screws read its `places`.
@@ -45,7 +43,6 @@ class PartDrag : public fb::Component {
     fb::Ref<fb::Camera> camera;
     bool beforeSetAside = true;  // until the back cover is set aside; a press then lifts the part
     bool setAsideRight = false;  // the back cover was set aside on the "CoverRight" zone
-    fb::Ref<GameManager> GM;
 
     void start() override;
     void onDestroy() override;

@@ -9,8 +9,8 @@
 #include "platform/tween/fluent.h"
 #include "platform/ui/ui.h"
 #include "repair/placement_hint.h"
-#include "workshop/AnimationsHandler.h"
-#include "workshop/GameManager.h"
+#include "game/contract.h"
+#include "workshop/workshop_controller.h"
 
 namespace fixbench {
 
@@ -79,7 +79,7 @@ void ScreenProtector::update() {
 }
 
 void ScreenProtector::callCleaningTools() {
-    if (GameManager* gm = GameManager::current.get()) gm->toolsAnimStart(0);
+    if (WorkshopController* level = WorkshopController::current.get()) level->callTool(rack::kCleaningSpray);
 }
 
 void ScreenProtector::bringNewProtector() {
@@ -105,8 +105,7 @@ void ScreenProtector::finishJob() {
     if (canvas) canvas = canvas->parent();
     if (canvas) canvas->setLocalScale(Vec3(0.0f));
     screenCleaned = false;
-    if (auto* handler = AnimationsHandler::instance.get()) handler->protectorLevelEndAnimation();
-    if (GameManager* gm = GameManager::current.get()) gm->openMobilePnl();
+    if (WorkshopController* level = WorkshopController::current.get()) level->cosmeticJobFinished();
 }
 
 }  // namespace fixbench

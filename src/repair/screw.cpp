@@ -16,8 +16,7 @@
 #include "repair/part_drag.h"
 #include "repair/placement_hint.h"
 #include "repair/screw_box.h"
-#include "workshop/AnimationsHandler.h"
-#include "workshop/GameManager.h"
+#include "workshop/workshop_controller.h"
 
 namespace fixbench {
 
@@ -26,6 +25,10 @@ using fb::SceneObject;
 using fb::Vec3;
 
 namespace {
+WorkshopController* level() {
+    return WorkshopController::current.get();
+}
+
 ScrewBox* screwBox() {
     return ScrewBox::find();
 }
@@ -33,14 +36,10 @@ ScrewBox* screwBox() {
 
 void Screw::start() {
     camera = fb::Camera::main();
-    if (camera) GM = camera->object().getComponent<GameManager>();
     renderer = object().getComponent<fb::MeshRenderer>();
     collider = object().getComponent<fb::BoxCollider>();
     glow = object().child(0);
     swipeHint = object().child(phone::kScrewHint);
-    SceneObject* parent = object().parent();
-    SceneObject* grandparent = parent ? parent->parent() : nullptr;
-    animHandler = grandparent ? grandparent->getComponent<AnimationsHandler>() : nullptr;
     if (collider) collider->setEnabled(false);
 
     fb::Ref<Screw> self(this);
@@ -94,7 +93,8 @@ void Screw::update() {
 }
 
 void Screw::handleSwipe() {
-    if ((GM && GM->isReportOpen) || busy || RunState::settingsPopupOpen) return;
+    WorkshopController* c = level();
+    if ((c && c->ticketOpen) || busy || RunState::settingsPopupOpen) return;
     fb::Vec2 d = releasePoint - pressPoint;
     if (!(std::fabs(d.x) > std::fabs(d.y))) return;
     if (d.x < 0 && isOut)
@@ -170,7 +170,7 @@ void Screw::coverScrewOut() {
     if (renderer) renderer->setEnabled(false);
     cameraToOverview();
     invoke(&Screw::readyToGoBackIn, 2.0f, "readyToGoBackIn");
-    if (GM) GM->toolsAnimStart(rack::kCoverStep);
+    if (WorkshopController* c = level()) c->callTool(rack::kCoverStep);
 }
 
 void Screw::readyToGoBackIn() {
@@ -196,13 +196,10 @@ void Screw::coverScrewIn() {
 
 void Screw::finishRepair() {
     if (fb::Camera* cam = fb::Camera::main()) tw::kill(cam->object());
-    if (GM) {
-        setActive(GM->settingPanel.get(), false);
-        setActive(GM->SettinBtn.get(), false);
+    if (WorkshopController* c = level()) {
+        c->hideSettingsControls();
+        c->repairFinished();
     }
-    AnimationsHandler* anim = animHandler ? animHandler.get() : AnimationsHandler::instance.get();
-    if (anim) anim->screwLevelEndAnimation();
-    if (GM) GM->openMobilePnl();
 }
 
 // --- component screws
@@ -263,7 +260,8 @@ void Screw::componentScrewIn() {
     if (collider) collider->setEnabled(false);
     if (PartDrag* m = PartDrag::current.get())
         if (SceneObject* target = lastChildOf(m->places.get())) target->setActive(true);
-    SceneObject* phoneRoot = GM && GM->Player ? GM->Player.get() : &object().root();
+    WorkshopController* c = level();
+    SceneObject* phoneRoot = c && c->phone ? c->phone.get() : &object().root();
     if (SceneObject* sheet = phoneRoot->child(phone::kAdhesive)) {
         if (auto* h = PlacementHint::instance.get()) h->pointBackToPhone(sheet->position());
         sheet->setActive(true);

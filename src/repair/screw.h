@@ -23,17 +23,12 @@ class BoxCollider;
 
 namespace fixbench {
 
-class GameManager;
-class AnimationsHandler;
-
 class Screw : public fb::Component {
   public:
-    fb::Ref<GameManager> GM;
     fb::Ref<fb::Camera> camera;
     fb::Vec3 outTurn{0, 0, 0};      // scene: added about the local axes when unscrewed
     fb::Vec3 outPosition{0, 0, 0};  // scene: local position when out
     fb::Vec3 inPosition{0, 0, 0};   // scene: local position when in
-    fb::Ref<AnimationsHandler> animHandler;
     bool busy = false;  // turning or waiting for a stage: swipes are refused
     fb::Ref<fb::MeshRenderer> renderer;
     fb::Ref<fb::BoxCollider> collider;

@@ -1,26 +1,26 @@
 // The built-in player plays through the pointer path only: a repair on every phone, and a fresh
 // install's road from the title through the guided levels to the workshop.
 
-#include "autoplay/Autoplayer.h"
+#include "autoplay/auto_player.h"
 #include "support/game_fixture.h"
 
 namespace {
 
 using fbtest::GameTest;
-using fixbench::Autoplayer;
-using fixbench::GameManager;
+using fixbench::AutoPlayer;
 using fixbench::RunState;
+using fixbench::WorkshopController;
 
 class Autoplay : public GameTest {
   protected:
-    Autoplayer* startPlayer(fb::Engine& en, int levels) {
-        auto& p = en.createObject("Autoplayer").addComponent<Autoplayer>();
+    AutoPlayer* startPlayer(fb::Engine& en, int levels) {
+        auto& p = en.createObject("AutoPlayer").addComponent<AutoPlayer>();
         p.levelsToPlay = levels;
         p.onLevelComplete = [this](const fixbench::LevelRecord& r) { records.push_back(r); };
         return &p;
     }
     // Runs until the player has played its levels, or `limit` seconds of game time.
-    bool playUntilFinished(fb::Ref<Autoplayer> player, float limit) {
+    bool playUntilFinished(fb::Ref<AutoPlayer> player, float limit) {
         for (int i = 0; i < int(limit * 60) && player && !player->finished(); ++i) frames(1);
         return player && player->finished();
     }
@@ -33,11 +33,11 @@ TEST_F(Autoplay, FinishesARepairOnEveryPhone) {
     for (int phone = 0; phone <= 14; ++phone) {
         SCOPED_TRACE(testing::Message() << "phone " << phone);
         records.clear();
-        fb::Ref<Autoplayer> player;
+        fb::Ref<AutoPlayer> player;
         launch(0, [&](fb::Engine& en) {
             en.settings().setInt("CurrentLvlNo", 3);
-            GameManager::requestedJob = 2;
-            GameManager::requestedPhone = phone;
+            WorkshopController::requestedJob = fixbench::Job::Repair;
+            WorkshopController::requestedPhone = phone;
             player = startPlayer(en, 1);
         });
         ASSERT_TRUE(playUntilFinished(player, 120.0f));
@@ -46,7 +46,7 @@ TEST_F(Autoplay, FinishesARepairOnEveryPhone) {
         if (phone != 0) {
             EXPECT_EQ(records[0].phone, phone);
         }
-        EXPECT_TRUE(gm()->LvlCompletePnl->activeInHierarchy());
+        EXPECT_TRUE(gm()->completion()->refs.completePanel->activeInHierarchy());
         EXPECT_FALSE(player->stuck());
         auto ev = events();
         ASSERT_GE(ev.size(), 2u);
@@ -57,7 +57,7 @@ TEST_F(Autoplay, FinishesARepairOnEveryPhone) {
 }
 
 TEST_F(Autoplay, AFreshInstallGoesFromTheTitleThroughTheGuidedLevelsToTheWorkshop) {
-    fb::Ref<Autoplayer> player;
+    fb::Ref<AutoPlayer> player;
     launch(0, [&](fb::Engine& en) { player = startPlayer(en, 3); });
     ASSERT_TRUE(playUntilFinished(player, 60.0f));
     ASSERT_EQ(records.size(), 3u);

@@ -8,14 +8,14 @@
 
 #include "content/disassembly_placeholder.h"
 #include "content/game_scenes.h"
+#include "game/run_state.h"
 #include "platform/core/engine.h"
 #include "platform/render/camera.h"
 #include "platform/services/services.h"
 #include "platform/ui/ui.h"
 #include "support/engine_fixture.h"
 #include "support/log_watch.h"
-#include "workshop/GameManager.h"
-#include "game/run_state.h"
+#include "workshop/workshop_controller.h"
 
 namespace {
 
@@ -25,13 +25,13 @@ class DisassemblyPlaceholder : public fbtest::EngineTest {
   protected:
     void SetUp() override {
         RunState::resetForNewRun();
-        fixbench::GameManager::phoneTemplateQueue.clear();
+        fixbench::WorkshopController::phoneQueue.clear();
         EngineTest::SetUp();
         content::registerGameScenes(e());
     }
     void TearDown() override {
         EngineTest::TearDown();
-        fixbench::GameManager::phoneTemplateQueue.clear();
+        fixbench::WorkshopController::phoneQueue.clear();
         RunState::resetForNewRun();
     }
 

@@ -22,6 +22,8 @@
 #include "platform/render/camera.h"
 #include "platform/render/render_model.h"
 #include "platform/ui/ui.h"
+#include "promo/ad_lifecycle.h"
+#include "promo/screenshot_share.h"
 #include "repair/damaged_look.h"
 #include "repair/hand_tool.h"
 #include "repair/part_drag.h"
@@ -31,19 +33,23 @@
 #include "repair/screw_box.h"
 #include "repair/scrub_surface.h"
 #include "repair/sticker_holder.h"
-#include "promo/ad_lifecycle.h"
-#include "promo/screenshot_share.h"
 #include "support/engine_fixture.h"
-#include "workshop/AnimationsHandler.h"
-#include "workshop/GameManager.h"
-#include "workshop/SettingHide.h"
+#include "workshop/job_ticket.h"
+#include "workshop/level_completion.h"
+#include "workshop/phone_customisation.h"
+#include "workshop/phone_showcase.h"
+#include "workshop/settings_catcher.h"
+#include "workshop/settings_menu.h"
+#include "workshop/title_screen.h"
+#include "workshop/tool_sequence.h"
+#include "workshop/workshop_controller.h"
 
 namespace {
 
 using fb::SceneObject;
 using fb::Vec3;
-using fixbench::GameManager;
 using fixbench::RunState;
+using fixbench::WorkshopController;
 namespace phone = content::phone;
 namespace L = content::layout;
 
@@ -80,18 +86,18 @@ class MainScene : public fbtest::EngineTest {
   protected:
     void SetUp() override {
         RunState::resetForNewRun();
-        GameManager::phoneTemplateQueue.clear();
+        WorkshopController::phoneQueue.clear();
         EngineTest::SetUp();
         content::registerGameScenes(e());
         e().loadSceneNow(0);
         fb::Camera* cam = fb::Camera::main();
         ASSERT_NE(cam, nullptr);
-        gm = cam->object().getComponent<GameManager>();
+        gm = cam->object().getComponent<WorkshopController>();
         ASSERT_NE(gm, nullptr);
     }
     void TearDown() override {
         EngineTest::TearDown();
-        GameManager::phoneTemplateQueue.clear();
+        WorkshopController::phoneQueue.clear();
         RunState::resetForNewRun();
     }
 
@@ -99,13 +105,13 @@ class MainScene : public fbtest::EngineTest {
     // at pose 2).
     SceneObject& placePhone(const fb::TemplateRef& t, bool iphone) {
         SceneObject& p = e().instantiate(t);
-        SceneObject* pose = gm->PlayerPositions->child(iphone ? 3 : 2);
+        SceneObject* pose = gm->refs.phonePoses->child(iphone ? 3 : 2);
         p.setPosition(pose->position());
         p.setRotation(pose->rotation());
         return p;
     }
 
-    GameManager* gm = nullptr;
+    WorkshopController* gm = nullptr;
 };
 
 // --- the controller's scene fields
@@ -113,7 +119,7 @@ class MainScene : public fbtest::EngineTest {
 TEST_F(MainScene, TheCameraComesFirstAndCarriesTheControllerAndTheCameraPoses) {
     SceneObject* first = e().activeScene().root(0);
     EXPECT_TRUE(first->compareTag("MainCamera"));
-    EXPECT_EQ(on<GameManager>(first), gm);
+    EXPECT_EQ(on<WorkshopController>(first), gm);
     auto* cams = on<fixbench::CameraMover>(first);
     ASSERT_NE(cams, nullptr);
     ASSERT_TRUE(cams->poses);
@@ -132,71 +138,75 @@ TEST_F(MainScene, EverySceneFieldOfTheControllerIsFilled) {
         bool set;
     };
     const Field fields[] = {
-        {"phoneTemplates", gm->phoneTemplates.size() == 15},
-        {"codePhoneTemplates", gm->codePhoneTemplates.size() == 1 && gm->codePhoneTemplates[0]},
-        {"Ads", bool(gm->Ads)},
-        {"musicTemplate", bool(gm->musicTemplate)},
-        {"PlayerPositions", bool(gm->PlayerPositions)},
-        {"ProtectHandlerCanvas", bool(gm->ProtectHandlerCanvas)},
-        {"playBtn", bool(gm->playBtn)},
-        {"TitlePanel", bool(gm->TitlePanel)},
-        {"titleObjects", bool(gm->titleObjects)},
-        {"Logo", bool(gm->Logo)},
-        {"loadingBar", bool(gm->loadingBar)},
-        {"SettinBtn", bool(gm->SettinBtn)},
-        {"BackBtn", bool(gm->BackBtn)},
-        {"settingPanel", bool(gm->settingPanel)},
-        {"mobilePnl", bool(gm->mobilePnl)},
-        {"LvlCompletePnl", bool(gm->LvlCompletePnl)},
-        {"sprayLevelPanel", bool(gm->sprayLevelPanel)},
-        {"skiplevelBtn", bool(gm->skiplevelBtn)},
-        {"tools", bool(gm->tools)},
-        {"emoji", bool(gm->emoji)},
-        {"emojiTexture", !gm->emojiTexture.empty()},
-        {"tray", bool(gm->tray)},
-        {"Lcolider", bool(gm->Lcolider)},
-        {"RColider", bool(gm->RColider)},
-        {"binCollider", bool(gm->binCollider)},
-        {"PaintDoneBtn", bool(gm->PaintDoneBtn)},
-        {"reportGenerator", bool(gm->reportGenerator)},
-        {"DirectionLight", bool(gm->DirectionLight)},
-        {"backgroundPnl", bool(gm->backgroundPnl)},
-        {"particles", bool(gm->particles)},
-        {"stars", bool(gm->stars)},
-        {"LevelCompleteBanner", bool(gm->LevelCompleteBanner)},
-        {"LevelCompleteText", bool(gm->LevelCompleteText)},
-        {"appreciationText", bool(gm->appreciationText)},
-        {"bottomBtns", bool(gm->bottomBtns)},
-        {"levelEndSS", bool(gm->levelEndSS)},
-        {"rateUspanel", bool(gm->rateUspanel)},
-        {"paint", bool(gm->paint)},
-        {"stickerPanel", bool(gm->stickerPanel)},
-        {"laserBtn", bool(gm->laserBtn)},
-        {"laserGun", bool(gm->laserGun)},
-        {"colorPalette", bool(gm->colorPalette)},
+        {"phoneTemplates", gm->refs.phoneTemplates.size() == 15},
+        {"codePhoneTemplates", bool(gm->refs.passcodePhone)},
+        {"Ads", bool(gm->refs.adsObject)},
+        {"musicTemplate", bool(gm->refs.soundPlayer)},
+        {"PlayerPositions", bool(gm->refs.phonePoses)},
+        {"ProtectHandlerCanvas", bool(gm->refs.protectorCanvas)},
+        {"playBtn", bool(gm->title()->refs.playButton)},
+        {"TitlePanel", bool(gm->title()->refs.panel)},
+        {"titleObjects", bool(gm->title()->refs.objects)},
+        {"Logo", bool(gm->title()->refs.logo)},
+        {"loadingBar", bool(gm->title()->refs.loadingBar)},
+        {"SettinBtn", bool(gm->settings()->refs.button)},
+        {"BackBtn", bool(gm->refs.homeButton)},
+        {"settingPanel", bool(gm->settings()->refs.panel)},
+        {"mobilePnl", bool(gm->completion()->refs.deliverPanel)},
+        {"LvlCompletePnl", bool(gm->completion()->refs.completePanel)},
+        {"sprayLevelPanel", bool(gm->customisation()->refs.sprayPanels)},
+        {"skiplevelBtn", bool(gm->refs.skipTab)},
+        {"tools", bool(gm->tools()->refs.rack)},
+        {"emoji", bool(gm->tools()->refs.emoji)},
+        {"emojiTexture", !gm->tools()->refs.emojiTextures.empty()},
+        {"tray", bool(gm->refs.tray)},
+        {"Lcolider", bool(gm->refs.coverZoneLeft)},
+        {"RColider", bool(gm->refs.coverZoneRight)},
+        {"binCollider", bool(gm->refs.bin)},
+        {"PaintDoneBtn", bool(gm->customisation()->refs.doneButton)},
+        {"reportGenerator", bool(gm->ticket()->refs.panel)},
+        {"DirectionLight", bool(gm->completion()->refs.light)},
+        {"backgroundPnl", bool(gm->completion()->refs.endBackdrop)},
+        {"particles", bool(gm->completion()->refs.celebration)},
+        {"stars", bool(gm->completion()->refs.stars)},
+        {"LevelCompleteBanner", bool(gm->completion()->refs.banner)},
+        {"LevelCompleteText", bool(gm->completion()->refs.burst)},
+        {"appreciationText", bool(gm->completion()->refs.praise)},
+        {"bottomBtns", bool(gm->completion()->refs.buttons)},
+        {"levelEndSS", bool(gm->completion()->refs.picture)},
+        {"rateUspanel", bool(gm->completion()->refs.ratePanel)},
+        {"paint", bool(gm->customisation()->refs.paintCan)},
+        {"stickerPanel", bool(gm->customisation()->refs.stickerPanel)},
+        {"laserBtn", bool(gm->customisation()->refs.laserBadge)},
+        {"laserGun", bool(gm->customisation()->refs.laserTool)},
+        {"colorPalette", bool(gm->customisation()->refs.palette)},
         {"originalColors",
-         gm->colorPalette && int(gm->originalColors.size()) == gm->colorPalette->childCount()},
-        {"colorPreviewOriginal", bool(gm->colorPreviewOriginal)},
-        {"originalTexture", !gm->originalTexture.empty() && gm->originalTexture[0]},
-        {"colorPicker", bool(gm->colorPicker)},
-        {"SoundBtn", bool(gm->SoundBtn)},
-        {"MusicBtn", bool(gm->MusicBtn)},
-        {"sound", gm->sound.size() == 2 && gm->sound[0] && gm->sound[1]},
-        {"music", gm->music.size() == 2 && gm->music[0] && gm->music[1]},
-        {"Toast", bool(gm->Toast)},
+         gm->customisation()->refs.palette && int(gm->customisation()->refs.paletteColours.size()) ==
+                                                  gm->customisation()->refs.palette->childCount()},
+        {"colorPreviewOriginal", bool(gm->customisation()->refs.originalPreview)},
+        {"originalTexture",
+         !gm->customisation()->refs.glitterTextures.empty() && gm->customisation()->refs.glitterTextures[0]},
+        {"colorPicker", bool(gm->customisation()->refs.picker)},
+        {"SoundBtn", bool(gm->settings()->refs.soundSwitch)},
+        {"MusicBtn", bool(gm->settings()->refs.musicSwitch)},
+        {"sound", gm->settings()->refs.soundIcons.size() == 2 && gm->settings()->refs.soundIcons[0] &&
+                      gm->settings()->refs.soundIcons[1]},
+        {"music", gm->settings()->refs.musicIcons.size() == 2 && gm->settings()->refs.musicIcons[0] &&
+                      gm->settings()->refs.musicIcons[1]},
+        {"Toast", bool(gm->settings()->refs.toast)},
     };
     for (const Field& f : fields) EXPECT_TRUE(f.set) << f.name;
-    for (size_t n = 0; n < gm->phoneTemplates.size(); ++n)
-        EXPECT_EQ(gm->phoneTemplates[n]->name(), std::to_string(n)) << "phone template " << n;
+    for (size_t n = 0; n < gm->refs.phoneTemplates.size(); ++n)
+        EXPECT_EQ(gm->refs.phoneTemplates[n]->name(), std::to_string(n)) << "phone template " << n;
     // Scene values the jobs rely on.
-    EXPECT_EQ(gm->toolsIndex, 0);
-    EXPECT_FALSE(gm->ButtomScrew);
+    EXPECT_EQ(gm->tools()->turn, 0);
+    EXPECT_FALSE(gm->bottomScrews);
     // The share button shares the live screen (the completion panel with the captured phone).
-    EXPECT_FALSE(gm->icon);
+    EXPECT_FALSE(gm->completion()->refs.shareIcon);
 }
 
 TEST_F(MainScene, PosesPutThePhoneWhereTheTrayAndZonesExpectIt) {
-    SceneObject* poses = gm->PlayerPositions.get();
+    SceneObject* poses = gm->refs.phonePoses.get();
     ASSERT_EQ(poses->childCount(), 6);
     struct Pose {
         int index;
@@ -234,9 +244,9 @@ TEST_F(MainScene, TheRepairBenchAndTheHintStartHiddenAndTagged) {
         bool trigger;
     };
     const Prop props[] = {
-        {"Lcolider", gm->Lcolider.get(), "CoverLeft", true},
-        {"RColider", gm->RColider.get(), "CoverRight", true},
-        {"binCollider", gm->binCollider.get(), "Collider", true},
+        {"Lcolider", gm->refs.coverZoneLeft.get(), "CoverLeft", true},
+        {"RColider", gm->refs.coverZoneRight.get(), "CoverRight", true},
+        {"binCollider", gm->refs.bin.get(), "Collider", true},
     };
     for (const Prop& p : props) {
         ASSERT_NE(p.o, nullptr) << p.name;
@@ -246,12 +256,12 @@ TEST_F(MainScene, TheRepairBenchAndTheHintStartHiddenAndTagged) {
         ASSERT_NE(box, nullptr) << p.name;
         EXPECT_EQ(box->isTrigger, p.trigger) << p.name;
     }
-    EXPECT_FALSE(gm->tray->activeSelf());
+    EXPECT_FALSE(gm->refs.tray->activeSelf());
     // The bin has a solid bottom under its trigger, so a dropped part comes to rest in it.
     bool solidUnderBin = false;
-    for (auto* box : gm->tray->getComponentsInChildren<fb::BoxCollider>(true))
+    for (auto* box : gm->refs.tray->getComponentsInChildren<fb::BoxCollider>(true))
         if (!box->isTrigger) {
-            const fb::Bounds b = box->bounds(), bin = boxBounds(*gm->binCollider);
+            const fb::Bounds b = box->bounds(), bin = boxBounds(*gm->refs.bin);
             solidUnderBin |= b.max.y <= bin.min.y && b.min.x <= bin.center().x && bin.center().x <= b.max.x &&
                              b.min.z <= bin.center().z && bin.center().z <= b.max.z;
         }
@@ -260,7 +270,7 @@ TEST_F(MainScene, TheRepairBenchAndTheHintStartHiddenAndTagged) {
     auto* hint = e().findObjectOfType<fixbench::PlacementHint>(true);
     ASSERT_NE(hint, nullptr);
     EXPECT_TRUE(zeroScale(&hint->object()));
-    EXPECT_TRUE(near(hint->binPoint, boxBounds(*gm->binCollider).center(), 0.02f));
+    EXPECT_TRUE(near(hint->binPoint, boxBounds(*gm->refs.bin).center(), 0.02f));
     EXPECT_TRUE(on<fb::SpriteRenderer>(&hint->object()));
     EXPECT_NE(e().findObjectOfType<fixbench::ScreenshotShare>(), nullptr);
 
@@ -270,7 +280,7 @@ TEST_F(MainScene, TheRepairBenchAndTheHintStartHiddenAndTagged) {
     auto* protector = fixbench::ScreenProtector::current.get();
     ASSERT_NE(protector, nullptr);
     SceneObject* canvas = protector->object().parent()->parent()->parent();
-    EXPECT_EQ(canvas, gm->ProtectHandlerCanvas.get());
+    EXPECT_EQ(canvas, gm->refs.protectorCanvas.get());
     EXPECT_TRUE(zeroScale(canvas));
     EXPECT_TRUE(on<fb::Image>(&protector->object()) && on<fb::Image>(protector->object().parent()));
     EXPECT_TRUE(protector->newProtectorSprite && protector->waitingPlace && protector->settledPlace);
@@ -291,11 +301,11 @@ TEST_F(MainScene, WhatTheRepairAsksThePlayerToReachIsOnScreenInTheViewsThatShowI
     const View views[] = {
         {4,
          "work view (spray, cleaning, repair without bottom screws)",
-         {w, L::kCoverZoneLeft, L::kCoverZoneRight, boxBounds(*gm->binCollider).center(), L::kTrayCentre,
+         {w, L::kCoverZoneLeft, L::kCoverZoneRight, boxBounds(*gm->refs.bin).center(), L::kTrayCentre,
           L::kPresentationPoint + Vec3(0, 0.05f, 0), recallLeft, recallRight}},
         {1,
          "overview (protector, screw steps)",
-         {w, L::kCoverZoneLeft, L::kCoverZoneRight, boxBounds(*gm->binCollider).center(), L::kTrayCentre,
+         {w, L::kCoverZoneLeft, L::kCoverZoneRight, boxBounds(*gm->refs.bin).center(), L::kTrayCentre,
           recallLeft, recallRight, Vec3(w.x, w.y, -2.3f)}},
         {0,
          "bottom screws",
@@ -320,7 +330,7 @@ TEST_F(MainScene, WhatTheRepairAsksThePlayerToReachIsOnScreenInTheViewsThatShowI
 // --- the tool rack
 
 TEST_F(MainScene, ToolRackHoldsElevenToolsAndThePresentationPoint) {
-    SceneObject* rack = gm->tools.get();
+    SceneObject* rack = gm->tools()->refs.rack.get();
     ASSERT_EQ(rack->childCount(), 12);
     struct Tool {
         int index;
@@ -340,8 +350,9 @@ TEST_F(MainScene, ToolRackHoldsElevenToolsAndThePresentationPoint) {
         {2, "", true,
          [](SceneObject& t) {
              auto* mr = on<fb::MeshRenderer>(&t);
-             return &t == GameManager::current->paint.get() && mr && mr->materialCount() == 2 &&
-                    on<fb::ParticleSystem>(t.child(1)) && on<fb::PaintBrush>(t.child(1));
+             return &t == WorkshopController::current->customisation()->refs.paintCan.get() && mr &&
+                    mr->materialCount() == 2 && on<fb::ParticleSystem>(t.child(1)) &&
+                    on<fb::PaintBrush>(t.child(1));
          }},
         {3, "LaserGun", true, nozzleWithEffect},
         {4, "", true, nullptr},
@@ -384,7 +395,7 @@ TEST_F(MainScene, PanelsAreLaidOutTheWayTheirAnimationsStart) {
             if (!zeroScale(o->child(i))) return false;
         return true;
     };
-    SceneObject* card = gm->reportGenerator->child(0);
+    SceneObject* card = gm->ticket()->refs.panel->child(0);
     SceneObject* fields = card ? card->child(6) : nullptr;
     auto fiveTexts = [&] {
         if (!fields || fields->childCount() != 5) return false;
@@ -392,7 +403,9 @@ TEST_F(MainScene, PanelsAreLaidOutTheWayTheirAnimationsStart) {
             if (!on<fb::Text>(fields->child(i))) return false;
         return true;
     };
-    SceneObject* rateStars = gm->rateUspanel->child(0) ? gm->rateUspanel->child(0)->child(2) : nullptr;
+    SceneObject* rateStars = gm->completion()->refs.ratePanel->child(0)
+                                 ? gm->completion()->refs.ratePanel->child(0)->child(2)
+                                 : nullptr;
     auto starPictures = [&] {
         if (!rateStars || rateStars->childCount() == 0) return false;
         for (int i = 0; i < rateStars->childCount(); ++i)
@@ -405,56 +418,68 @@ TEST_F(MainScene, PanelsAreLaidOutTheWayTheirAnimationsStart) {
     };
     const Check checks[] = {
         {"loading bar fill",
-         fillOf(gm->loadingBar.get()) && fillOf(gm->loadingBar.get())->type == fb::Image::Type::Filled &&
-             fillOf(gm->loadingBar.get())->fillMethod == fb::Image::FillMethod::Horizontal},
-        {"title group alpha", on<fb::CanvasGroup>(gm->TitlePanel.get()) != nullptr},
-        {"title holds logo and play", gm->Logo && gm->playBtn &&
-                                          gm->Logo->object().isChildOf(*gm->titleObjects) &&
-                                          gm->playBtn->isChildOf(*gm->titleObjects)},
-        {"ticket at scale 0", zeroScale(gm->reportGenerator.get()) && !gm->reportGenerator->activeSelf()},
+         fillOf(gm->title()->refs.loadingBar.get()) &&
+             fillOf(gm->title()->refs.loadingBar.get())->type == fb::Image::Type::Filled &&
+             fillOf(gm->title()->refs.loadingBar.get())->fillMethod == fb::Image::FillMethod::Horizontal},
+        {"title group alpha", on<fb::CanvasGroup>(gm->title()->refs.panel.get()) != nullptr},
+        {"title holds logo and play",
+         gm->title()->refs.logo && gm->title()->refs.playButton &&
+             gm->title()->refs.logo->object().isChildOf(*gm->title()->refs.objects) &&
+             gm->title()->refs.playButton->isChildOf(*gm->title()->refs.objects)},
+        {"ticket at scale 0",
+         zeroScale(gm->ticket()->refs.panel.get()) && !gm->ticket()->refs.panel->activeSelf()},
         {"ticket fields", fiveTexts()},
-        {"deliver frame at 0", zeroScale(gm->mobilePnl->child(0)) && gm->mobilePnl->child(0)->child(0)},
-        {"deliver pop-in at 0", zeroScale(gm->mobilePnl->child(0)->child(0))},
-        {"complete frame at 0", zeroScale(gm->LvlCompletePnl->child(0))},
-        {"stars at 0", childrenAtZero(gm->stars.get())},
-        {"buttons at 0", childrenAtZero(gm->bottomBtns.get())},
-        {"banner at 0",
-         zeroScale(gm->LevelCompleteBanner.get()) && on<fb::Image>(gm->LevelCompleteBanner.get())},
-        {"praise at 0", zeroScale(&gm->appreciationText->object())},
-        {"rate frame at 0", zeroScale(gm->rateUspanel->child(0))},
+        {"deliver frame at 0", zeroScale(gm->completion()->refs.deliverPanel->child(0)) &&
+                                   gm->completion()->refs.deliverPanel->child(0)->child(0)},
+        {"deliver pop-in at 0", zeroScale(gm->completion()->refs.deliverPanel->child(0)->child(0))},
+        {"complete frame at 0", zeroScale(gm->completion()->refs.completePanel->child(0))},
+        {"stars at 0", childrenAtZero(gm->completion()->refs.stars.get())},
+        {"buttons at 0", childrenAtZero(gm->completion()->refs.buttons.get())},
+        {"banner at 0", zeroScale(gm->completion()->refs.banner.get()) &&
+                            on<fb::Image>(gm->completion()->refs.banner.get())},
+        {"praise at 0", zeroScale(&gm->completion()->refs.praise->object())},
+        {"rate frame at 0", zeroScale(gm->completion()->refs.ratePanel->child(0))},
         {"rate star pictures at 0", starPictures()},
-        {"settings rolled up", gm->settingPanel->localScale().y == 0 && gm->settingPanel->child(0) &&
-                                   on<fb::Image>(gm->settingPanel.get())},
-        {"settings catcher",
-         e().findObjectOfType<fixbench::SettingHide>(true) != nullptr &&
-             e().findObjectOfType<fixbench::SettingHide>(true)->object().isChildOf(*gm->settingPanel)},
-        {"switch pictures", on<fb::Image>(gm->SoundBtn.get()) && on<fb::Image>(gm->MusicBtn.get())},
-        {"toast text", on<fb::Text>(gm->Toast->child(0)) && !gm->Toast->activeSelf()},
-        {"skip parked", gm->skiplevelBtn->anchoredPosition.x == -350.0f},
-        {"two colour panels", gm->sprayLevelPanel->childCount() == 2 &&
-                                  !gm->sprayLevelPanel->child(0)->activeSelf() &&
-                                  !gm->sprayLevelPanel->child(1)->activeSelf()},
-        {"colour picker", gm->colorPicker->getComponentInChildren<fb::ColorPicker>(true) != nullptr},
-        {"hidden until needed", !gm->PaintDoneBtn->activeSelf() && !gm->stickerPanel->activeSelf() &&
-                                    !gm->colorPicker->activeSelf() && !gm->mobilePnl->activeSelf() &&
-                                    !gm->LvlCompletePnl->activeSelf() && !gm->rateUspanel->activeSelf() &&
-                                    !gm->backgroundPnl->activeSelf() && !gm->particles->activeSelf()},
+        {"settings rolled up", gm->settings()->refs.panel->localScale().y == 0 &&
+                                   gm->settings()->refs.panel->child(0) &&
+                                   on<fb::Image>(gm->settings()->refs.panel.get())},
+        {"settings catcher", e().findObjectOfType<fixbench::SettingsCatcher>(true) != nullptr &&
+                                 e().findObjectOfType<fixbench::SettingsCatcher>(true)->object().isChildOf(
+                                     *gm->settings()->refs.panel)},
+        {"switch pictures", on<fb::Image>(gm->settings()->refs.soundSwitch.get()) &&
+                                on<fb::Image>(gm->settings()->refs.musicSwitch.get())},
+        {"toast text",
+         on<fb::Text>(gm->settings()->refs.toast->child(0)) && !gm->settings()->refs.toast->activeSelf()},
+        {"skip parked", gm->refs.skipTab->anchoredPosition.x == -350.0f},
+        {"two colour panels", gm->customisation()->refs.sprayPanels->childCount() == 2 &&
+                                  !gm->customisation()->refs.sprayPanels->child(0)->activeSelf() &&
+                                  !gm->customisation()->refs.sprayPanels->child(1)->activeSelf()},
+        {"colour picker",
+         gm->customisation()->refs.picker->getComponentInChildren<fb::ColorPicker>(true) != nullptr},
+        {"hidden until needed", !gm->customisation()->refs.doneButton->activeSelf() &&
+                                    !gm->customisation()->refs.stickerPanel->activeSelf() &&
+                                    !gm->customisation()->refs.picker->activeSelf() &&
+                                    !gm->completion()->refs.deliverPanel->activeSelf() &&
+                                    !gm->completion()->refs.completePanel->activeSelf() &&
+                                    !gm->completion()->refs.ratePanel->activeSelf() &&
+                                    !gm->completion()->refs.endBackdrop->activeSelf() &&
+                                    !gm->completion()->refs.celebration->activeSelf()},
     };
     for (const Check& c : checks) EXPECT_TRUE(c.ok) << c.what;
 }
 
 TEST_F(MainScene, SwatchesAndStickersAnswerTheWayTheirHandlersReadThem) {
     // Plain swatches: holders at 0.555 whose child 0 is the button with the swatch colour.
-    SceneObject* palette = gm->colorPalette.get();
+    SceneObject* palette = gm->customisation()->refs.palette.get();
     for (int i = 0; i < palette->childCount(); ++i) {
         SceneObject* holder = palette->child(i);
         EXPECT_NEAR(holder->localScale().x, 0.555f, 1e-6f);
         auto* image = on<fb::Image>(holder->child(0));
         ASSERT_TRUE(image && on<fb::Button>(holder->child(0))) << "swatch " << i;
-        EXPECT_EQ(image->color, gm->originalColors[size_t(i)]) << "swatch " << i;
+        EXPECT_EQ(image->color, gm->customisation()->refs.paletteColours[size_t(i)]) << "swatch " << i;
     }
     // Glitter holders carry the tint; a locked one has its swatch off and a lock that takes the press.
-    SceneObject* glitters = gm->sprayLevelPanel->child(1)->find("Glitters");
+    SceneObject* glitters = gm->customisation()->refs.sprayPanels->child(1)->find("Glitters");
     ASSERT_NE(glitters, nullptr);
     int lockedGlitters = 0;
     for (int i = 0; i < glitters->childCount(); ++i) {
@@ -466,11 +491,11 @@ TEST_F(MainScene, SwatchesAndStickersAnswerTheWayTheirHandlersReadThem) {
         }
     }
     EXPECT_GT(lockedGlitters, 0);
-    EXPECT_EQ(size_t(glitters->childCount()), gm->originalTexture.size());
+    EXPECT_EQ(size_t(glitters->childCount()), gm->customisation()->refs.glitterTextures.size());
     // Sticker buttons are named by their sprite number.
     int stickers = 0, locked = 0;
-    for (int i = 0; i < gm->stickerPanel->childCount(); ++i) {
-        SceneObject* b = gm->stickerPanel->child(i);
+    for (int i = 0; i < gm->customisation()->refs.stickerPanel->childCount(); ++i) {
+        SceneObject* b = gm->customisation()->refs.stickerPanel->child(i);
         if (!on<fb::Button>(b)) continue;
         ASSERT_EQ(b->name(), std::to_string(stickers)) << "sticker button " << i;
         ++stickers;
@@ -656,7 +681,7 @@ TEST_F(MainScene, EveryPhoneHasTheChildrenItsJobsReach) {
         EXPECT_NE(lastChild(coverPlaces), coverPlace);
 
         // The root: end animations with wallpapers, the damaged textures, the sticker holder.
-        auto* handler = on<fixbench::AnimationsHandler>(&p);
+        auto* handler = on<fixbench::PhoneShowcase>(&p);
         ASSERT_TRUE(handler);
         EXPECT_FALSE(handler->screenWallpapers.empty());
         auto* textures = on<fixbench::DamagedLook>(&p);
@@ -694,7 +719,7 @@ TEST_F(MainScene, EveryScrewCombinationOccursAmongTheRepairPhones) {
 TEST_F(MainScene, PhonePlacesLineUpWithTheBenchInTheRepairPose) {
     const fb::Bounds tray = [&] {
         fb::Bounds b{Vec3(1e9f), Vec3(-1e9f)};
-        for (auto* mr : gm->tray->getComponentsInChildren<fb::MeshRenderer>(true))
+        for (auto* mr : gm->refs.tray->getComponentsInChildren<fb::MeshRenderer>(true))
             if (mr->object().name() == "Tray") b = mr->worldBounds();
         return b;
     }();
@@ -721,17 +746,17 @@ TEST_F(MainScene, PhonePlacesLineUpWithTheBenchInTheRepairPose) {
             const Vec3 shift = Vec3(over.x, o.position().y + lift, over.z) - o.position();
             return fb::Bounds{b.min + shift, b.max + shift};
         };
-        EXPECT_TRUE(overlap(lifted(*cover, L::kCoverZoneLeft), boxBounds(*gm->Lcolider)));
-        EXPECT_TRUE(overlap(lifted(*cover, L::kCoverZoneRight), boxBounds(*gm->RColider)));
+        EXPECT_TRUE(overlap(lifted(*cover, L::kCoverZoneLeft), boxBounds(*gm->refs.coverZoneLeft)));
+        EXPECT_TRUE(overlap(lifted(*cover, L::kCoverZoneRight), boxBounds(*gm->refs.coverZoneRight)));
         EXPECT_TRUE(
             overlap(lifted(*cover, cover->position()), boxBounds(*p.child(phone::kCoverPlaces)->child(0))));
-        EXPECT_FALSE(overlap(boxBounds(*cover), boxBounds(*gm->Lcolider)) ||
-                     overlap(boxBounds(*cover), boxBounds(*gm->RColider)))
+        EXPECT_FALSE(overlap(boxBounds(*cover), boxBounds(*gm->refs.coverZoneLeft)) ||
+                     overlap(boxBounds(*cover), boxBounds(*gm->refs.coverZoneRight)))
             << "the cover starts clear of both zones";
         for (int k = 1; k <= 4; ++k) {
             SceneObject* part = p.child(k);
             SceneObject* fresh = p.child(phone::kNewParts)->child(k);
-            EXPECT_TRUE(overlap(lifted(*part, gm->binCollider->position()), boxBounds(*gm->binCollider)))
+            EXPECT_TRUE(overlap(lifted(*part, gm->refs.bin->position()), boxBounds(*gm->refs.bin)))
                 << "part " << k << " reaches the bin";
             EXPECT_TRUE(overlap(lifted(*fresh, part->position()),
                                 boxBounds(*p.child(phone::kInstallTriggers)->child(k))))
@@ -757,19 +782,19 @@ TEST_F(MainScene, TheProtectorCanvasLandsOnTheScreenInTheProtectorPose) {
         if (c.label == "passcode phone") continue;
         SCOPED_TRACE(c.label);
         SceneObject& p = e().instantiate(c.tmpl);
-        SceneObject* pose = gm->PlayerPositions->child(c.iphone ? 5 : 3);
+        SceneObject* pose = gm->refs.phonePoses->child(c.iphone ? 5 : 3);
         p.setPosition(pose->position());
         p.setRotation(pose->rotation());
-        auto* handler = on<fixbench::AnimationsHandler>(&p);
+        auto* handler = on<fixbench::PhoneShowcase>(&p);
         const fb::Bounds screen = on<fb::MeshRenderer>(p.child(phone::kScreen))->worldBounds();
-        const Vec3 at = handler->ProtectorPosition;
+        const Vec3 at = handler->protectorPosition;
         EXPECT_NEAR(at.x, screen.center().x, 1e-3f);
         EXPECT_NEAR(at.z, screen.center().z, 1e-3f);
         EXPECT_GE(at.y, screen.max.y) << "on top of the screen, facing up";
         EXPECT_LT(at.y, screen.max.y + 0.002f);
         // The canvas scaled to this phone covers the screen and no more than the phone.
-        auto* canvas = on<fb::Canvas>(gm->ProtectHandlerCanvas.get());
-        const fb::Vec2 size = canvas->worldSize * fb::Vec2(handler->ProtectorScale);
+        auto* canvas = on<fb::Canvas>(gm->refs.protectorCanvas.get());
+        const fb::Vec2 size = canvas->worldSize * fb::Vec2(handler->protectorScale);
         EXPECT_NEAR(size.x, screen.size().x, 0.004f);
         EXPECT_NEAR(size.y, screen.size().z, 0.004f);
         e().destroy(&p);

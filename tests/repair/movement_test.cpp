@@ -149,7 +149,7 @@ TEST_F(Move, DamagedPartWithScrewsStaysLockedAndItsFirstScrewIsArmedOneSecondLat
 TEST_F(Move, TheCoverTouchingTheBinDoesNothing) {
     build({.component = 2});
     startJob();
-    gm->binColliderHandler();
+    gm->showBin();
     const Vec3 rest = cover->position();
     drag(cover.get(), kBinPos);
     seconds(0.5f);
@@ -189,7 +189,7 @@ TEST_F(Move, APartLandingInTheBinReopensTheScrewBoxOnlyWithTwoOrMoreChildren) {
         TearDown();
         SetUp();
         build({});
-        gm->binColliderHandler();
+        gm->showBin();
         SceneObject& loosePart = makePart("loose part", nullptr, {0.5f, 0.03f, 0.5f}, true);
         loosePart.addComponent<PartDrag>();
         for (int i = 0; i < children; ++i) e().createObject("child", &loosePart);
@@ -334,7 +334,7 @@ TEST_F(Move, PressesAreRefusedWhileTheTicketOrTheSettingsAreOpenOrInTheProtector
                           Case{"protector job", &RunState::protectorJob}}) {
         SCOPED_TRACE(c.what);
         *c.flag = true;
-        gm->isReportOpen = ticket;
+        gm->ticketOpen = ticket;
         const Vec3 rest = cover->position();
         double released = drag(cover.get(), {0.4f, 0, 0.5f});
         EXPECT_NEAR(glm::length(cover->position() - rest), 0, 1e-6f);
@@ -342,7 +342,7 @@ TEST_F(Move, PressesAreRefusedWhileTheTicketOrTheSettingsAreOpenOrInTheProtector
         EXPECT_EQ(coverMove->pressCount, 0);
         (void)released;
         *c.flag = false;
-        gm->isReportOpen = false;
+        gm->ticketOpen = false;
     }
     // Refused, not queued: the next press works.
     const Vec3 rest = cover->position();

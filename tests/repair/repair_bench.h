@@ -28,18 +28,24 @@
 #include "repair/screw.h"
 #include "repair/screw_box.h"
 #include "support/engine_fixture.h"
-#include "workshop/AnimationsHandler.h"
-#include "workshop/GameManager.h"
+#include "workshop/job_ticket.h"
+#include "workshop/level_completion.h"
+#include "workshop/phone_customisation.h"
+#include "workshop/phone_showcase.h"
+#include "workshop/settings_menu.h"
+#include "workshop/title_screen.h"
+#include "workshop/tool_sequence.h"
+#include "workshop/workshop_controller.h"
 
 namespace repairtest {
 
 using fb::SceneObject;
 using fb::Vec2;
 using fb::Vec3;
-using fixbench::GameManager;
 using fixbench::PartDrag;
 using fixbench::RunState;
 using fixbench::ScrewBox;
+using fixbench::WorkshopController;
 
 struct BenchOptions {
     int component = 1;             // the damaged component (1..4)
@@ -140,12 +146,19 @@ class RepairBench : public fbtest::EngineTest {
         cam.setPosition(kCameraPos);
         cam.setEulerAngles(kCameraAngles);
         cam.addComponent<fb::Camera>();
-        gm = &cam.addComponent<GameManager>();
+        gm = &cam.addComponent<WorkshopController>();
         cams = &cam.addComponent<fixbench::CameraMover>();
+        cam.addComponent<fixbench::ToolSequence>();
+        cam.addComponent<fixbench::LevelCompletion>();
+        cam.addComponent<fixbench::SettingsMenu>();
         SceneObject& poses = en.createObject("camera poses");
         for (int i = 0; i < 6; ++i)
             make("pose " + std::to_string(i), &poses, kCameraPos).setEulerAngles(kCameraAngles);
         cams->poses = &poses;
+        // Every phone pose is where the phone is built, so placing it changes nothing.
+        SceneObject& phonePoses = en.createObject("phone poses");
+        for (int i = 0; i < 6; ++i) make("phone pose " + std::to_string(i), &phonePoses, {0, 0, 0});
+        gm->refs.phonePoses = &phonePoses;
 
         // Scene objects of the repair job.
         tray = &make("tray", nullptr, {0.7f, 0, -0.6f});
@@ -170,14 +183,14 @@ class RepairBench : public fbtest::EngineTest {
         settingPanel = &en.createObject("settings panel");
         settingsBtn = &en.createObject("settings button");
 
-        gm->tools = &tools;
-        gm->tray = tray;
-        gm->Lcolider = left;
-        gm->RColider = right;
-        gm->binCollider = bin;
-        gm->mobilePnl = mobilePnl;
-        gm->settingPanel = settingPanel;
-        gm->SettinBtn = settingsBtn;
+        gm->tools()->refs.rack = &tools;
+        gm->refs.tray = tray;
+        gm->refs.coverZoneLeft = left;
+        gm->refs.coverZoneRight = right;
+        gm->refs.bin = bin;
+        gm->completion()->refs.deliverPanel = mobilePnl;
+        gm->settings()->refs.panel = settingPanel;
+        gm->settings()->refs.button = settingsBtn;
 
         hand = &make("hand", nullptr, {0, 0.2f, 0.8f});
         hint = &hand->addComponent<fixbench::PlacementHint>();
@@ -195,8 +208,8 @@ class RepairBench : public fbtest::EngineTest {
     void buildPhone() {
         fb::Engine& en = e();
         phone = &en.createObject("7");
-        phone->addComponent<fixbench::AnimationsHandler>();
-        gm->Player = phone;
+        phone->addComponent<fixbench::PhoneShowcase>();
+        gm->phone = phone;
 
         cover = &make("body", phone.get(), kCoverPos, "Cover");
         box(*cover, {0.1f, 0.04f, 0.1f}, false, false);
@@ -363,10 +376,10 @@ class RepairBench : public fbtest::EngineTest {
 
     void startJob() {
         frames(1);
-        gm->component = opt.component;
-        gm->currentMobileIndex = opt.bottomScrews ? 2 : 7;
-        gm->ButtomScrew = opt.bottomScrews;
-        gm->RepairLvl();
+        gm->repairComponent = opt.component;
+        gm->phoneNumber = opt.bottomScrews ? 2 : 7;
+        gm->bottomScrews = opt.bottomScrews;
+        gm->setUpRepair();
         frames(2);
     }
     void removeCoverScrews() {
@@ -414,7 +427,7 @@ class RepairBench : public fbtest::EngineTest {
     // Handles: the cover zones are destroyed during the job, and the damaged part changes parent.
     BenchOptions opt;
     double reachedAt = -1;
-    fb::Ref<GameManager> gm;
+    fb::Ref<WorkshopController> gm;
     fb::Ref<fixbench::CameraMover> cams;
     fb::Ref<fixbench::PlacementHint> hint;
     fb::Ref<ScrewBox> screwBox;

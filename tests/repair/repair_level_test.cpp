@@ -19,7 +19,13 @@
 #include "repair/part_drag.h"
 #include "repair/screw.h"
 #include "support/engine_fixture.h"
-#include "workshop/GameManager.h"
+#include "workshop/job_ticket.h"
+#include "workshop/level_completion.h"
+#include "workshop/phone_customisation.h"
+#include "workshop/settings_menu.h"
+#include "workshop/title_screen.h"
+#include "workshop/tool_sequence.h"
+#include "workshop/workshop_controller.h"
 
 namespace repairtest {
 namespace {
@@ -27,23 +33,23 @@ namespace {
 using fb::SceneObject;
 using fb::Vec2;
 using fb::Vec3;
-using fixbench::GameManager;
 using fixbench::PartDrag;
 using fixbench::RunState;
 using fixbench::Screw;
+using fixbench::WorkshopController;
 
 class RepairLevel : public fbtest::EngineTest {
   protected:
     void SetUp() override {
         EngineTest::SetUp();
         RunState::resetForNewRun();
-        GameManager::phoneTemplateQueue.clear();
+        WorkshopController::phoneQueue.clear();
         content::registerGameScenes(e());
     }
     void TearDown() override {
-        GameManager::phoneTemplateQueue.clear();
-        GameManager::requestedJob = -1;
-        GameManager::requestedPhone = -1;
+        WorkshopController::phoneQueue.clear();
+        WorkshopController::requestedJob.reset();
+        WorkshopController::requestedPhone = -1;
         EngineTest::TearDown();
         RunState::resetForNewRun();
     }
@@ -54,11 +60,11 @@ class RepairLevel : public fbtest::EngineTest {
         RunState::repairComponent = component;
         RunState::cosmeticLayer = 0;
         RunState::phoneNumber = phoneNumber;
-        GameManager::requestedJob = 2;
+        WorkshopController::requestedJob = fixbench::Job::Repair;
         e().loadSceneNow(content::kMainSceneIndex);
         script_ = &e().input().useScript(fb::ScriptedInput::Clock::GameTime);
         frames(2);
-        gm = GameManager::current;
+        gm = WorkshopController::current;
     }
 
     // --- waiting and gestures
@@ -155,7 +161,7 @@ class RepairLevel : public fbtest::EngineTest {
     // Plays the level from the ticket to the deliver panel; false (with a failure) at the first
     // stage that does not come.
     bool playRepair(bool leftZone) {
-        SceneObject* phone = gm->Player.get();
+        SceneObject* phone = gm->phone.get();
         if (!phone) {
             ADD_FAILURE() << "no phone";
             return false;
@@ -172,19 +178,20 @@ class RepairLevel : public fbtest::EngineTest {
         SceneObject* coverScrewHolder = phone->child(content::phone::kCoverScrews);
         auto coverScrews = childrenOf(coverScrewHolder, 2);
         const bool partScrews = damaged->childCount() > 0;
-        const bool bottomScrews = gm->ButtomScrew;
+        const bool bottomScrews = gm->bottomScrews;
 
         // The ticket: the tools and the parts wait until it is closed.
-        if (!waitFor("ticket", [&] { return gm->isReportOpen && gm->reportGenerator->activeInHierarchy(); }))
+        if (!waitFor("ticket",
+                     [&] { return gm->ticketOpen && gm->ticket()->refs.panel->activeInHierarchy(); }))
             return false;
         run(1.0);
-        auto buttons = gm->reportGenerator->getComponentsInChildren<fb::Button>();
+        auto buttons = gm->ticket()->refs.panel->getComponentsInChildren<fb::Button>();
         if (buttons.empty()) {
             ADD_FAILURE() << "the ticket has no button";
             return false;
         }
         tap(buttons.front()->object().getComponent<fb::RectTransform>()->screenPosition());
-        if (!waitFor("ticket closed", [&] { return !gm->isReportOpen; })) return false;
+        if (!waitFor("ticket closed", [&] { return !gm->ticketOpen; })) return false;
 
         if (bottomScrews &&
             !swipeScrews("cover screws out", coverScrews, 500, [] { return RunState::coverScrewsOut; }))
@@ -192,7 +199,7 @@ class RepairLevel : public fbtest::EngineTest {
 
         if (!waitFor("cover grabbable", [&] { return draggable(cover.get()) && cameraStill(); }))
             return false;
-        SceneObject* zone = leftZone ? gm->Lcolider.get() : gm->RColider.get();
+        SceneObject* zone = leftZone ? gm->refs.coverZoneLeft.get() : gm->refs.coverZoneRight.get();
         dragTo(cover.get(), zone->position());
         if (!waitFor(
                 "cover set aside", [&] { return reached(cover.get()); }, 2.0))
@@ -205,7 +212,7 @@ class RepairLevel : public fbtest::EngineTest {
         if (!waitFor(
                 "damaged part grabbable", [&] { return draggable(damaged.get()) && cameraStill(); }, 15))
             return false;
-        dragTo(damaged.get(), gm->binCollider->position());
+        dragTo(damaged.get(), gm->refs.bin->position());
         if (!waitFor(
                 "damaged part binned", [&] { return reached(damaged.get()); }, 2.0))
             return false;
@@ -243,10 +250,10 @@ class RepairLevel : public fbtest::EngineTest {
             return false;
 
         return waitFor(
-            "deliver panel", [&] { return gm->mobilePnl->activeInHierarchy(); }, 3.0);
+            "deliver panel", [&] { return gm->completion()->refs.deliverPanel->activeInHierarchy(); }, 3.0);
     }
 
-    fb::Ref<GameManager> gm;
+    fb::Ref<WorkshopController> gm;
     fb::ScriptedInput* script_ = nullptr;
 };
 
@@ -265,11 +272,11 @@ TEST_F(RepairLevel, PlaysFromTheTicketToTheDeliverPanel) {
         startRepair(c.phone, c.component);
         ASSERT_TRUE(gm);
         ASSERT_EQ(RunState::repairComponent, c.component);
-        EXPECT_EQ(gm->currentMobileIndex, c.phone);
-        fb::Ref<SceneObject> damaged = gm->Player->child(c.component);
+        EXPECT_EQ(gm->phoneNumber, c.phone);
+        fb::Ref<SceneObject> damaged = gm->phone->child(c.component);
         EXPECT_TRUE(playRepair(c.leftZone));
         EXPECT_TRUE(RunState::newComponentInstalled);
-        EXPECT_EQ(damaged->parent(), gm->tray.get()) << "the old part waits on the tray";
+        EXPECT_EQ(damaged->parent(), gm->refs.tray.get()) << "the old part waits on the tray";
         EXPECT_EQ(RunState::componentScrewsIn, 0);
         EXPECT_EQ(RunState::componentScrewsOut, 0);
     }

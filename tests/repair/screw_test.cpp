@@ -85,13 +85,13 @@ TEST_F(Screws, SwipesAreRefusedWhileBusyOrWithTheTicketOrTheSettingsOpenAndNotQu
         TearDown();
         SetUp();
         buildLoose(false);
-        gm->isReportOpen = c.ticket;
+        gm->ticketOpen = c.ticket;
         RunState::settingsPopupOpen = c.settings;
         swipe({400, 0});
         seconds(1.1f);
         EXPECT_FALSE(first().busy);
         EXPECT_FALSE(first().isOut);
-        gm->isReportOpen = false;
+        gm->ticketOpen = false;
         RunState::settingsPopupOpen = false;
         frames(2);
         EXPECT_FALSE(first().busy) << "the refused swipe was not kept for later";

@@ -11,14 +11,20 @@
 #include <vector>
 
 #include "content/game_scenes.h"
+#include "game/run_state.h"
 #include "platform/core/engine.h"
 #include "platform/input/input.h"
 #include "platform/services/services.h"
 #include "platform/store/settings_store.h"
 #include "platform/ui/ui.h"
 #include "support/engine_fixture.h"
-#include "workshop/GameManager.h"
-#include "game/run_state.h"
+#include "workshop/job_ticket.h"
+#include "workshop/level_completion.h"
+#include "workshop/phone_customisation.h"
+#include "workshop/settings_menu.h"
+#include "workshop/title_screen.h"
+#include "workshop/tool_sequence.h"
+#include "workshop/workshop_controller.h"
 
 namespace fbtest {
 
@@ -38,9 +44,9 @@ class GameTest : public ::testing::Test {
     void launch(int startScene = 0, std::function<void(fb::Engine&)> beforeLoad = {}) {
         engine.reset();
         fixbench::RunState::resetForNewRun();
-        fixbench::GameManager::phoneTemplateQueue.clear();
-        fixbench::GameManager::requestedJob = -1;
-        fixbench::GameManager::requestedPhone = -1;
+        fixbench::WorkshopController::phoneQueue.clear();
+        fixbench::WorkshopController::requestedJob.reset();
+        fixbench::WorkshopController::requestedPhone = -1;
         engine = std::make_unique<fb::Engine>(fb::EngineConfig{.seed = seed, .dataDir = dir});
         if (auto* clock = engine->services().localClock()) clock->fix({2026, 3, 7, 9, 41, 7});
         content::registerGameScenes(*engine);
@@ -49,7 +55,7 @@ class GameTest : public ::testing::Test {
     }
 
     fb::Engine& e() { return *engine; }
-    fixbench::GameManager* gm() { return fixbench::GameManager::current.get(); }
+    fixbench::WorkshopController* gm() { return fixbench::WorkshopController::current.get(); }
     void frames(int n) { engine->runFrames(n, kStep); }
     void seconds(float s) { engine->runSeconds(s, kStep); }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "game/sound_player.h"
@@ -12,58 +13,58 @@
 #include "platform/ui/ui.h"
 #include "repair/screen_protector.h"
 #include "support/game_fixture.h"
-#include "workshop/AnimationsHandler.h"
+#include "workshop/phone_showcase.h"
 
 namespace {
 
 using fbtest::GameTest;
-using fixbench::GameManager;
 using fixbench::RunState;
+using fixbench::WorkshopController;
 
-std::string jobOf(const GameManager& gm) {
+std::string jobOf(const WorkshopController& gm) {
     if (RunState::passcodeLevel) return "passcode";
-    if (gm.component != 0) return "repair";
-    return gm.comp0Child == 0 ? "spray" : gm.comp0Child == 1 ? "cleaning" : "protector";
+    if (gm.repairComponent != 0) return "repair";
+    return gm.cosmeticLayer == 0 ? "spray" : gm.cosmeticLayer == 1 ? "cleaning" : "protector";
 }
 
 class Workshop : public GameTest {
   protected:
     // Three guided levels done: Play starts a workshop level. With `playCount` above 0 the level
     // starts at once, as after a first completed level of the run.
-    void launchPastDisassembly(int playCount = 0, int levelNo = 3, int job = -1, int phone = -1) {
+    void launchPastDisassembly(int playCount = 0, int levelNo = 3, std::optional<fixbench::Job> job = {},
+                               int phone = -1) {
         launch(0, [=](fb::Engine& en) {
             en.settings().setInt("CurrentLvlNo", levelNo);
             RunState::jobCounter = playCount;
-            GameManager::requestedJob = job;
-            GameManager::requestedPhone = phone;
+            WorkshopController::requestedJob = job;
+            WorkshopController::requestedPhone = phone;
         });
         frames(1);
     }
 
     void pressPlay() {
         ASSERT_NE(gm(), nullptr);
-        tap(gm()->playBtn.get());
+        tap(gm()->title()->refs.playButton.get());
     }
 
     void closeTicket() {
         seconds(0.6f);  // the ticket pops in over 0.45 s
-        ASSERT_TRUE(gm()->isReportOpen);
-        tap(button(gm()->reportGenerator->child(0)));
+        ASSERT_TRUE(gm()->ticketOpen);
+        tap(button(gm()->ticket()->refs.panel->child(0)));
         seconds(0.4f);
-        ASSERT_FALSE(gm()->isReportOpen);
+        ASSERT_FALSE(gm()->ticketOpen);
     }
 
     // What the job's last step does.
     void finishJob() {
-        GameManager& g = *gm();
+        WorkshopController& g = *gm();
         if (RunState::passcodeLevel) {
-            g.addNextLvlCountert();
-            g.NextLvl();
+            g.completion()->advanceJobCounter();
+            g.nextLevel();
             return;
         }
-        if (g.component != 0) {
-            fixbench::AnimationsHandler::instance->screwLevelEndAnimation();
-            g.openMobilePnl();
+        if (g.repairComponent != 0) {
+            g.repairFinished();
         } else {
             fixbench::ScreenProtector::current->finishJob();
         }
@@ -71,7 +72,7 @@ class Workshop : public GameTest {
 
     void deliver() {
         seconds(2.6f);  // the deliver panel's frame pops in after 2 s
-        tap(button(gm()->mobilePnl.get()));
+        tap(button(gm()->completion()->refs.deliverPanel.get()));
     }
 
     // From a running level (ticket closed) to the next level's start.
@@ -84,12 +85,12 @@ class Workshop : public GameTest {
         }
         deliver();
         seconds(5.5f);
-        tap(gm()->bottomBtns->child(0));  // Next
+        tap(gm()->completion()->refs.buttons->child(0));  // Next
         ASSERT_TRUE(waitForReload());
     }
 
     void startLevel() {
-        if (!gm()->isReportOpen && !RunState::passcodeLevel) return;
+        if (!gm()->ticketOpen && !RunState::passcodeLevel) return;
         if (!RunState::passcodeLevel) closeTicket();
     }
 };
@@ -97,8 +98,8 @@ class Workshop : public GameTest {
 TEST_F(Workshop, FreshInstallShowsTheTitleAndPlayOpensTheGuidedLevels) {
     seconds(3.0f);
     ASSERT_NE(gm(), nullptr);
-    EXPECT_TRUE(gm()->TitlePanel->activeInHierarchy());
-    EXPECT_FALSE(gm()->Player);
+    EXPECT_TRUE(gm()->title()->refs.panel->activeInHierarchy());
+    EXPECT_FALSE(gm()->phone);
     EXPECT_EQ(e().settings().getInt("Sound", 1), 1);
     EXPECT_EQ(RunState::completedLevels(), 0);
     pressPlay();
@@ -109,19 +110,19 @@ TEST_F(Workshop, FreshInstallShowsTheTitleAndPlayOpensTheGuidedLevels) {
 TEST_F(Workshop, AJobCycleOverARun) {
     launchPastDisassembly();
     seconds(1.0f);
-    EXPECT_TRUE(gm()->TitlePanel->activeInHierarchy());  // playCount 0: the title waits
+    EXPECT_TRUE(gm()->title()->refs.panel->activeInHierarchy());  // playCount 0: the title waits
     pressPlay();
     std::vector<std::string> jobs;
     for (int level = 0; level < 11; ++level) {
         ASSERT_NE(gm(), nullptr);
-        ASSERT_TRUE(gm()->Player) << "level " << level;
+        ASSERT_TRUE(gm()->phone) << "level " << level;
         jobs.push_back(jobOf(*gm()));
         SCOPED_TRACE(testing::Message() << "level " << level << " " << jobs.back());
         startLevel();
         completeAndGoOn();
         // After the first completed level the title never waits again.
         if (gm()) {
-            EXPECT_FALSE(gm()->titleObjects->activeInHierarchy()) << "level " << level;
+            EXPECT_FALSE(gm()->title()->refs.objects->activeInHierarchy()) << "level " << level;
         }
     }
     EXPECT_EQ(jobs, (std::vector<std::string>{"spray", "cleaning", "repair", "passcode", "spray", "protector",
@@ -145,14 +146,14 @@ TEST_F(Workshop, ANewRepairNeverTakesTheComponentOfTheRepairBefore) {
             en.settings().setInt("CurrentLvlNo", 3);
             RunState::jobCounter = 2;
             RunState::repairComponent = previous;
-            GameManager::requestedPhone = 3 + i;  // not phone 0, whose repair is chosen again
+            WorkshopController::requestedPhone = 3 + i;  // not phone 0, whose repair is chosen again
         });
         frames(1);
-        ASSERT_TRUE(gm()->Player);
-        EXPECT_GE(gm()->component, 1);
-        EXPECT_LE(gm()->component, 4);
-        EXPECT_NE(gm()->component, previous);
-        previous = gm()->component;
+        ASSERT_TRUE(gm()->phone);
+        EXPECT_GE(gm()->repairComponent, 1);
+        EXPECT_LE(gm()->repairComponent, 4);
+        EXPECT_NE(gm()->repairComponent, previous);
+        previous = gm()->repairComponent;
     }
 }
 
@@ -160,27 +161,27 @@ TEST_F(Workshop, RestartAndHomeRepeatThePhoneAndJobWithFreshCounters) {
     for (bool viaHome : {false, true}) {
         SCOPED_TRACE(viaHome ? "home" : "restart");
         launchPastDisassembly(2);  // a repair, started at once
-        ASSERT_TRUE(gm()->Player);
-        const std::string phone = gm()->Player->name();
-        const int component = gm()->component;
+        ASSERT_TRUE(gm()->phone);
+        const std::string phone = gm()->phone->name();
+        const int component = gm()->repairComponent;
         closeTicket();
         RunState::coverScrewsOut = 1;
         RunState::componentScrewsOut = 3;
         if (viaHome) {
             const uint64_t loads = e().sceneLoadCount();
-            tap(gm()->BackBtn.get());
+            tap(gm()->refs.homeButton.get());
             ASSERT_TRUE(waitForReload(6.0f, loads));
             seconds(1.0f);
-            EXPECT_TRUE(gm()->TitlePanel->activeInHierarchy());
-            EXPECT_FALSE(gm()->Player);
+            EXPECT_TRUE(gm()->title()->refs.panel->activeInHierarchy());
+            EXPECT_FALSE(gm()->phone);
             pressPlay();
         } else {
-            gm()->ReStartLevel();
+            gm()->restartLevel();
             ASSERT_TRUE(waitForReload());
         }
-        ASSERT_TRUE(gm()->Player);
-        EXPECT_EQ(gm()->Player->name(), phone);
-        EXPECT_EQ(gm()->component, component);
+        ASSERT_TRUE(gm()->phone);
+        EXPECT_EQ(gm()->phone->name(), phone);
+        EXPECT_EQ(gm()->repairComponent, component);
         EXPECT_EQ(RunState::coverScrewsOut, 0);
         EXPECT_EQ(RunState::componentScrewsOut, 0);
         EXPECT_FALSE(RunState::repeatLevel);
@@ -189,73 +190,73 @@ TEST_F(Workshop, RestartAndHomeRepeatThePhoneAndJobWithFreshCounters) {
 
 TEST_F(Workshop, ThePasscodeSlotShowsTheLockedPhoneWithoutATicket) {
     launchPastDisassembly(3, 5);
-    ASSERT_TRUE(gm()->Player);
+    ASSERT_TRUE(gm()->phone);
     EXPECT_TRUE(RunState::passcodeLevel);
     EXPECT_EQ(RunState::repairComponent, 0);
     seconds(1.0f);
-    EXPECT_FALSE(gm()->reportGenerator->activeInHierarchy());
-    EXPECT_TRUE(gm()->isReportOpen);  // the phone never reacts in this level
+    EXPECT_FALSE(gm()->ticket()->refs.panel->activeInHierarchy());
+    EXPECT_TRUE(gm()->ticketOpen);  // the phone never reacts in this level
 
     // A wrong code restarts the passcode level itself.
-    gm()->ReStartLevel();
+    gm()->restartLevel();
     ASSERT_TRUE(waitForReload());
     EXPECT_TRUE(RunState::passcodeLevel);
-    EXPECT_EQ(gm()->component, 0);
-    EXPECT_FALSE(gm()->reportGenerator->activeInHierarchy());
+    EXPECT_EQ(gm()->repairComponent, 0);
+    EXPECT_FALSE(gm()->ticket()->refs.panel->activeInHierarchy());
 }
 
 TEST_F(Workshop, TheTicketNamesPhoneJobCustomerAndDate) {
     struct Case {
-        int job;  // playCount slot
+        fixbench::Job job;
         int phone;
         const char* make;
         const char* jobText;  // empty: a repair, checked against the component's name
     };
-    const Case cases[] = {{0, 3, "AndroidPhone", "Needs Color"},
-                          {1, 12, "ApplePhone", "Clean Mobile"},
-                          {5, 7, "AndroidPhone", "Needs a new Protector"},
-                          {2, 2, "AndroidPhone", ""}};
+    const Case cases[] = {{fixbench::Job::Spray, 3, "AndroidPhone", "Needs Color"},
+                          {fixbench::Job::Cleaning, 12, "ApplePhone", "Clean Mobile"},
+                          {fixbench::Job::Protector, 7, "AndroidPhone", "Needs a new Protector"},
+                          {fixbench::Job::Repair, 2, "AndroidPhone", ""}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.jobText);
         launchPastDisassembly(0, 4, c.job, c.phone);
-        ASSERT_TRUE(gm()->Player);
-        ASSERT_EQ(gm()->currentMobileIndex, c.phone);
-        fb::SceneObject* fields = gm()->reportGenerator->child(0)->child(6);
+        ASSERT_TRUE(gm()->phone);
+        ASSERT_EQ(gm()->phoneNumber, c.phone);
+        fb::SceneObject* fields = gm()->ticket()->refs.panel->child(0)->child(6);
         auto text = [&](int i) { return fields->child(i)->getComponent<fb::Text>()->text; };
         EXPECT_EQ(text(0), c.make);
         EXPECT_EQ(text(1), "GE1");
         if (*c.jobText) {
             EXPECT_EQ(text(2), c.jobText);
         } else {
-            EXPECT_EQ(text(2), gm()->Player->child(gm()->component)->name() + " Replacement");
+            EXPECT_EQ(text(2), gm()->phone->child(gm()->repairComponent)->name() + " Replacement");
         }
         const std::string customer = text(3);
         auto space = customer.find(' ');
         ASSERT_NE(space, std::string::npos);
-        auto& first = gm()->firstNames;
-        auto& last = gm()->lastNames;
+        auto& first = fixbench::JobTicket::kFirstNames;
+        auto& last = fixbench::JobTicket::kLastNames;
         EXPECT_NE(std::find(first.begin(), first.end(), customer.substr(0, space)), first.end());
         EXPECT_NE(std::find(last.begin(), last.end(), customer.substr(space + 1)), last.end());
         EXPECT_EQ(text(4), "3/7/2026");
-        EXPECT_TRUE(gm()->isReportOpen);
+        EXPECT_TRUE(gm()->ticketOpen);
     }
 }
 
 TEST_F(Workshop, CompletionTimelineCountersAndSavedLevel) {
     launchPastDisassembly(1);  // a cleaning level, started at once
-    ASSERT_TRUE(gm()->Player);
+    ASSERT_TRUE(gm()->phone);
     closeTicket();
     finishJob();
     deliver();
-    fb::Ref<fb::SceneObject> phone = gm()->Player;
+    fb::Ref<fb::SceneObject> phone = gm()->phone;
     const int screenW = e().screenWidth(), screenH = e().screenHeight();
 
     seconds(0.9f);
     EXPECT_TRUE(phone);  // the phone stays until the completion panel opens, 1 s after Deliver
-    EXPECT_FALSE(gm()->LvlCompletePnl->activeInHierarchy());
+    EXPECT_FALSE(gm()->completion()->refs.completePanel->activeInHierarchy());
     seconds(0.2f);
     EXPECT_FALSE(phone);
-    EXPECT_TRUE(gm()->LvlCompletePnl->activeInHierarchy());
+    EXPECT_TRUE(gm()->completion()->refs.completePanel->activeInHierarchy());
     EXPECT_EQ(RunState::jobCounter, 2);
     EXPECT_EQ(RunState::completedLevels(), 4);
     EXPECT_FALSE(RunState::noLevelCompletedYet);
@@ -270,25 +271,25 @@ TEST_F(Workshop, CompletionTimelineCountersAndSavedLevel) {
     EXPECT_EQ(ev.back(), "Fixbench:Level Complete:3");
 
     // The captured picture: 80 % of the screen's width, 45 % of its height.
-    ASSERT_TRUE(gm()->levelEndSS->texture);
-    EXPECT_EQ(gm()->levelEndSS->texture->width, int(screenW * 0.8f));
-    EXPECT_EQ(gm()->levelEndSS->texture->height, int(screenH * 0.45f));
+    ASSERT_TRUE(gm()->completion()->refs.picture->texture);
+    EXPECT_EQ(gm()->completion()->refs.picture->texture->width, int(screenW * 0.8f));
+    EXPECT_EQ(gm()->completion()->refs.picture->texture->height, int(screenH * 0.45f));
 
     // Stars pop in one after the other, 0.3 s apart (each over 0.3 s).
-    fb::SceneObject* stars = gm()->stars.get();
+    fb::SceneObject* stars = gm()->completion()->refs.stars.get();
     ASSERT_GE(stars->childCount(), 3);
     seconds(0.25f);  // 1.35 s after Deliver
     EXPECT_NEAR(stars->child(0)->localScale().x, 1.0f, 1e-3f);
     EXPECT_LT(stars->child(2)->localScale().x, 0.5f);
     seconds(3.0f);  // 4.35 s: the praise is growing, the buttons have not come
-    EXPECT_TRUE(gm()->appreciationText->object().activeInHierarchy());
-    auto& praise = gm()->appreciationTextValues;
-    EXPECT_NE(std::find(praise.begin(), praise.end(), gm()->appreciationText->text), praise.end());
-    EXPECT_LT(gm()->bottomBtns->child(0)->localScale().x, 0.1f);
+    EXPECT_TRUE(gm()->completion()->refs.praise->object().activeInHierarchy());
+    auto& praise = fixbench::LevelCompletion::kPraise;
+    EXPECT_NE(std::find(praise.begin(), praise.end(), gm()->completion()->refs.praise->text), praise.end());
+    EXPECT_LT(gm()->completion()->refs.buttons->child(0)->localScale().x, 0.1f);
     seconds(1.0f);  // 5.35 s: praise gone, buttons grown
-    EXPECT_FALSE(gm()->appreciationText->object().activeInHierarchy());
-    for (int i = 0; i < gm()->bottomBtns->childCount(); ++i)
-        EXPECT_NEAR(gm()->bottomBtns->child(i)->localScale().x, 1.0f, 1e-3f);
+    EXPECT_FALSE(gm()->completion()->refs.praise->object().activeInHierarchy());
+    for (int i = 0; i < gm()->completion()->refs.buttons->childCount(); ++i)
+        EXPECT_NEAR(gm()->completion()->refs.buttons->child(i)->localScale().x, 1.0f, 1e-3f);
 }
 
 TEST_F(Workshop, TheRateUsPanelComesOnlyForARepeatedLevelAtSlotThree) {
@@ -312,15 +313,15 @@ TEST_F(Workshop, TheRateUsPanelComesOnlyForARepeatedLevelAtSlotThree) {
         finishJob();
         deliver();
         seconds(0.2f);
-        EXPECT_EQ(gm()->rateUspanel->activeInHierarchy(), c.expectPanel);
+        EXPECT_EQ(gm()->completion()->refs.ratePanel->activeInHierarchy(), c.expectPanel);
         seconds(1.0f);
-        EXPECT_EQ(gm()->LvlCompletePnl->activeInHierarchy(), !c.expectPanel);
+        EXPECT_EQ(gm()->completion()->refs.completePanel->activeInHierarchy(), !c.expectPanel);
         EXPECT_FALSE(RunState::noLevelCompletedYet);
         if (c.expectPanel) {
             // Closing the panel goes on with the completion as if it had not been shown.
-            gm()->closeRateUsPanel();
+            gm()->completion()->closeRatePanel();
             seconds(0.3f);
-            EXPECT_TRUE(gm()->LvlCompletePnl->activeInHierarchy());
+            EXPECT_TRUE(gm()->completion()->refs.completePanel->activeInHierarchy());
             EXPECT_FALSE(RunState::rated);
         }
     }
@@ -334,15 +335,15 @@ TEST_F(Workshop, RateOpensTheStorePageAndIsNotOfferedAgain) {
     finishJob();
     deliver();
     seconds(1.8f);
-    ASSERT_TRUE(gm()->rateUspanel->activeInHierarchy());
-    gm()->rateUs();
+    ASSERT_TRUE(gm()->completion()->refs.ratePanel->activeInHierarchy());
+    gm()->completion()->rate();
     EXPECT_TRUE(RunState::rated);
     auto* urls = e().services().localUrls();
     ASSERT_NE(urls, nullptr);
     ASSERT_FALSE(urls->opened().empty());
     EXPECT_NE(urls->opened().back().find("/store/apps/details?id=com.fixbench.game"), std::string::npos);
     seconds(0.3f);
-    EXPECT_TRUE(gm()->LvlCompletePnl->activeInHierarchy());
+    EXPECT_TRUE(gm()->completion()->refs.completePanel->activeInHierarchy());
 }
 
 TEST_F(Workshop, SwitchesMuteExactlyTheirSourcesAndSurviveARestart) {
@@ -350,12 +351,13 @@ TEST_F(Workshop, SwitchesMuteExactlyTheirSourcesAndSurviveARestart) {
     closeTicket();
     auto* music = fixbench::SoundPlayer::instance.get();
     ASSERT_NE(music, nullptr);
-    tap(gm()->SettinBtn.get());  // the switches are on the drop-down panel
+    tap(gm()->settings()->refs.button.get());  // the switches are on the drop-down panel
     seconds(0.6f);
-    EXPECT_FALSE(gm()->isHidden);
-    tap(gm()->SoundBtn.get());
+    EXPECT_FALSE(gm()->settings()->collapsed);
+    tap(gm()->settings()->refs.soundSwitch.get());
     EXPECT_EQ(e().settings().getInt("Sound", 1), 0);
-    EXPECT_EQ(gm()->SoundBtn->getComponent<fb::Image>()->sprite, gm()->sound[0]);
+    EXPECT_EQ(gm()->settings()->refs.soundSwitch->getComponent<fb::Image>()->sprite,
+              gm()->settings()->refs.soundIcons[0]);
     // Effects the sound switch covers are muted; the emoji, passcode and disassembly sounds not.
     EXPECT_TRUE(music->source(fixbench::Sound::Click)->mute);
     EXPECT_TRUE(music->source(fixbench::Sound::Completion)->mute);
@@ -365,20 +367,22 @@ TEST_F(Workshop, SwitchesMuteExactlyTheirSourcesAndSurviveARestart) {
     EXPECT_FALSE(music->source(fixbench::Sound::ScrewPick)->mute);
     EXPECT_FALSE(music->source(fixbench::Sound::Music)->mute);
 
-    tap(gm()->MusicBtn.get());
+    tap(gm()->settings()->refs.musicSwitch.get());
     EXPECT_TRUE(music->source(fixbench::Sound::Music)->mute);
-    EXPECT_EQ(gm()->MusicBtn->getComponent<fb::Image>()->sprite, gm()->music[0]);
+    EXPECT_EQ(gm()->settings()->refs.musicSwitch->getComponent<fb::Image>()->sprite,
+              gm()->settings()->refs.musicIcons[0]);
 
     launchPastDisassembly(1);  // a new run of the app on the same data
     music = fixbench::SoundPlayer::instance.get();
     ASSERT_NE(music, nullptr);
     EXPECT_TRUE(music->source(fixbench::Sound::Click)->mute);
     EXPECT_TRUE(music->source(fixbench::Sound::Music)->mute);
-    EXPECT_EQ(gm()->SoundBtn->getComponent<fb::Image>()->sprite, gm()->sound[0]);
+    EXPECT_EQ(gm()->settings()->refs.soundSwitch->getComponent<fb::Image>()->sprite,
+              gm()->settings()->refs.soundIcons[0]);
     closeTicket();
-    tap(gm()->SettinBtn.get());
+    tap(gm()->settings()->refs.button.get());
     seconds(0.6f);
-    tap(gm()->SoundBtn.get());
+    tap(gm()->settings()->refs.soundSwitch.get());
     EXPECT_FALSE(music->source(fixbench::Sound::Click)->mute);
     EXPECT_EQ(e().settings().getInt("Sound", 0), 1);
 }
@@ -386,23 +390,23 @@ TEST_F(Workshop, SwitchesMuteExactlyTheirSourcesAndSurviveARestart) {
 TEST_F(Workshop, TheSettingsPanelRollsDownAndUpAndItsLinksAndToastWork) {
     launchPastDisassembly(1);
     closeTicket();
-    fb::SceneObject* panel = gm()->settingPanel.get();
+    fb::SceneObject* panel = gm()->settings()->refs.panel.get();
     EXPECT_EQ(panel->localScale().y, 0.0f);
-    EXPECT_TRUE(gm()->isHidden);
-    tap(gm()->SettinBtn.get());
+    EXPECT_TRUE(gm()->settings()->collapsed);
+    tap(gm()->settings()->refs.button.get());
     seconds(0.3f);
     EXPECT_GT(panel->localScale().y, 0.0f);
     EXPECT_LT(panel->localScale().y, 1.0f);  // still rolling down: 0.5 s
     seconds(0.3f);
     EXPECT_EQ(panel->localScale().y, 1.0f);
-    EXPECT_FALSE(gm()->isHidden);
-    tap(gm()->SettinBtn.get());
+    EXPECT_FALSE(gm()->settings()->collapsed);
+    tap(gm()->settings()->refs.button.get());
     seconds(0.6f);
     EXPECT_EQ(panel->localScale().y, 0.0f);
-    EXPECT_TRUE(gm()->isHidden);
+    EXPECT_TRUE(gm()->settings()->collapsed);
 
     // The like-us link: no social app here, so the web page.
-    gm()->likeus();
+    gm()->settings()->likeUs();
     auto* urls = e().services().localUrls();
     ASSERT_FALSE(urls->opened().empty());
     EXPECT_EQ(urls->opened().back(),
@@ -411,11 +415,11 @@ TEST_F(Workshop, TheSettingsPanelRollsDownAndUpAndItsLinksAndToastWork) {
     // No rewarded ad at all: the toast says so for one second and nothing else happens.
     e().settings().setInt("ads.rewardedAvailable", 0);
     e().settings().setInt("ads.rewardedInterstitialAvailable", 0);
-    gm()->WatchAdToSkipLevel();
-    ASSERT_TRUE(gm()->Toast->activeInHierarchy());
-    EXPECT_EQ(gm()->Toast->child(0)->getComponent<fb::Text>()->text, "Ad not Available !");
+    gm()->watchAdToSkip();
+    ASSERT_TRUE(gm()->settings()->refs.toast->activeInHierarchy());
+    EXPECT_EQ(gm()->settings()->refs.toast->child(0)->getComponent<fb::Text>()->text, "Ad not Available !");
     seconds(1.1f);
-    EXPECT_FALSE(gm()->Toast->activeInHierarchy());
+    EXPECT_FALSE(gm()->settings()->refs.toast->activeInHierarchy());
     EXPECT_FALSE(waitForReload(3.0f));
 }
 
@@ -440,37 +444,37 @@ TEST_F(Workshop, TheSoundSwitchCoversExactlyFourteenSources) {
 TEST_F(Workshop, ToolSequenceOfACleaningJob) {
     launchPastDisassembly(1);
     closeTicket();
-    fb::SceneObject* rack = gm()->tools.get();
+    fb::SceneObject* rack = gm()->tools()->refs.rack.get();
     fb::SceneObject* point = rack->child(rack->childCount() - 1);
     fb::SceneObject* first = rack->child(8);
     // Called in when the level was set up, before the ticket closed.
-    ASSERT_EQ(gm()->_go.get(), first);
-    const fb::Vec3 home = gm()->_originalPosition;
+    ASSERT_EQ(gm()->tools()->calledTool.get(), first);
+    const fb::Vec3 home = gm()->tools()->toolHome;
     seconds(1.6f);  // sideways, then forward and up: there 1.5 s after the call
     EXPECT_NEAR(first->position().x, point->position().x, 1e-4f);
     EXPECT_NEAR(first->position().y, point->position().y + 0.05f, 1e-4f);
     EXPECT_NEAR(first->position().z, point->position().z, 1e-4f);
 
-    gm()->toolsAnimEnd();
-    EXPECT_TRUE(gm()->emoji->isPlaying());
+    gm()->toolDone();
+    EXPECT_TRUE(gm()->tools()->refs.emoji->isPlaying());
     seconds(0.85f);  // back in 0.8 s, and the next tool called
     EXPECT_NEAR(glm::length(first->position() - home), 0.0f, 1e-4f);
-    EXPECT_EQ(gm()->toolsIndex, 9);
+    EXPECT_EQ(gm()->tools()->turn, 9);
     seconds(1.6f);
     EXPECT_NEAR(rack->child(9)->position().z, point->position().z, 1e-4f);
-    gm()->toolsAnimEnd();
+    gm()->toolDone();
     seconds(2.5f);
-    EXPECT_EQ(gm()->toolsIndex, 10);  // the last one comes too
+    EXPECT_EQ(gm()->tools()->turn, 10);  // the last one comes too
     EXPECT_NEAR(rack->child(10)->position().z, point->position().z, 1e-4f);
 }
 
 TEST_F(Workshop, ALaserToolStopsFurtherAlongX) {
     launchPastDisassembly(1);
     closeTicket();
-    fb::SceneObject* rack = gm()->tools.get();
+    fb::SceneObject* rack = gm()->tools()->refs.rack.get();
     fb::SceneObject* point = rack->child(rack->childCount() - 1);
-    gm()->toolsIndex = 3;
-    gm()->toolsAnimStart(3);
+    gm()->tools()->turn = 3;
+    gm()->callTool(3);
     seconds(1.6f);
     ASSERT_TRUE(rack->child(3)->compareTag("LaserGun"));
     EXPECT_NEAR(rack->child(3)->position().x, point->position().x + 0.03f, 1e-4f);
@@ -484,16 +488,16 @@ TEST_F(Workshop, SkipNeedsTheRewardAndKeepsTheJobSlot) {
     ASSERT_NE(ads, nullptr);
     // Refused: nothing happens.
     e().settings().setInt("ads.playerClosesEarly", 1);
-    tap(&gm()->skiplevelBtn->object());
+    tap(&gm()->refs.skipTab->object());
     seconds(5.0f);
     if (ads->isShowing()) ads->dismiss();
     EXPECT_FALSE(waitForReload(3.0f));
     // Earned: the level is left for a new phone in the same job slot.
     e().settings().setInt("ads.playerClosesEarly", 0);
-    tap(&gm()->skiplevelBtn->object());
+    tap(&gm()->refs.skipTab->object());
     ASSERT_TRUE(waitForReload(8.0f));
     EXPECT_EQ(RunState::jobCounter, 1);
-    ASSERT_TRUE(gm()->Player);
+    ASSERT_TRUE(gm()->phone);
     EXPECT_EQ(jobOf(*gm()), "cleaning");
 }
 
@@ -501,18 +505,18 @@ TEST_F(Workshop, TheQueueIsRefilledWhenARepairOnPhoneZeroEmptiesIt) {
     launchPastDisassembly();
     // Only phone 0 is left in the run's queue: the repair drawn for it is thrown away, and the
     // second choice must still find a phone.
-    GameManager::phoneTemplateQueue.clear();
-    GameManager::phoneTemplateQueue.push_back(gm()->phoneTemplates[0]);
+    WorkshopController::phoneQueue.clear();
+    WorkshopController::phoneQueue.push_back(gm()->refs.phoneTemplates[0]);
     RunState::jobCounter = 2;
     size_t startsBefore = events().size();
     pressPlay();
     frames(2);
-    ASSERT_TRUE(gm()->Player);
-    EXPECT_NE(gm()->currentMobileIndex, 0);
-    EXPECT_NE(gm()->component, 0);
+    ASSERT_TRUE(gm()->phone);
+    EXPECT_NE(gm()->phoneNumber, 0);
+    EXPECT_NE(gm()->repairComponent, 0);
     // The start event and the ticket came again for the replacement phone.
     EXPECT_EQ(events().size() - startsBefore, 2u);
-    EXPECT_TRUE(gm()->reportGenerator->activeInHierarchy());
+    EXPECT_TRUE(gm()->ticket()->refs.panel->activeInHierarchy());
 }
 
 }  // namespace

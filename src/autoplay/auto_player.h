@@ -25,15 +25,15 @@ class ScriptedInput;
 
 namespace fixbench {
 
-class GameManager;
-class Autoplayer;
+class WorkshopController;
+class AutoPlayer;
 
 // What one kind of job needs from the player. `act` schedules at most one step and returns true
 // when it did; it is asked again once that step is over.
 class JobStrategy {
   public:
     virtual ~JobStrategy() = default;
-    virtual bool act(Autoplayer& player, GameManager& gm) = 0;
+    virtual bool act(AutoPlayer& player, WorkshopController& level) = 0;
 };
 
 struct LevelRecord {
@@ -43,10 +43,10 @@ struct LevelRecord {
     double seconds = 0;  // game time from the level's start to its completion
 };
 
-class Autoplayer : public fb::Component {
+class AutoPlayer : public fb::Component {
   public:
-    Autoplayer();
-    ~Autoplayer() override;
+    AutoPlayer();
+    ~AutoPlayer() override;
 
     int levelsToPlay = -1;  // -1: for ever
     std::function<void(const LevelRecord&)> onLevelComplete;
@@ -82,11 +82,10 @@ class Autoplayer : public fb::Component {
     static bool settling(fb::SceneObject* object);
 
   private:
-    bool actOnWorkshop(GameManager& gm);
+    bool actOnWorkshop(WorkshopController& level);
     bool actOnDisassembly();
-    void noteLevelStart(GameManager* gm);
+    void noteLevelStart();
     void completeLevel(const std::string& scene, const std::string& job, int phone);
-    static std::string jobOf(const GameManager& gm);
 
     int completed_ = 0;
     double busyUntil_ = 0;

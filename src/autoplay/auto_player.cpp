@@ -1,12 +1,13 @@
-#include "autoplay/Autoplayer.h"
+#include "autoplay/auto_player.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
-#include "autoplay/RepairStrategy.h"
+#include "autoplay/repair_strategy.h"
+#include "game/contract.h"
 #include "game/run_state.h"
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "platform/input/input.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
@@ -14,7 +15,10 @@
 #include "platform/tween/by_name.h"
 #include "platform/tween/fluent.h"
 #include "platform/ui/ui.h"
-#include "workshop/GameManager.h"
+#include "workshop/job_ticket.h"
+#include "workshop/level_completion.h"
+#include "workshop/title_screen.h"
+#include "workshop/workshop_controller.h"
 
 namespace fixbench {
 
@@ -39,37 +43,37 @@ bool poppedIn(SceneObject* o) {
 }
 }  // namespace
 
-Autoplayer::Autoplayer() : repair_(std::make_unique<RepairStrategy>()) {}
-Autoplayer::~Autoplayer() = default;
+AutoPlayer::AutoPlayer() : repair_(std::make_unique<RepairStrategy>()) {}
+AutoPlayer::~AutoPlayer() = default;
 
-void Autoplayer::awake() {
+void AutoPlayer::awake() {
     engine().dontDestroyOnLoad(object());
     const char* log = std::getenv("FIXBENCH_AUTOPLAY_LOG");
     verbose = log && *log && *log != '0';
 }
 
-void Autoplayer::note(const char* what, SceneObject* subject) const {
+void AutoPlayer::note(const char* what, SceneObject* subject) const {
     if (!verbose) return;
-    std::fprintf(stderr, "autoplay %8.2f: %s%s%s\n", engine().time().time, what, subject ? " " : "",
-                 subject ? subject->name().c_str() : "");
+    fb::logInfo("autoplay %8.2f: %s%s%s", engine().time().time, what, subject ? " " : "",
+                subject ? subject->name().c_str() : "");
 }
 
-fb::ScriptedInput& Autoplayer::script() {
+fb::ScriptedInput& AutoPlayer::script() {
     return engine().input().script();
 }
 
-void Autoplayer::wait(double seconds) {
+void AutoPlayer::wait(double seconds) {
     busyUntil_ = std::max(busyUntil_, engine().time().time + seconds);
 }
 
-double Autoplayer::tap(Vec2 screen) {
+double AutoPlayer::tap(Vec2 screen) {
     auto& s = script();
     double end = s.tap(s.later(0.0), screen, 0.05);
     busyUntil_ = std::max(busyUntil_, end + kAfterStep);
     return end;
 }
 
-bool Autoplayer::tapUi(SceneObject* element) {
+bool AutoPlayer::tapUi(SceneObject* element) {
     if (!element || !element->activeInHierarchy()) return false;
     auto* rect = element->getComponent<fb::RectTransform>();
     if (!rect) return false;
@@ -78,7 +82,7 @@ bool Autoplayer::tapUi(SceneObject* element) {
     return true;
 }
 
-bool Autoplayer::onScreen(Vec3 world, Vec2& screen) {
+bool AutoPlayer::onScreen(Vec3 world, Vec2& screen) {
     fb::Camera* cam = fb::Camera::main();
     if (!cam) return false;
     Vec3 s = cam->worldToScreenPoint(world);
@@ -87,13 +91,13 @@ bool Autoplayer::onScreen(Vec3 world, Vec2& screen) {
     return s.z > 0 && s.x >= 0 && s.y >= 0 && s.x <= float(e.screenWidth()) && s.y <= float(e.screenHeight());
 }
 
-bool Autoplayer::settling(SceneObject* object) {
+bool AutoPlayer::settling(SceneObject* object) {
     fb::Camera* cam = fb::Camera::main();
     if (cam && (fb::tw::isTweening(cam->object()) || fb::tween::isTweening(cam->object()))) return true;
     return object && (fb::tw::isTweening(*object) || fb::tween::isTweening(*object));
 }
 
-bool Autoplayer::dragTo(SceneObject* object, Vec3 target, double seconds) {
+bool AutoPlayer::dragTo(SceneObject* object, Vec3 target, double seconds) {
     fb::Camera* cam = fb::Camera::main();
     if (!cam || !object) return false;
     // Press where the object's collider is, then move the pointer so that the point it drags
@@ -122,9 +126,9 @@ bool Autoplayer::dragTo(SceneObject* object, Vec3 target, double seconds) {
         return false;
     }
     if (verbose)
-        std::fprintf(stderr, "autoplay %8.2f: drag %s (%.0f,%.0f) -> (%.0f,%.0f) for (%.3f, %.3f)\n",
-                     engine().time().time, object->name().c_str(), from.x, from.y, to.x, to.y, target.x,
-                     target.z);
+        fb::logInfo("autoplay %8.2f: drag %s (%.0f,%.0f) -> (%.0f,%.0f) for (%.3f, %.3f)",
+                    engine().time().time, object->name().c_str(), from.x, from.y, to.x, to.y, target.x,
+                    target.z);
 
     auto& s = script();
     double t = s.later(0.0);
@@ -138,7 +142,7 @@ bool Autoplayer::dragTo(SceneObject* object, Vec3 target, double seconds) {
     return true;
 }
 
-double Autoplayer::swipe(Vec2 delta, double seconds) {
+double AutoPlayer::swipe(Vec2 delta, double seconds) {
     fb::Engine& e = engine();
     const float w = float(e.screenWidth()), h = float(e.screenHeight());
     // Start where nothing would take the press: no UI element and no collider under it.
@@ -160,7 +164,7 @@ double Autoplayer::swipe(Vec2 delta, double seconds) {
     return end;
 }
 
-SceneObject* Autoplayer::findButton(SceneObject* root, const std::string& name) {
+SceneObject* AutoPlayer::findButton(SceneObject* root, const std::string& name) {
     if (!root || !root->activeInHierarchy()) return nullptr;
     if (auto* b = root->getComponent<fb::Button>())
         if (b->isActiveAndEnabled() && (name.empty() || root->name() == name)) return root;
@@ -169,32 +173,19 @@ SceneObject* Autoplayer::findButton(SceneObject* root, const std::string& name) 
     return nullptr;
 }
 
-std::string Autoplayer::jobOf(const GameManager& gm) {
-    if (RunState::passcodeLevel) return "passcode";
-    if (gm.component != 0) return "repair";
-    switch (gm.comp0Child) {
-        case 0:
-            return "spray";
-        case 1:
-            return "cleaning";
-        default:
-            return "protector";
-    }
-}
-
-void Autoplayer::noteLevelStart(GameManager*) {
+void AutoPlayer::noteLevelStart() {
     levelScene_ = engine().sceneLoadCount();
     levelStart_ = engine().time().time;
 }
 
-void Autoplayer::completeLevel(const std::string& scene, const std::string& job, int phone) {
+void AutoPlayer::completeLevel(const std::string& scene, const std::string& job, int phone) {
     ++completed_;
     LevelRecord record{scene, job, phone, engine().time().time - levelStart_};
     if (onLevelComplete) onLevelComplete(record);
     levelStart_ = engine().time().time;
 }
 
-void Autoplayer::update() {
+void AutoPlayer::update() {
     if (finished()) return;
     fb::Engine& e = engine();
     const double now = e.time().time;
@@ -206,8 +197,8 @@ void Autoplayer::update() {
         if (finished()) return;
     }
     bool acted = false;
-    if (GameManager* gm = GameManager::current.get())
-        acted = actOnWorkshop(*gm);
+    if (WorkshopController* level = WorkshopController::current.get())
+        acted = actOnWorkshop(*level);
     else
         acted = actOnDisassembly();
     if (acted) {
@@ -215,58 +206,62 @@ void Autoplayer::update() {
         stuck_ = false;
     } else if (now - lastProgress_ > stuckAfter && !stuck_) {
         stuck_ = true;
-        std::fprintf(stderr, "fixbench: autoplay: no step found for %.0f s\n", now - lastProgress_);
+        fb::logWarning("autoplay: no step found for %.0f s", now - lastProgress_);
     }
 }
 
-bool Autoplayer::actOnWorkshop(GameManager& gm) {
+bool AutoPlayer::actOnWorkshop(WorkshopController& level) {
     fb::Engine& e = engine();
-    if (gm.Player && levelScene_ != e.sceneLoadCount()) noteLevelStart(&gm);
+    if (level.phone && levelScene_ != e.sceneLoadCount()) noteLevelStart();
+    LevelCompletion* end = level.completion();
+    TitleScreen* title = level.title();
+    JobTicket* ticket = level.ticket();
+    if (!end || !title || !ticket) return false;
 
-    if (active(gm.LvlCompletePnl) && completedScene_ != e.sceneLoadCount()) {
+    if (active(end->refs.completePanel) && completedScene_ != e.sceneLoadCount()) {
         completedScene_ = e.sceneLoadCount();
-        completeLevel("workshop", jobOf(gm), gm.currentMobileIndex);
+        completeLevel("workshop", jobName(level.job()), level.phoneNumber);
         if (finished()) return true;
     }
 
     // Panels first, in the order they cover one another.
-    if (active(gm.rateUspanel)) {
-        SceneObject* frame = gm.rateUspanel->child(0);
-        if (!poppedIn(frame)) return false;
-        SceneObject* close = findButton(gm.rateUspanel.get(), "Close");
-        return tapUi(close ? close : findButton(gm.rateUspanel.get()));
+    if (SceneObject* rate = end->refs.ratePanel.get(); rate && rate->activeInHierarchy()) {
+        if (!poppedIn(rate->child(0))) return false;
+        SceneObject* close = findButton(rate, "Close");
+        return tapUi(close ? close : findButton(rate));
     }
-    if (active(gm.LvlCompletePnl)) {
-        SceneObject* buttons = gm.bottomBtns.get();
+    if (active(end->refs.completePanel)) {
+        SceneObject* buttons = end->refs.buttons.get();
         SceneObject* next = buttons ? buttons->child(0) : nullptr;
         if (!poppedIn(next)) return false;
         SceneObject* button = findButton(buttons, "Next");
         return tapUi(button ? button : findButton(next));
     }
-    if (active(gm.mobilePnl)) {
-        SceneObject* frame = gm.mobilePnl->child(0);
+    if (SceneObject* deliver = end->refs.deliverPanel.get(); deliver && deliver->activeInHierarchy()) {
+        SceneObject* frame = deliver->child(0);
         if (!frame || frame->localScale().x < 1.05f) return false;
-        return tapUi(findButton(gm.mobilePnl.get()));
+        return tapUi(findButton(deliver));
     }
-    if (active(gm.TitlePanel) && active(gm.titleObjects) && active(gm.playBtn))
-        return tapUi(gm.playBtn.get());
-    if (gm.isReportOpen && active(gm.reportGenerator)) {
-        SceneObject* card = gm.reportGenerator->child(0);
-        if (gm.reportGenerator->localScale().x < 0.99f || settling(card)) return false;
+    if (active(title->refs.panel) && active(title->refs.objects) && active(title->refs.playButton))
+        return tapUi(title->refs.playButton.get());
+    if (SceneObject* panel = ticket->refs.panel.get();
+        level.ticketOpen && panel && panel->activeInHierarchy()) {
+        SceneObject* card = panel->child(0);
+        if (panel->localScale().x < 0.99f || settling(card)) return false;
         return tapUi(findButton(card));
     }
-    if (!gm.Player || gm.isReportOpen) return false;
-    if (gm.component != 0) return repair_->act(*this, gm);
+    if (!level.phone || level.ticketOpen) return false;
+    if (level.job() == Job::Repair) return repair_->act(*this, level);
     return false;
 }
 
-bool Autoplayer::actOnDisassembly() {
+bool AutoPlayer::actOnDisassembly() {
     fb::Engine& e = engine();
     if (completedScene_ == e.sceneLoadCount()) return false;  // Next pressed; the next level loads
     // Until the guided levels exist the scene holds one panel with its Next button.
     for (int i = 0; i < e.activeScene().rootCount(); ++i) {
         if (SceneObject* button = findButton(e.activeScene().root(i))) {
-            if (levelScene_ != e.sceneLoadCount()) noteLevelStart(nullptr);
+            if (levelScene_ != e.sceneLoadCount()) noteLevelStart();
             tapUi(button);
             completedScene_ = e.sceneLoadCount();
             pendingGuidedCompletion_ = true;

@@ -2,7 +2,7 @@
 // How the built-in player does a repair: swipes for the screws, drags for the back cover, the
 // damaged and the new component and the adhesive sheet, each to the trigger that takes it.
 
-#include "autoplay/Autoplayer.h"
+#include "autoplay/auto_player.h"
 #include "platform/core/ref.h"
 
 namespace fb {
@@ -13,7 +13,7 @@ namespace fixbench {
 
 class RepairStrategy : public JobStrategy {
   public:
-    bool act(Autoplayer& player, GameManager& gm) override;
+    bool act(AutoPlayer& player, WorkshopController& level) override;
 
   private:
     // The phone's parts, taken when the level's phone first shows: later in the level the binned
@@ -24,9 +24,9 @@ class RepairStrategy : public JobStrategy {
     Parts parts_;
 
     // A screw at or below `holder` that waits for a swipe: swipes it out or in.
-    bool swipeReadyScrew(Autoplayer& player, fb::SceneObject* holder);
+    bool swipeReadyScrew(AutoPlayer& player, fb::SceneObject* holder);
     // A part that can be grabbed now (its collider on, its drag not finished) goes to `target`.
-    bool dragPart(Autoplayer& player, fb::SceneObject* part, fb::SceneObject* target);
+    bool dragPart(AutoPlayer& player, fb::SceneObject* part, fb::SceneObject* target);
 };
 
 }  // namespace fixbench

@@ -1,27 +1,19 @@
-#include "autoplay/RepairStrategy.h"
+#include "autoplay/repair_strategy.h"
 
+#include "game/contract.h"
+#include "game/object_tools.h"
 #include "game/run_state.h"
 #include "platform/core/engine.h"
 #include "platform/physics/collider.h"
 #include "repair/part_drag.h"
 #include "repair/screw.h"
-#include "workshop/GameManager.h"
+#include "workshop/workshop_controller.h"
 
 namespace fixbench {
 
 using fb::SceneObject;
 
-namespace {
-bool colliderOn(SceneObject* o) {
-    auto* c = o ? o->getComponent<fb::BoxCollider>() : nullptr;
-    return c && c->enabled();
-}
-SceneObject* lastChild(SceneObject* o) {
-    return o && o->childCount() > 0 ? o->child(o->childCount() - 1) : nullptr;
-}
-}  // namespace
-
-bool RepairStrategy::swipeReadyScrew(Autoplayer& player, SceneObject* holder) {
+bool RepairStrategy::swipeReadyScrew(AutoPlayer& player, SceneObject* holder) {
     if (!holder || !holder->activeInHierarchy()) return false;
     for (int i = 0; i < holder->childCount(); ++i) {
         SceneObject* s = holder->child(i);
@@ -34,26 +26,26 @@ bool RepairStrategy::swipeReadyScrew(Autoplayer& player, SceneObject* holder) {
     return false;
 }
 
-bool RepairStrategy::dragPart(Autoplayer& player, SceneObject* part, SceneObject* target) {
+bool RepairStrategy::dragPart(AutoPlayer& player, SceneObject* part, SceneObject* target) {
     if (!part || !target || !part->activeInHierarchy() || !target->activeInHierarchy()) return false;
     auto* m = part->getComponent<PartDrag>();
-    if (!m || !m->isActiveAndEnabled() || m->dropped || !colliderOn(part)) return false;
-    if (Autoplayer::settling(part)) return false;
+    if (!m || !m->isActiveAndEnabled() || m->dropped || !boxEnabled(part)) return false;
+    if (AutoPlayer::settling(part)) return false;
     return player.dragTo(part, target->position());
 }
 
-bool RepairStrategy::act(Autoplayer& player, GameManager& gm) {
-    SceneObject* phone = gm.Player.get();
+bool RepairStrategy::act(AutoPlayer& player, WorkshopController& level) {
+    SceneObject* phone = level.phone.get();
     if (!phone) return false;
     if (parts_.phone.get() != phone) {
         const int k = RunState::repairComponent;
         parts_.phone = phone;
-        parts_.cover = phone->child(0);
-        parts_.coverScrews = phone->child(8);
+        parts_.cover = phone->child(phone::kCover);
+        parts_.coverScrews = phone->child(phone::kCoverScrews);
         parts_.damaged = phone->child(k);
-        parts_.fresh = phone->child(13) ? phone->child(13)->child(k) : nullptr;
-        parts_.sheet = phone->child(12);
-        parts_.installTrigger = phone->child(11) ? phone->child(11)->child(k) : nullptr;
+        parts_.fresh = childOf(phone->child(phone::kNewParts), k);
+        parts_.sheet = phone->child(phone::kAdhesive);
+        parts_.installTrigger = childOf(phone->child(phone::kInstallTriggers), k);
     }
     SceneObject* cover = parts_.cover.get();
     SceneObject* damaged = parts_.damaged.get();
@@ -66,17 +58,19 @@ bool RepairStrategy::act(Autoplayer& player, GameManager& gm) {
 
     if (auto* m = cover ? cover->getComponent<PartDrag>() : nullptr) {
         if (m->beforeSetAside) {
-            SceneObject* zone =
-                gm.Lcolider && gm.Lcolider->activeInHierarchy() ? gm.Lcolider.get() : gm.RColider.get();
+            const auto& zones = level.refs;
+            SceneObject* zone = zones.coverZoneLeft && zones.coverZoneLeft->activeInHierarchy()
+                                    ? zones.coverZoneLeft.get()
+                                    : zones.coverZoneRight.get();
             if (dragPart(player, cover, zone)) return true;
         } else if (m->places && dragPart(player, cover, m->places->child(0))) {
             return true;
         }
     }
-    if (dragPart(player, damaged, gm.binCollider.get())) return true;
+    if (dragPart(player, damaged, level.refs.bin.get())) return true;
     if (dragPart(player, fresh, parts_.installTrigger.get())) return true;
     if (auto* m = fresh ? fresh->getComponent<PartDrag>() : nullptr)
-        if (dragPart(player, sheet, lastChild(m->places.get()))) return true;
+        if (dragPart(player, sheet, lastChildOf(m->places.get()))) return true;
     return false;
 }
 
