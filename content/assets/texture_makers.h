@@ -1,0 +1,68 @@
+#pragma once
+// The texture makers behind addTextureJobs (textures.cpp), one file per family:
+//   textures_surfaces.cpp    dirt, grime, glitter, ramps, UI shapes, sheen, wood, cloth, spray, palette
+//   textures_wallpapers.cpp  the phone wallpapers and the emoji faces
+//   textures_board.cpp       the circuit-board components, their damaged looks and the screen cracks
+//   textures_stickers.cpp    the sticker sheet, one maker per sticker
+// Private to those files. Every maker draws from its own fixed seeds and touches nothing shared, so
+// the jobs may call them in any order and on any thread. Designs use a view whose unit is the
+// texture's width.
+
+#include <cstdint>
+#include <vector>
+
+#include "content/assets/raster.h"
+#include "platform/core/random.h"
+#include "platform/render/assets.h"
+
+namespace content::gen {
+
+// A uniform draw in [a, b). Every maker takes its numbers through this, in the order it draws: a
+// new draw anywhere shifts every later shape of that texture.
+inline float rnd(fb::Random& r, float a, float b) {
+    return r.rangeFloat(a, b);
+}
+
+// ---- textures_surfaces.cpp ----------------------------------------------------------------------
+
+fb::TextureRef makeDirt();
+fb::TextureRef makeGrime();
+// The glitter paints, the default gold first.
+std::vector<fb::TextureRef> makeGlitters();
+// White, opaque at the start (top or left) to clear at the end.
+fb::TextureRef makeRamp(const char* name, int w, int h, bool vertical);
+// White, `peak` opaque at the centre to clear at the rim, falling off as (1 - r^2)^power.
+fb::TextureRef makeRadial(const char* name, int n, float power, float peak);
+fb::TextureRef makeShadowBlob();
+fb::TextureRef makeRoundedRectTexture();
+fb::TextureRef makeCircleTexture();
+fb::TextureRef makeProtectorSheen();
+fb::TextureRef makeWood();
+fb::TextureRef makeCloth();
+fb::TextureRef makeSprayDrops();
+// The swatches of meshes.h, or (with `mask`) white where the tint swatch is and clear elsewhere.
+fb::TextureRef makePalette(bool mask);
+fb::TextureRef makeMissing();
+
+// ---- textures_wallpapers.cpp --------------------------------------------------------------------
+
+constexpr int kWallpaperCount = 6;
+// Wallpaper `index` (0 to kWallpaperCount - 1), named "wallpaper_<index>".
+fb::TextureRef makeWallpaper(int index);
+// Happy, love, star eyes, laughing, cool, thumbs up.
+std::vector<fb::TextureRef> makeEmoji();
+
+// ---- textures_board.cpp -------------------------------------------------------------------------
+
+enum class BoardComponent { Battery, Camera, Speaker, ChargingPort, Chip };
+// The component on its patch of board, and the same picture cracked, scorched and dulled.
+void makeComponent(BoardComponent which, fb::TextureRef& clean, fb::TextureRef& damaged);
+// The cracks of a broken screen, on clear.
+fb::TextureRef makeCrack();
+
+// ---- textures_stickers.cpp ----------------------------------------------------------------------
+
+// The sheet of kStickerCount stickers (see generators.h for its layout).
+fb::TextureRef makeStickers();
+
+}  // namespace content::gen
