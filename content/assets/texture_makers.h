@@ -11,58 +11,66 @@
 #include <cstdint>
 #include <vector>
 
+#include "content/assets/glyphs.h"
 #include "content/assets/raster.h"
 #include "platform/core/random.h"
 #include "platform/render/assets.h"
 
 namespace content::gen {
 
+// The texture files' shorthand: the drawing layer, the shared glyphs and the game's colours.
+using namespace raster;
+using namespace glyph;
+namespace col = glyph::colors;
+using fb::Random;
+using fb::TextureRef;
+
 // A uniform draw in [a, b). Every maker takes its numbers through this, in the order it draws: a
 // new draw anywhere shifts every later shape of that texture.
-inline float rnd(fb::Random& r, float a, float b) {
+inline float rnd(Random& r, float a, float b) {
     return r.rangeFloat(a, b);
 }
 
 // ---- textures_surfaces.cpp ----------------------------------------------------------------------
 
-fb::TextureRef makeDirt();
-fb::TextureRef makeGrime();
+TextureRef makeDirt();
+TextureRef makeGrime();
 // The glitter paints, the default gold first.
-std::vector<fb::TextureRef> makeGlitters();
+std::vector<TextureRef> makeGlitters();
 // White, opaque at the start (top or left) to clear at the end.
-fb::TextureRef makeRamp(const char* name, int w, int h, bool vertical);
+TextureRef makeRamp(const char* name, int w, int h, bool vertical);
 // White, `peak` opaque at the centre to clear at the rim, falling off as (1 - r^2)^power.
-fb::TextureRef makeRadial(const char* name, int n, float power, float peak);
-fb::TextureRef makeShadowBlob();
-fb::TextureRef makeRoundedRectTexture();
-fb::TextureRef makeCircleTexture();
-fb::TextureRef makeProtectorSheen();
-fb::TextureRef makeWood();
-fb::TextureRef makeCloth();
-fb::TextureRef makeSprayDrops();
+TextureRef makeRadial(const char* name, int n, float power, float peak);
+TextureRef makeShadowBlob();
+TextureRef makeRoundedRectTexture();
+TextureRef makeCircleTexture();
+TextureRef makeProtectorSheen();
+TextureRef makeWood();
+TextureRef makeCloth();
+TextureRef makeSprayDrops();
 // The swatches of meshes.h, or (with `mask`) white where the tint swatch is and clear elsewhere.
-fb::TextureRef makePalette(bool mask);
-fb::TextureRef makeMissing();
+TextureRef makePalette(bool mask);
+TextureRef makeMissing();
 
 // ---- textures_wallpapers.cpp --------------------------------------------------------------------
 
 constexpr int kWallpaperCount = 6;
 // Wallpaper `index` (0 to kWallpaperCount - 1), named "wallpaper_<index>".
-fb::TextureRef makeWallpaper(int index);
+TextureRef makeWallpaper(int index);
 // Happy, love, star eyes, laughing, cool, thumbs up.
-std::vector<fb::TextureRef> makeEmoji();
+std::vector<TextureRef> makeEmoji();
 
 // ---- textures_board.cpp -------------------------------------------------------------------------
 
 enum class BoardComponent { Battery, Camera, Speaker, ChargingPort, Chip };
 // The component on its patch of board, and the same picture cracked, scorched and dulled.
-void makeComponent(BoardComponent which, fb::TextureRef& clean, fb::TextureRef& damaged);
+void makeComponent(BoardComponent which, TextureRef& clean, TextureRef& damaged);
 // The cracks of a broken screen, on clear.
-fb::TextureRef makeCrack();
+TextureRef makeCrack();
 
 // ---- textures_stickers.cpp ----------------------------------------------------------------------
 
 // The sheet of kStickerCount stickers (see generators.h for its layout).
-fb::TextureRef makeStickers();
+TextureRef makeStickers();
 
 }  // namespace content::gen

@@ -1,16 +1,9 @@
 // Circuit boards: the five components the repairs swap, each on its own patch of board, their
 // damaged looks, and the cracks of a broken screen (drawn by the same hand as the boards' cracks).
 
-#include "content/assets/glyphs.h"
 #include "content/assets/texture_makers.h"
 
 namespace content::gen {
-
-using namespace raster;
-using namespace glyph;
-namespace col = glyph::colors;
-using fb::Random;
-using fb::TextureRef;
 
 namespace {
 
@@ -114,6 +107,12 @@ void part(Canvas& c, const View& v, Vec2 centre, Vec2 half, float round, Vec4 co
     fill(c, v, b, d, Linear{centre - Vec2(0, half.y), centre + Vec2(0, half.y), lighten(colr, 0.18f), colr});
 }
 
+// A gold contact: a rounded box, drawn inside `bounds`.
+void contact(Canvas& c, const View& v, Box bounds, Vec2 centre, Vec2 half, float round) {
+    fill(
+        c, v, bounds, [=](Vec2 p) { return sdf::box(p, centre, half, round); }, kPad);
+}
+
 void screwHole(Canvas& c, const View& v, Vec2 p, float r) {
     fill(
         c, v, Box::around(p, r * 1.3f), [=](Vec2 t) { return sdf::circle(t, p, r); }, hex(0xd9dde3));
@@ -135,12 +134,8 @@ void flex(Canvas& c, const View& v, Vec2 a, Vec2 b, float width) {
     }
 }
 
-TextureRef componentBattery(const char* name) {
-    const int w = 128, h = 192;
-    Canvas c(w, h);
-    View v = View::unit(w);
-    float aspect = float(h) / float(w);
-    board(c, v, aspect, 401);
+// A battery cell with a bolt on its label, its terminal and its flex.
+void drawBattery(Canvas& c, const View& v) {
     Vec2 centre(0.5f, 0.8f);
     Vec2 half(0.4f, 0.62f);
     auto cell = [&](Vec2 p) { return sdf::box(p, centre, half, 0.07f); };
@@ -155,21 +150,12 @@ TextureRef componentBattery(const char* name) {
     fill(
         c, v, Box{{0.3f, 0.45f}, {0.7f, 1.15f}}, [&](Vec2 p) { return sdf::polygon(p, bolt) - 0.008f; },
         col::white);
-    fill(
-        c, v, Box{{0.2f, 0.2f}, {0.8f, 0.4f}},
-        [](Vec2 p) {
-            return sdf::box(p, {0.5f, 0.29f}, {0.12f, 0.035f}, 0.01f);
-        },
-        kPad);
+    contact(c, v, Box{{0.2f, 0.2f}, {0.8f, 0.4f}}, {0.5f, 0.29f}, {0.12f, 0.035f}, 0.01f);
     flex(c, v, {0.5f, 0.15f}, {0.5f, 0.04f}, 0.05f);
-    return c.toTexture(name);
 }
 
-TextureRef componentCamera(const char* name) {
-    const int n = 128;
-    Canvas c(n, n);
-    View v = View::unit(n);
-    board(c, v, 1.0f, 402);
+// The camera module: two lenses, the flash and a small sensor window.
+void drawCamera(Canvas& c, const View& v) {
     part(c, v, {0.5f, 0.5f}, {0.36f, 0.36f}, 0.1f, hex(0x2b3245));
     for (Vec2 p : {Vec2(0.36f, 0.36f), Vec2(0.36f, 0.64f)}) {
         fill(
@@ -196,14 +182,10 @@ TextureRef componentCamera(const char* name) {
             return sdf::circle(t, {0.66f, 0.62f}, 0.025f);
         },
         hex(0x141826));
-    return c.toTexture(name);
 }
 
-TextureRef componentSpeaker(const char* name) {
-    const int n = 128;
-    Canvas c(n, n);
-    View v = View::unit(n);
-    board(c, v, 1.0f, 403);
+// The speaker: a grille of holes in a dark housing, two contacts and two screw holes.
+void drawSpeaker(Canvas& c, const View& v) {
     part(c, v, {0.5f, 0.5f}, {0.38f, 0.26f}, 0.12f, hex(0x2e3447));
     fill(
         c, v, Box::around({0.5f, 0.5f}, Vec2(0.36f, 0.24f)),
@@ -220,22 +202,13 @@ TextureRef componentSpeaker(const char* name) {
                 hex(0x5d6680));
         }
     for (float x : {0.3f, 0.7f})
-        fill(
-            c, v, Box::around({x, 0.86f}, 0.06f),
-            [=](Vec2 t) {
-                return sdf::box(t, {x, 0.86f}, {0.06f, 0.03f}, 0.01f);
-            },
-            kPad);
+        contact(c, v, Box::around({x, 0.86f}, 0.06f), {x, 0.86f}, {0.06f, 0.03f}, 0.01f);
     screwHole(c, v, {0.1f, 0.12f}, 0.04f);
     screwHole(c, v, {0.9f, 0.12f}, 0.04f);
-    return c.toTexture(name);
 }
 
-TextureRef componentChargingPort(const char* name) {
-    const int n = 128;
-    Canvas c(n, n);
-    View v = View::unit(n);
-    board(c, v, 1.0f, 404);
+// The charging port on its flex, with a screw hole either side.
+void drawChargingPort(Canvas& c, const View& v) {
     flex(c, v, {0.5f, 0.5f}, {0.5f, 0.05f}, 0.08f);
     part(c, v, {0.5f, 0.7f}, {0.38f, 0.14f}, 0.06f, hex(0x2b3245));
     auto port = [](Vec2 p) { return sdf::box(p, {0.5f, 0.72f}, {0.22f, 0.075f}, 0.075f); };
@@ -247,23 +220,13 @@ TextureRef componentChargingPort(const char* name) {
             return sdf::box(p, {0.5f, 0.72f}, {0.17f, 0.035f}, 0.035f);
         },
         hex(0x141826));
-    fill(
-        c, v, Box::around({0.5f, 0.72f}, Vec2(0.15f, 0.02f)),
-        [](Vec2 p) {
-            return sdf::box(p, {0.5f, 0.72f}, {0.11f, 0.008f}, 0.004f);
-        },
-        kPad);
+    contact(c, v, Box::around({0.5f, 0.72f}, Vec2(0.15f, 0.02f)), {0.5f, 0.72f}, {0.11f, 0.008f}, 0.004f);
     screwHole(c, v, {0.17f, 0.42f}, 0.045f);
     screwHole(c, v, {0.83f, 0.42f}, 0.045f);
-    return c.toTexture(name);
 }
 
-TextureRef componentChip(const char* name) {
-    const int n = 128;
-    Canvas c(n, n);
-    View v = View::unit(n);
-    board(c, v, 1.0f, 405);
-    // The processor, its pins, and small parts around it.
+// The processor, its pins, and small parts around it.
+void drawChip(Canvas& c, const View& v) {
     for (int k = 0; k < 7; ++k) {
         float t = 0.34f + 0.055f * float(k);
         for (Vec2 pin : {Vec2(t, 0.26f), Vec2(t, 0.74f), Vec2(0.26f, t), Vec2(0.74f, t)})
@@ -299,10 +262,9 @@ TextureRef componentChip(const char* name) {
         Vec2 p(0.62f + 0.08f * float(k), 0.9f);
         part(c, v, p, {0.025f, 0.015f}, 0.004f, k % 2 ? hex(0xc98e55) : hex(0x8e95a3));
     }
-    return c.toTexture(name);
 }
 
-// The same board, cracked, scorched and dulled.
+// A component's picture dulled, scorched (from `seed`) and cracked (from seed + 1).
 TextureRef damaged(const TextureRef& clean, const char* name, uint32_t seed) {
     Canvas c(clean->width, clean->height);
     for (int y = 0; y < c.height(); ++y)
@@ -327,27 +289,36 @@ TextureRef damaged(const TextureRef& clean, const char* name, uint32_t seed) {
     return c.toTexture(name);
 }
 
-// The components in the order of BoardComponent. The patch of board under each comes from the
-// maker's own seed (401 to 405); the damage from `damageSeed` and the one after it.
+// The components in the order of BoardComponent, with the seeds of their patch of board and of
+// their damage (which also takes the seed after it).
 struct ComponentLook {
     const char* name;
     const char* damagedName;
-    TextureRef (*make)(const char* name);
-    uint32_t damageSeed;
+    int width, height;
+    uint32_t boardSeed, damageSeed;
+    void (*draw)(Canvas& c, const View& v);
 };
 const ComponentLook kComponents[] = {
-    {"component_battery", "component_battery_damaged", componentBattery, 411},
-    {"component_camera", "component_camera_damaged", componentCamera, 412},
-    {"component_speaker", "component_speaker_damaged", componentSpeaker, 413},
-    {"component_charging_port", "component_charging_port_damaged", componentChargingPort, 414},
-    {"component_chip", "component_chip_damaged", componentChip, 415},
+    {"component_battery", "component_battery_damaged", 128, 192, 401, 411, drawBattery},
+    {"component_camera", "component_camera_damaged", 128, 128, 402, 412, drawCamera},
+    {"component_speaker", "component_speaker_damaged", 128, 128, 403, 413, drawSpeaker},
+    {"component_charging_port", "component_charging_port_damaged", 128, 128, 404, 414, drawChargingPort},
+    {"component_chip", "component_chip_damaged", 128, 128, 405, 415, drawChip},
 };
+
+TextureRef component(const ComponentLook& look) {
+    Canvas c(look.width, look.height);
+    View v = View::unit(float(look.width));
+    board(c, v, float(look.height) / float(look.width), look.boardSeed);
+    look.draw(c, v);
+    return c.toTexture(look.name);
+}
 
 }  // namespace
 
 void makeComponent(BoardComponent which, TextureRef& clean, TextureRef& damagedLook) {
     const ComponentLook& look = kComponents[size_t(which)];
-    clean = look.make(look.name);
+    clean = component(look);
     damagedLook = damaged(clean, look.damagedName, look.damageSeed);
 }
 

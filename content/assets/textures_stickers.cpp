@@ -1,16 +1,9 @@
 // The sticker sheet: twelve die-cut stickers, each a white-edged silhouette over a soft shadow with
 // its art on top.
 
-#include "content/assets/glyphs.h"
 #include "content/assets/texture_makers.h"
 
 namespace content::gen {
-
-using namespace raster;
-using namespace glyph;
-namespace col = glyph::colors;
-using fb::Random;
-using fb::TextureRef;
 
 namespace {
 
@@ -33,6 +26,13 @@ void sticker(Canvas& c, int index, Silhouette&& silhouette, Art&& art) {
 
 // Every sticker fills its shapes over the whole of its cell.
 const Box kCell{{0, 0}, {1, 1}};
+
+// A filled circle: most of the stickers' art is made of them.
+template <class Paint>
+void disc(Canvas& c, const View& v, Vec2 centre, float r, const Paint& paint) {
+    fill(
+        c, v, kCell, [=](Vec2 p) { return sdf::circle(p, centre, r); }, paint);
+}
 
 // Cartoon eyes: ink dots of radius `size`, each with a white catch light up and to the left.
 void eyes(Canvas& c, const View& v, Vec2 l, Vec2 r, float size) {
@@ -154,16 +154,10 @@ void flowerSticker(Canvas& c, int index) {
         for (int k = 0; k < 6; ++k) {
             float a = float(k) * fb::kPi / 3.0f;
             Vec2 pc = Vec2(0.5f, 0.5f) + 0.2f * Vec2(std::cos(a), std::sin(a));
-            fill(
-                c, v, kCell, [=](Vec2 p) { return sdf::circle(p, pc, 0.15f); },
-                Radial{{0.5f, 0.5f}, 0.36f, hex(0xffd1e8), k % 2 ? hex(0xff7eb9) : hex(0xe07bff)});
+            disc(c, v, pc, 0.15f,
+                 Radial{{0.5f, 0.5f}, 0.36f, hex(0xffd1e8), k % 2 ? hex(0xff7eb9) : hex(0xe07bff)});
         }
-        fill(
-            c, v, kCell,
-            [](Vec2 p) {
-                return sdf::circle(p, {0.5f, 0.5f}, 0.13f);
-            },
-            Radial{{0.46f, 0.46f}, 0.15f, hex(0xfff08a), hex(0xffb627)});
+        disc(c, v, {0.5f, 0.5f}, 0.13f, Radial{{0.46f, 0.46f}, 0.15f, hex(0xfff08a), hex(0xffb627)});
         eyes(c, v, {0.45f, 0.48f}, {0.55f, 0.48f}, 0.02f);
         smile(c, v, {0.5f, 0.52f}, 0.035f);
     });
@@ -181,13 +175,7 @@ void cloudSticker(Canvas& c, int index) {
         fill(c, v, kCell, cloud, Linear{{0, 0.25f}, {0, 0.75f}, hex(0xf2f9ff), hex(0xa9dcff)});
         eyes(c, v, {0.42f, 0.52f}, {0.58f, 0.52f}, 0.03f);
         smile(c, v, {0.5f, 0.56f}, 0.05f);
-        for (float x : {0.34f, 0.66f})
-            fill(
-                c, v, kCell,
-                [=](Vec2 p) {
-                    return sdf::circle(p, {x, 0.6f}, 0.03f);
-                },
-                withAlpha(col::pink, 0.6f));
+        for (float x : {0.34f, 0.66f}) disc(c, v, {x, 0.6f}, 0.03f, withAlpha(col::pink, 0.6f));
     });
 }
 
@@ -245,12 +233,7 @@ void pawSticker(Canvas& c, int index) {
     };
     sticker(c, index, paw, [&](const View& v) {
         fill(c, v, kCell, paw, Linear{{0, 0.15f}, {0, 0.9f}, hex(0xc3a6ff), col::purple});
-        fill(
-            c, v, kCell,
-            [](Vec2 p) {
-                return sdf::circle(p, {0.5f, 0.7f}, 0.09f);
-            },
-            withAlpha(hex(0xffb3d9), 0.9f));
+        disc(c, v, {0.5f, 0.7f}, 0.09f, withAlpha(hex(0xffb3d9), 0.9f));
     });
 }
 
@@ -275,11 +258,8 @@ void crownSticker(Canvas& c, int index) {
         const Vec4 gems[] = {col::red, col::blue, col::green};
         for (int i = 0; i < 3; ++i) {
             Vec2 g(0.32f + 0.18f * float(i), 0.6f);
-            fill(
-                c, v, kCell, [=](Vec2 p) { return sdf::circle(p, g, 0.045f); }, gems[i]);
-            fill(
-                c, v, kCell, [=](Vec2 p) { return sdf::circle(p, g - Vec2(0.015f), 0.012f); },
-                withAlpha(col::white, 0.8f));
+            disc(c, v, g, 0.045f, gems[i]);
+            disc(c, v, g - Vec2(0.015f), 0.012f, withAlpha(col::white, 0.8f));
         }
     });
 }
@@ -306,30 +286,10 @@ void iceCreamSticker(Canvas& c, int index) {
                 },
                 hex(0xc07a3a));
         }
-        fill(
-            c, v, kCell,
-            [](Vec2 p) {
-                return sdf::circle(p, {0.5f, 0.5f}, 0.2f);
-            },
-            Radial{{0.45f, 0.45f}, 0.25f, hex(0xc6ffe6), hex(0x6fdcae)});
-        fill(
-            c, v, kCell,
-            [](Vec2 p) {
-                return sdf::circle(p, {0.5f, 0.34f}, 0.16f);
-            },
-            Radial{{0.45f, 0.3f}, 0.2f, hex(0xffd1e8), hex(0xff86bb)});
-        fill(
-            c, v, kCell,
-            [](Vec2 p) {
-                return sdf::circle(p, {0.56f, 0.14f}, 0.055f);
-            },
-            col::red);
-        fill(
-            c, v, kCell,
-            [](Vec2 p) {
-                return sdf::circle(p, {0.54f, 0.12f}, 0.015f);
-            },
-            withAlpha(col::white, 0.8f));
+        disc(c, v, {0.5f, 0.5f}, 0.2f, Radial{{0.45f, 0.45f}, 0.25f, hex(0xc6ffe6), hex(0x6fdcae)});
+        disc(c, v, {0.5f, 0.34f}, 0.16f, Radial{{0.45f, 0.3f}, 0.2f, hex(0xffd1e8), hex(0xff86bb)});
+        disc(c, v, {0.56f, 0.14f}, 0.055f, col::red);
+        disc(c, v, {0.54f, 0.12f}, 0.015f, withAlpha(col::white, 0.8f));
     });
 }
 
@@ -344,12 +304,7 @@ void planetSticker(Canvas& c, int index) {
             return std::max(ringDist(p), q.y);
         };
         fill(c, v, kCell, behind, hex(0xffb340));
-        fill(
-            c, v, kCell,
-            [](Vec2 p) {
-                return sdf::circle(p, {0.5f, 0.5f}, 0.25f);
-            },
-            Radial{{0.42f, 0.42f}, 0.32f, hex(0x8fd3ff), hex(0x3d6dfd)});
+        disc(c, v, {0.5f, 0.5f}, 0.25f, Radial{{0.42f, 0.42f}, 0.32f, hex(0x8fd3ff), hex(0x3d6dfd)});
         fill(
             c, v, kCell,
             [&](Vec2 p) {

@@ -1,17 +1,10 @@
 // Surfaces: the dirt layers, glitter paints, ramps and radial falloffs, the small UI shapes, the
 // screen protector's sheen, wood, cloth, spray drops, the tool palette and the placeholder.
 
-#include "content/assets/glyphs.h"
 #include "content/assets/meshes.h"
 #include "content/assets/texture_makers.h"
 
 namespace content::gen {
-
-using namespace raster;
-using namespace glyph;
-namespace col = glyph::colors;
-using fb::Random;
-using fb::TextureRef;
 
 namespace {
 
@@ -28,12 +21,41 @@ void wrapped(Vec2 p, float reach, Fn&& fn) {
         }
 }
 
+// A dot on a tiling texture, drawn again across each edge it overlaps.
+void tiledDot(Canvas& c, const View& v, Vec2 p, float rad, Vec4 colr) {
+    wrapped(p, rad, [&](Vec2 o) {
+        Vec2 q = p + o;
+        fill(
+            c, v, Box::around(q, rad), [&](Vec2 s) { return sdf::circle(s, q, rad); }, colr);
+    });
+}
+
+// Calls fn(x, y, u, v) for every pixel of a square canvas, (u, v) being the pixel's centre in the
+// unit square: the loop of the textures made pixel by pixel from noise.
+template <class Fn>
+void eachTexel(const Canvas& c, Fn&& fn) {
+    const int n = c.width();
+    float inv = 1.0f / float(n);
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) fn(x, y, (float(x) + 0.5f) * inv, (float(y) + 0.5f) * inv);
+}
+
+// A white shape filling a square, for the UI to tint.
+template <class Dist>
+TextureRef whiteShape(const char* name, Dist&& dist) {
+    const int n = 128;
+    Canvas c(n, n);
+    fill(c, View::unit(n), Box{{0, 0}, {1, 1}}, dist, col::white);
+    return c.toTexture(name);
+}
+
 // ---- glitter ------------------------------------------------------------------------------------
 
+// Colours as 0xRRGGBB: the base runs from `dark` to `light`, the flakes take the four others.
 struct GlitterLook {
     const char* name;
-    Vec4 dark, light;
-    Vec4 flakes[4];
+    uint32_t dark, light;
+    uint32_t flakes[4];
 };
 
 TextureRef makeGlitter(const GlitterLook& look, uint32_t seed) {
@@ -41,12 +63,11 @@ TextureRef makeGlitter(const GlitterLook& look, uint32_t seed) {
     Canvas c(n, n);
     Noise baseNoise(seed);
     Field base(32, [&](float u, float v) { return baseNoise.at(u * 4, v * 4, 4); });
-    float inv = 1.0f / float(n);
-    for (int y = 0; y < n; ++y)
-        for (int x = 0; x < n; ++x) {
-            float t = 0.5f + 0.5f * base((float(x) + 0.5f) * inv, (float(y) + 0.5f) * inv);
-            c.at(x, y) = mix(look.dark, look.light, t);  // opaque: the pixel is the colour
-        }
+    const Vec4 dark = hex(look.dark), light = hex(look.light);
+    eachTexel(c, [&](int x, int y, float u, float v) {
+        float t = 0.5f + 0.5f * base(u, v);
+        c.at(x, y) = mix(dark, light, t);  // opaque: the pixel is the colour
+    });
     Random r(seed + 1);
     // Flakes: a pixel or two each, stamped as small squares (wrapping round the tile's edges).
     auto stamp = [&](Vec2 centre, Vec2 half, Vec4 colr, Blend mode) {
@@ -61,7 +82,7 @@ TextureRef makeGlitter(const GlitterLook& look, uint32_t seed) {
     for (int i = 0; i < 650; ++i) {
         Vec2 p(r.value(), r.value());
         float size = rnd(r, 0.004f, 0.009f);
-        Vec4 colr = glm::min(shade(look.flakes[r.range(0, 4)], rnd(r, 0.75f, 1.25f)), Vec4(1));
+        Vec4 colr = glm::min(shade(hex(look.flakes[r.range(0, 4)]), rnd(r, 0.75f, 1.25f)), Vec4(1));
         stamp(p, Vec2(size), colr, Blend::Over);
     }
     // Glints: a short cross of light, brighter towards the middle, round a soft glow.
@@ -87,12 +108,12 @@ TextureRef makeGlitter(const GlitterLook& look, uint32_t seed) {
 
 // Glitter paint i is drawn from seed 123 + 2 i (its flakes and glints from the next seed up).
 const GlitterLook kGlitterLooks[] = {
-    {"glitter", hex(0xb87a10), hex(0xffd766), {hex(0xfff1a8), hex(0xffb627), hex(0xff8fc8), hex(0x9ff0ff)}},
-    {"glitter_1", hex(0xb8246a), hex(0xff8fc8), {hex(0xffd1e8), hex(0xff5fa8), hex(0xffffff), hex(0xe07bff)}},
-    {"glitter_2", hex(0x7d8494), hex(0xe4e8f0), {hex(0xffffff), hex(0xc8d0e0), hex(0xaee8ff), hex(0xffd1f0)}},
-    {"glitter_3", hex(0x1a4fb5), hex(0x6fb1ff), {hex(0xbfe3ff), hex(0x3d8bfd), hex(0xffffff), hex(0x7be0ff)}},
-    {"glitter_4", hex(0x1d8a4a), hex(0x7be0ad), {hex(0xd4ffb0), hex(0x5ccb5f), hex(0xffffff), hex(0xfff27a)}},
-    {"glitter_5", hex(0x5a2fb5), hex(0xb8a9ff), {hex(0xe6dcff), hex(0x8e6cef), hex(0xffffff), hex(0xff9fe0)}},
+    {"glitter", 0xb87a10, 0xffd766, {0xfff1a8, 0xffb627, 0xff8fc8, 0x9ff0ff}},
+    {"glitter_1", 0xb8246a, 0xff8fc8, {0xffd1e8, 0xff5fa8, 0xffffff, 0xe07bff}},
+    {"glitter_2", 0x7d8494, 0xe4e8f0, {0xffffff, 0xc8d0e0, 0xaee8ff, 0xffd1f0}},
+    {"glitter_3", 0x1a4fb5, 0x6fb1ff, {0xbfe3ff, 0x3d8bfd, 0xffffff, 0x7be0ff}},
+    {"glitter_4", 0x1d8a4a, 0x7be0ad, {0xd4ffb0, 0x5ccb5f, 0xffffff, 0xfff27a}},
+    {"glitter_5", 0x5a2fb5, 0xb8a9ff, {0xe6dcff, 0x8e6cef, 0xffffff, 0xff9fe0}},
 };
 
 }  // namespace
@@ -106,29 +127,22 @@ TextureRef makeDirt() {
     Noise shapeNoise(101), toneNoise(102);
     Field shape(128, [&](float u, float v) { return shapeNoise.fbm(u * 4, v * 4, 4, 4); });
     Field tone(64, [&](float u, float v) { return toneNoise.at(u * 8, v * 8, 8); });
-    float inv = 1.0f / float(n);
-    for (int y = 0; y < n; ++y)
-        for (int x = 0; x < n; ++x) {
-            float u = (float(x) + 0.5f) * inv, v = (float(y) + 0.5f) * inv;
-            float f = shape(u, v);
-            float cover = smoothstep(-0.05f, 0.25f, f);
-            if (cover <= 0) continue;
-            float t = 0.5f + 0.5f * tone(u, v);
-            Vec4 mud = mix(hex(0x5c3d22), hex(0xa07a48), t);
-            // Drier, lighter rims where the mud thins out.
-            mud = mix(lighten(mud, 0.25f), mud, smoothstep(0.0f, 0.35f, f));
-            c.blend(x, y, withAlpha(mud, 0.93f), cover);
-        }
+    eachTexel(c, [&](int x, int y, float u, float v) {
+        float f = shape(u, v);
+        float cover = smoothstep(-0.05f, 0.25f, f);
+        if (cover <= 0) return;
+        float t = 0.5f + 0.5f * tone(u, v);
+        Vec4 mud = mix(hex(0x5c3d22), hex(0xa07a48), t);
+        // Drier, lighter rims where the mud thins out.
+        mud = mix(lighten(mud, 0.25f), mud, smoothstep(0.0f, 0.35f, f));
+        c.blend(x, y, withAlpha(mud, 0.93f), cover);
+    });
     Random r(103);
     for (int i = 0; i < 160; ++i) {
         Vec2 p(r.value(), r.value());
         float rad = rnd(r, 0.003f, 0.011f);
         Vec4 colr = withAlpha(mix(hex(0x3e2814), hex(0x7a5630), r.value()), rnd(r, 0.5f, 0.9f));
-        wrapped(p, rad, [&](Vec2 o) {
-            Vec2 q = p + o;
-            fill(
-                c, View::unit(n), Box::around(q, rad), [&](Vec2 s) { return sdf::circle(s, q, rad); }, colr);
-        });
+        tiledDot(c, View::unit(n), p, rad, colr);
     }
     return c.toTexture("dirt", true);
 }
@@ -139,16 +153,13 @@ TextureRef makeGrime() {
     Noise filmNoise(111), grain(112);
     Field film(128, [&](float u, float v) { return filmNoise.fbm(u * 4, v * 4, 4, 3); });
     Field speckle(128, [&](float u, float v) { return grain.at(u * 32, v * 32, 32); });
-    float inv = 1.0f / float(n);
-    for (int y = 0; y < n; ++y)
-        for (int x = 0; x < n; ++x) {
-            float u = (float(x) + 0.5f) * inv, v = (float(y) + 0.5f) * inv;
-            float f = film(u, v);
-            float g = speckle(u, v);
-            float a = smoothstep(-0.15f, 0.35f, f) * 0.45f + 0.06f * g;
-            if (a <= 0) continue;
-            c.blend(x, y, withAlpha(mix(hex(0x6f6d58), hex(0x9a967c), 0.5f + 0.5f * g), a), 1.0f);
-        }
+    eachTexel(c, [&](int x, int y, float u, float v) {
+        float f = film(u, v);
+        float g = speckle(u, v);
+        float a = smoothstep(-0.15f, 0.35f, f) * 0.45f + 0.06f * g;
+        if (a <= 0) return;
+        c.blend(x, y, withAlpha(mix(hex(0x6f6d58), hex(0x9a967c), 0.5f + 0.5f * g), a), 1.0f);
+    });
     // Greasy fingerprints: rings of ridges fading towards their edge.
     Random r(113);
     View view = View::unit(n);
@@ -171,11 +182,7 @@ TextureRef makeGrime() {
         Vec2 p(r.value(), r.value());
         float rad = rnd(r, 0.002f, 0.006f);
         Vec4 colr = r.value() < 0.5f ? withAlpha(hex(0xd8d4c0), 0.7f) : withAlpha(hex(0x4a4636), 0.6f);
-        wrapped(p, rad, [&](Vec2 o) {
-            Vec2 q = p + o;
-            fill(
-                c, view, Box::around(q, rad), [&](Vec2 s) { return sdf::circle(s, q, rad); }, colr);
-        });
+        tiledDot(c, view, p, rad, colr);
     }
     return c.toTexture("grime", true);
 }
@@ -227,27 +234,13 @@ TextureRef makeShadowBlob() {
 }
 
 TextureRef makeRoundedRectTexture() {
-    const int n = 128;
-    Canvas c(n, n);
-    fill(
-        c, View::unit(n), Box{{0, 0}, {1, 1}},
-        [](Vec2 p) {
-            return sdf::box(p, {0.5f, 0.5f}, {0.5f, 0.5f}, 0.25f);
-        },
-        col::white);
-    return c.toTexture("ui_rounded_rect");
+    return whiteShape("ui_rounded_rect", [](Vec2 p) {
+        return sdf::box(p, {0.5f, 0.5f}, {0.5f, 0.5f}, 0.25f);
+    });
 }
 
 TextureRef makeCircleTexture() {
-    const int n = 128;
-    Canvas c(n, n);
-    fill(
-        c, View::unit(n), Box{{0, 0}, {1, 1}},
-        [](Vec2 p) {
-            return sdf::circle(p, {0.5f, 0.5f}, 0.5f);
-        },
-        col::white);
-    return c.toTexture("ui_circle");
+    return whiteShape("ui_circle", [](Vec2 p) { return sdf::circle(p, {0.5f, 0.5f}, 0.5f); });
 }
 
 // ---- surfaces -----------------------------------------------------------------------------------
@@ -284,26 +277,23 @@ TextureRef makeWood() {
         shadeOf[i] = rnd(r, 0.9f, 1.08f);
         joint[i] = r.value();
     }
-    float inv = 1.0f / float(n);
-    for (int y = 0; y < n; ++y)
-        for (int x = 0; x < n; ++x) {
-            float u = (float(x) + 0.5f) * inv, v = (float(y) + 0.5f) * inv;
-            int plank = std::min(planks - 1, int(v * planks));
-            float local = v * planks - float(plank);
-            float warp = figure(u, v);
-            float rings =
-                0.5f + 0.5f * std::sin((local * 7.0f + warp * 2.5f + float(plank) * 1.7f) * 2.0f * fb::kPi);
-            float fine = grain.at(u * 64, v * 4 * planks, 64);
-            Vec4 wood = mix(hex(0xe7b47c), hex(0xcf925a), rings * 0.6f + 0.2f * fine);
-            wood = shade(wood, shadeOf[plank]);
-            // Gaps between planks and at each plank's end joint.
-            float edge = std::min(local, 1.0f - local) * float(n) / float(planks);
-            float du = std::abs(u - joint[plank]);
-            du = std::min(du, 1.0f - du) * float(n);
-            float gap = std::min(edge, du);
-            wood = mix(shade(wood, 0.62f), wood, smoothstep(0.5f, 2.0f, gap));
-            c.blend(x, y, glm::min(wood, Vec4(1)), 1.0f);
-        }
+    eachTexel(c, [&](int x, int y, float u, float v) {
+        int plank = std::min(planks - 1, int(v * planks));
+        float local = v * planks - float(plank);
+        float warp = figure(u, v);
+        float rings =
+            0.5f + 0.5f * std::sin((local * 7.0f + warp * 2.5f + float(plank) * 1.7f) * 2.0f * fb::kPi);
+        float fine = grain.at(u * 64, v * 4 * planks, 64);
+        Vec4 wood = mix(hex(0xe7b47c), hex(0xcf925a), rings * 0.6f + 0.2f * fine);
+        wood = shade(wood, shadeOf[plank]);
+        // Gaps between planks and at each plank's end joint.
+        float edge = std::min(local, 1.0f - local) * float(n) / float(planks);
+        float du = std::abs(u - joint[plank]);
+        du = std::min(du, 1.0f - du) * float(n);
+        float gap = std::min(edge, du);
+        wood = mix(shade(wood, 0.62f), wood, smoothstep(0.5f, 2.0f, gap));
+        c.blend(x, y, glm::min(wood, Vec4(1)), 1.0f);
+    });
     return c.toTexture("wood", true);
 }
 
@@ -311,15 +301,12 @@ TextureRef makeCloth() {
     const int n = 128;
     Canvas c(n, n);
     Noise fibre(711);
-    float inv = 1.0f / float(n);
-    for (int y = 0; y < n; ++y)
-        for (int x = 0; x < n; ++x) {
-            float u = (float(x) + 0.5f) * inv, v = (float(y) + 0.5f) * inv;
-            float weave = 0.5f + 0.25f * std::sin(u * 64 * fb::kPi) * std::sin(v * 64 * fb::kPi);
-            float f = fibre.at(u * 16, v * 16, 16);
-            Vec4 base = mix(hex(0x4f9de8), hex(0x7cc0ff), fb::clamp01(weave + 0.3f * f));
-            c.blend(x, y, base, 1.0f);
-        }
+    eachTexel(c, [&](int x, int y, float u, float v) {
+        float weave = 0.5f + 0.25f * std::sin(u * 64 * fb::kPi) * std::sin(v * 64 * fb::kPi);
+        float f = fibre.at(u * 16, v * 16, 16);
+        Vec4 base = mix(hex(0x4f9de8), hex(0x7cc0ff), fb::clamp01(weave + 0.3f * f));
+        c.blend(x, y, base, 1.0f);
+    });
     return c.toTexture("cloth", true);
 }
 

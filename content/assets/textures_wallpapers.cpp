@@ -2,16 +2,9 @@
 
 #include <array>
 
-#include "content/assets/glyphs.h"
 #include "content/assets/texture_makers.h"
 
 namespace content::gen {
-
-using namespace raster;
-using namespace glyph;
-namespace col = glyph::colors;
-using fb::Random;
-using fb::TextureRef;
 
 namespace {
 
@@ -200,8 +193,7 @@ TextureRef wallpaperHills() {
 
 // ---- emoji --------------------------------------------------------------------------------------
 
-constexpr int kEmoji = 128;
-
+// An open laughing mouth below `centre`: a tongue at the bottom and the upper teeth along the top.
 void mouthOpen(Canvas& c, const View& v, Vec2 centre, float r) {
     auto mouth = [=](Vec2 p) { return std::max(sdf::circle(p, centre, r), centre.y - p.y); };
     Box b{{centre.x - r, centre.y}, {centre.x + r, centre.y + r}};
@@ -214,6 +206,7 @@ void mouthOpen(Canvas& c, const View& v, Vec2 centre, float r) {
         c, v, b, [&](Vec2 p) { return std::max(mouth(p), p.y - (centre.y + r * 0.2f)); }, col::white);
 }
 
+// A soft blush on either cheek.
 void cheeks(Canvas& c, const View& v) {
     for (float x : {0.24f, 0.76f})
         fill(
@@ -224,21 +217,18 @@ void cheeks(Canvas& c, const View& v) {
             withAlpha(hex(0xff6f6f), 0.35f), 0.06f * v.scale);
 }
 
-TextureRef emojiHappy() {
-    Canvas c(kEmoji, kEmoji);
-    View v = View::unit(kEmoji);
+// Smiling eyes, an open laugh and blushing cheeks.
+void drawHappy(Canvas& c, const View& v) {
     faceBase(c, v);
     for (float x : {0.34f, 0.66f})
         fill(c, v, Box::around({x, 0.42f}, 0.12f), sdf::Arc({x, 0.45f}, 0.075f, 0.025f, fb::kPi, fb::kPi),
              hex(0x7a3416));
     mouthOpen(c, v, {0.5f, 0.58f}, 0.2f);
     cheeks(c, v);
-    return c.toTexture("emoji_happy");
 }
 
-TextureRef emojiLove() {
-    Canvas c(kEmoji, kEmoji);
-    View v = View::unit(kEmoji);
+// Heart eyes and a smile.
+void drawLove(Canvas& c, const View& v) {
     faceBase(c, v);
     for (float x : {0.33f, 0.67f}) {
         Vec2 e(x, 0.42f);
@@ -255,21 +245,17 @@ TextureRef emojiLove() {
     }
     fill(c, v, Box{{0.25f, 0.55f}, {0.75f, 0.85f}},
          sdf::Arc({0.5f, 0.56f}, 0.19f, 0.028f, 0.22f * fb::kPi, 0.56f * fb::kPi), hex(0x7a3416));
-    return c.toTexture("emoji_love");
 }
 
-TextureRef emojiStar() {
-    Canvas c(kEmoji, kEmoji);
-    View v = View::unit(kEmoji);
+// Star eyes and an open laugh.
+void drawStar(Canvas& c, const View& v) {
     faceBase(c, v);
     for (float x : {0.33f, 0.67f}) shinyStar(c, v, {x, 0.42f}, 0.13f, hex(0xffd23f), hex(0xe05a1a));
     mouthOpen(c, v, {0.5f, 0.6f}, 0.19f);
-    return c.toTexture("emoji_star");
 }
 
-TextureRef emojiLaugh() {
-    Canvas c(kEmoji, kEmoji);
-    View v = View::unit(kEmoji);
+// Eyes squeezed shut, a wide open laugh and tears of joy.
+void drawLaugh(Canvas& c, const View& v) {
     faceBase(c, v);
     // Squeezed-shut eyes: > and <.
     for (float side : {-1.0f, 1.0f}) {
@@ -301,12 +287,10 @@ TextureRef emojiLaugh() {
             [&](Vec2 p) { return sdf::circle(p, d + Vec2(-0.02f, 0.02f), 0.02f); },
             withAlpha(col::white, 0.8f));
     }
-    return c.toTexture("emoji_laugh");
 }
 
-TextureRef emojiCool() {
-    Canvas c(kEmoji, kEmoji);
-    View v = View::unit(kEmoji);
+// Sunglasses and a sideways smile.
+void drawCool(Canvas& c, const View& v) {
     faceBase(c, v);
     auto glasses = [](Vec2 p) {
         float l = sdf::box(p, {0.33f, 0.42f}, {0.13f, 0.08f}, 0.06f);
@@ -324,15 +308,21 @@ TextureRef emojiCool() {
             withAlpha(col::white, 0.7f));
     fill(c, v, Box{{0.3f, 0.55f}, {0.75f, 0.8f}},
          sdf::Arc({0.54f, 0.56f}, 0.16f, 0.026f, 0.2f * fb::kPi, 0.45f * fb::kPi), hex(0x7a3416));
-    return c.toTexture("emoji_cool");
 }
 
-TextureRef emojiThumbsUp() {
-    Canvas c(kEmoji, kEmoji);
-    View v = View::unit(kEmoji);
+// A yellow thumbs up with a blue cuff, no face.
+void drawThumbsUp(Canvas& c, const View& v) {
     thumbsUp(c, v, hex(0xffc83d), hex(0xd9821a), col::blue);
-    return c.toTexture("emoji_thumbs_up");
 }
+
+// Each a 128-pixel square, in the order of AssetKit::Textures::emoji.
+struct EmojiLook {
+    const char* name;
+    void (*draw)(Canvas& c, const View& v);
+};
+const EmojiLook kEmojiLooks[] = {{"emoji_happy", drawHappy}, {"emoji_love", drawLove},
+                                 {"emoji_star", drawStar},   {"emoji_laugh", drawLaugh},
+                                 {"emoji_cool", drawCool},   {"emoji_thumbs_up", drawThumbsUp}};
 
 }  // namespace
 
@@ -344,7 +334,14 @@ TextureRef makeWallpaper(int index) {
 }
 
 std::vector<TextureRef> makeEmoji() {
-    return {emojiHappy(), emojiLove(), emojiStar(), emojiLaugh(), emojiCool(), emojiThumbsUp()};
+    const int n = 128;
+    std::vector<TextureRef> out;
+    for (const EmojiLook& look : kEmojiLooks) {
+        Canvas c(n, n);
+        look.draw(c, View::unit(n));
+        out.push_back(c.toTexture(look.name));
+    }
+    return out;
 }
 
 }  // namespace content::gen
