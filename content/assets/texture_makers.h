@@ -70,7 +70,7 @@ TextureRef makeCrack();
 
 // ---- textures_stickers.cpp ----------------------------------------------------------------------
 
-// The sheet of kStickerCount stickers (see generators.h for its layout).
+// The sheet of kStickerCount stickers (its layout is in generators.h).
 TextureRef makeStickers();
 
 }  // namespace content::gen

@@ -1,14 +1,12 @@
 // The sticker sheet: twelve die-cut stickers, each a white-edged silhouette over a soft shadow with
 // its art on top.
 
+#include "content/assets/generators.h"
 #include "content/assets/texture_makers.h"
 
 namespace content::gen {
 
 namespace {
-
-constexpr int kStickerCell = 128;
-constexpr int kStickerColumns = 4;
 
 // Draws a sticker whose outline is `silhouette`: a soft shadow, the white die-cut edge, then the art.
 template <class Silhouette, class Art>
@@ -320,16 +318,16 @@ using StickerMaker = void (*)(Canvas& sheet, int index);
 constexpr StickerMaker kStickerMakers[] = {heartSticker,  starSticker,  catSticker,      rainbowSticker,
                                            flowerSticker, cloudSticker, donutSticker,    boltSticker,
                                            pawSticker,    crownSticker, iceCreamSticker, planetSticker};
+static_assert(std::size(kStickerMakers) == kStickerCount);
 
 }  // namespace
 
 TextureRef makeStickers() {
-    constexpr int count = int(std::size(kStickerMakers));
-    constexpr int rows = (count + kStickerColumns - 1) / kStickerColumns;
+    constexpr int rows = (kStickerCount + kStickerColumns - 1) / kStickerColumns;
     Canvas c(kStickerCell * kStickerColumns, kStickerCell * rows);
     // In index order: a fill may reach a pixel or two past its own cell, so the order is part of
     // the picture.
-    for (int i = 0; i < count; ++i) kStickerMakers[i](c, i);
+    for (int i = 0; i < kStickerCount; ++i) kStickerMakers[i](c, i);
     return c.toTexture("stickers");
 }
 
