@@ -25,8 +25,8 @@ namespace col = glyph::colors;
 using fb::Random;
 using fb::TextureRef;
 
-// A uniform draw in [a, b). Every maker takes its numbers through this, in the order it draws: a
-// new draw anywhere shifts every later shape of that texture.
+// A uniform draw in [a, b). A maker draws its numbers in the order it draws its shapes, so one
+// draw more or less anywhere moves every later shape of that texture.
 inline float rnd(Random& r, float a, float b) {
     return r.rangeFloat(a, b);
 }

@@ -305,6 +305,7 @@ const ComponentLook kComponents[] = {
     {"component_charging_port", "component_charging_port_damaged", 128, 128, 404, 414, drawChargingPort},
     {"component_chip", "component_chip_damaged", 128, 128, 405, 415, drawChip},
 };
+static_assert(std::size(kComponents) == size_t(BoardComponent::Chip) + 1);
 
 TextureRef component(const ComponentLook& look) {
     Canvas c(look.width, look.height);
