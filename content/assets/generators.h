@@ -23,6 +23,12 @@ struct EncodedSprite {
 };
 using SpriteBatch = std::vector<EncodedSprite>;
 
+// The sticker sheet (`textures.stickers`): kStickerCount square cells of kStickerCell pixels,
+// kStickerColumns to a row, from the top left; the sprite sticker_<i> is cell i.
+constexpr int kStickerCount = 12;
+constexpr int kStickerColumns = 4;
+constexpr int kStickerCell = 128;
+
 void addMeshJobs(AssetKit::Meshes& out, Jobs& jobs);
 void addTextureJobs(AssetKit::Textures& out, Jobs& jobs);
 // The atlas pictures go into `batches` (sized here, one batch per job).

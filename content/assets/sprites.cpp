@@ -723,9 +723,10 @@ void finishSprites(std::vector<SpriteBatch>& batches, AssetKit::Textures& t, Ass
     s.passcodeFilled = get("passcode_filled");
     s.bubble = get("bubble");
 
-    for (int i = 0; i < 12; ++i)
-        s.stickers.push_back(
-            makeSprite(t.stickers, "sticker_" + std::to_string(i), (i % 4) * 128, (i / 4) * 128, 128, 128));
+    for (int i = 0; i < kStickerCount; ++i)
+        s.stickers.push_back(makeSprite(t.stickers, "sticker_" + std::to_string(i),
+                                        (i % kStickerColumns) * kStickerCell,
+                                        (i / kStickerColumns) * kStickerCell, kStickerCell, kStickerCell));
     for (const auto& e : t.emoji) s.emoji.push_back(whole(e));
     s.dirt = whole(t.dirt);
     s.grime = whole(t.grime);
