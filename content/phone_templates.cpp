@@ -682,9 +682,9 @@ void buildPhone(fb::Engine& e, SceneObject& root, const PhoneModel& model) {
     textures.damagedTextures = {nullptr, partTexture(1, true), partTexture(2, true), partTexture(3, true),
                                 partTexture(4, true)};
     auto& laser = root.addComponent<fixbench::StickerHolder>();
-    SceneObject* stickerObject = cover.child(phone::kSprayLayer)->child(0);
+    SceneObject* stickerObject = cover.child(phone::kSprayLayer)->child(phone::kSticker);
     laser.sticker = stickerObject;
-    laser.backing = stickerObject->child(0);
+    laser.backing = stickerObject->child(phone::kStickerBacking);
 }
 
 const std::vector<PhoneModel>& phoneModels() {

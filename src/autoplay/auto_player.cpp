@@ -5,6 +5,7 @@
 
 #include "autoplay/repair_strategy.h"
 #include "game/contract.h"
+#include "game/object_tools.h"
 #include "game/run_state.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -226,19 +227,19 @@ bool AutoPlayer::actOnWorkshop(WorkshopController& level) {
 
     // Panels first, in the order they cover one another.
     if (SceneObject* rate = end->refs.ratePanel.get(); rate && rate->activeInHierarchy()) {
-        if (!poppedIn(rate->child(0))) return false;
+        if (!poppedIn(rate->child(ui::kFrame))) return false;
         SceneObject* close = findButton(rate, "Close");
         return tapUi(close ? close : findButton(rate));
     }
     if (active(end->refs.completePanel)) {
         SceneObject* buttons = end->refs.buttons.get();
-        SceneObject* next = buttons ? buttons->child(0) : nullptr;
+        SceneObject* next = childOf(buttons, ui::kNextButton);
         if (!poppedIn(next)) return false;
         SceneObject* button = findButton(buttons, "Next");
         return tapUi(button ? button : findButton(next));
     }
     if (SceneObject* deliver = end->refs.deliverPanel.get(); deliver && deliver->activeInHierarchy()) {
-        SceneObject* frame = deliver->child(0);
+        SceneObject* frame = deliver->child(ui::kFrame);
         if (!frame || frame->localScale().x < 1.05f) return false;
         return tapUi(findButton(deliver));
     }
@@ -246,7 +247,7 @@ bool AutoPlayer::actOnWorkshop(WorkshopController& level) {
         return tapUi(title->refs.playButton.get());
     if (SceneObject* panel = ticket->refs.panel.get();
         level.ticketOpen && panel && panel->activeInHierarchy()) {
-        SceneObject* card = panel->child(0);
+        SceneObject* card = panel->child(ui::kTicketCard);
         if (panel->localScale().x < 0.99f || settling(card)) return false;
         return tapUi(findButton(card));
     }

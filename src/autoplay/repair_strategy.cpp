@@ -63,7 +63,7 @@ bool RepairStrategy::act(AutoPlayer& player, WorkshopController& level) {
                                     ? zones.coverZoneLeft.get()
                                     : zones.coverZoneRight.get();
             if (dragPart(player, cover, zone)) return true;
-        } else if (m->places && dragPart(player, cover, m->places->child(0))) {
+        } else if (m->places && dragPart(player, cover, m->places->child(phone::kCoverFinalPlace))) {
             return true;
         }
     }

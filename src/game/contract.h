@@ -49,10 +49,20 @@ inline constexpr int kCleaningLayer = 1;
 inline constexpr int kProtectorLayer = 2;
 inline constexpr int kSticker = 0;
 
-// A component held by screws has its four screws as children 0 to 3; a screw's child 1 is its
-// swipe hint.
+// The sticker's child 0 is its backing sheet.
+inline constexpr int kStickerBacking = 0;
+
+// A component held by screws has its four screws as children 0 to 3, the cover screw holder its two
+// as children 0 and 1. A screw's child 0 is the glow under its head, child 1 its swipe hint.
 inline constexpr int kScrewsPerComponent = 4;
+inline constexpr int kFirstScrew = 0;
+inline constexpr int kSecondCoverScrew = 1;
+inline constexpr int kScrewGlow = 0;
 inline constexpr int kScrewHint = 1;
+
+// The adhesive sheet's child 0 is its backing. The cover places' child 0 is the cover's final place.
+inline constexpr int kAdhesiveBacking = 0;
+inline constexpr int kCoverFinalPlace = 0;
 
 // A binned component keeps this local scale; the parts are built at it.
 inline constexpr float kPartScale = 80.0f;
@@ -84,6 +94,35 @@ inline constexpr int kScrubBrush = 9;
 inline constexpr int kHeatGun = 10;
 inline constexpr int kToolCount = 11;
 }  // namespace rack
+
+// The spray can's child 1 sprays the paint and carries the brush; the cleaning spray's child 0 is
+// its nozzle.
+namespace rack {
+inline constexpr int kCanSpray = 1;
+inline constexpr int kNozzle = 0;
+}  // namespace rack
+
+// --- the screen UI's layout that the code reaches by index
+namespace ui {
+// A pop-up panel's child 0 is its frame, which pops in.
+inline constexpr int kFrame = 0;
+// A label holder's (toast, button) child 0 carries its text.
+inline constexpr int kText = 0;
+// The loading bar's child 0 is its fill.
+inline constexpr int kFill = 0;
+// The job ticket: card, and the card's five fields.
+inline constexpr int kTicketCard = 0;
+inline constexpr int kTicketFields = 6;
+// The rate-us frame's stars; each star's child 0 is its picture.
+inline constexpr int kRateStars = 2;
+inline constexpr int kStarPicture = 0;
+// A colour swatch holder's child 0 is its colour; a glitter holder's child 0 its button.
+inline constexpr int kSwatchFace = 0;
+// A screw box place's child 0 is the lid over it.
+inline constexpr int kPlaceLid = 0;
+// The completion buttons' child 0 is Next.
+inline constexpr int kNextButton = 0;
+}  // namespace ui
 
 // --- poses: children of the phone-pose and camera-pose holders, by index
 namespace poses {

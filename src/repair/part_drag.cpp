@@ -26,11 +26,13 @@ fb::Ref<PartDrag> PartDrag::current;
 
 namespace {
 
-constexpr float kLift = 0.0125f;           // a first press lifts the part this much
-constexpr float kReturnTime = 0.25f;       // a released part goes back in this time
-constexpr float kSetAsideShift = 0.3f;     // the back cover slides this far off a cover zone
-constexpr float kRecallOffset = 0.15f;     // the recalled cover waits this far beside its place
+constexpr float kLift = 0.0125f;        // a first press lifts the part this much
+constexpr float kReturnTime = 0.25f;    // a released part goes back in this time
+constexpr float kSetAsideShift = 0.3f;  // the back cover slides this far off a cover zone
+constexpr float kRecallOffset = 0.15f;  // the recalled cover waits this far beside its place
 constexpr float kSheetDropHeight = -0.6f;  // a "Sticker" dragged this low is taken off
+// A taken-off "Sticker" sends its grandparent's first child, the sheet it came from, away.
+constexpr int kSentAwayChild = 0;
 
 constexpr float kSkipTabParked = -350.0f;
 
@@ -139,7 +141,7 @@ void PartDrag::sendBackingAway() {
     stopSound(Sound::Laser);
     SceneObject* parent = object().parent();
     SceneObject* grandparent = parent ? parent->parent() : nullptr;
-    if (SceneObject* sheet = childOf(grandparent, 0)) {
+    if (SceneObject* sheet = childOf(grandparent, kSentAwayChild)) {
         Vec3 p = sheet->position();
         tw::move(*sheet, {p.x, p.y, p.z + 1.0f}, 1.5f).ease(Ease::Linear);
     }
@@ -222,7 +224,7 @@ void PartDrag::reachCoverZone(fb::Collider& other) {
         .appendCallback([part] {
             SceneObject* d = part.get();
             if (!d) return;
-            if (SceneObject* first = d->child(0)) {
+            if (SceneObject* first = d->child(phone::kFirstScrew)) {
                 setBoxEnabled(first, true);
                 if (auto* s = first->getComponent<Screw>()) s->setEnabled(true);
                 setActive(first->child(phone::kScrewHint), true);
@@ -252,7 +254,7 @@ void PartDrag::reachInstallPlace() {
     if (object().childCount() > 0) {
         // Its screws go in one by one; the first comes out of the screw box now.
         if (auto* cams = CameraMover::instance.get()) cams->closeUpOn(object().position());
-        object().child(0)->setActive(true);
+        object().child(phone::kFirstScrew)->setActive(true);
         return;
     }
     SceneObject* sheet = childOf(phone(), phone::kAdhesive);
@@ -265,7 +267,7 @@ void PartDrag::reachInstallPlace() {
 void PartDrag::reachCoverPlace() {
     if (PlacementHint* h = hint()) h->hide();
     dropped = true;
-    if (SceneObject* place = childOf(places.get(), 0)) {
+    if (SceneObject* place = childOf(places.get(), phone::kCoverFinalPlace)) {
         fb::Ref<PartDrag> self(this);
         tw::move(object(), place->position(), 0.15f).ease(Ease::Linear).onComplete([self] {
             if (PartDrag* m = self.get()) m->coverClosed();
@@ -300,13 +302,14 @@ void PartDrag::reachAdhesiveTarget(fb::Collider& other) {
 // --- put-back stage
 
 void PartDrag::peelAdhesiveBacking() {
-    if (SceneObject* backing = object().child(0)) tw::moveZ(*backing, 1.0f, 2.0f).delay(0.2f);
+    if (SceneObject* backing = object().child(phone::kAdhesiveBacking))
+        tw::moveZ(*backing, 1.0f, 2.0f).delay(0.2f);
     recallCover();
 }
 
 void PartDrag::recallCover() {
     SceneObject* cover = childOf(phone(), phone::kCover);
-    SceneObject* place = childOf(places.get(), 0);
+    SceneObject* place = childOf(places.get(), phone::kCoverFinalPlace);
     if (!cover || !place) return;
     PartDrag* coverMovement = cover->getComponent<PartDrag>();
     const bool right = coverMovement && coverMovement->setAsideRight;
@@ -339,7 +342,7 @@ void PartDrag::armCoverScrews() {
     SceneObject* first = childOf(childOf(object().parent(), phone::kCoverScrews), 0);
     if (!first) return;
     first->setActive(true);
-    if (SceneObject* c = first->child(0)) c->setActive(true);
+    setActive(first->child(phone::kScrewGlow), true);
     setActive(first->child(phone::kScrewHint), true);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/contract.h"
 #include "game/run_state.h"
 #include "game/sound_player.h"
 #include "platform/core/engine.h"
@@ -9,7 +10,6 @@
 #include "platform/tween/fluent.h"
 #include "platform/ui/ui.h"
 #include "repair/placement_hint.h"
-#include "game/contract.h"
 #include "workshop/workshop_controller.h"
 
 namespace fixbench {

@@ -38,7 +38,7 @@ void Screw::start() {
     camera = fb::Camera::main();
     renderer = object().getComponent<fb::MeshRenderer>();
     collider = object().getComponent<fb::BoxCollider>();
-    glow = object().child(0);
+    glow = object().child(phone::kScrewGlow);
     swipeHint = object().child(phone::kScrewHint);
     if (collider) collider->setEnabled(false);
 
@@ -158,7 +158,7 @@ void Screw::coverScrewOut() {
     if (RunState::coverScrewsOut % 2 == 1) {
         SceneObject* parent = object().parent();
         // The other cover screw is next.
-        if (SceneObject* sibling = parent ? parent->child(1) : nullptr) {
+        if (SceneObject* sibling = childOf(parent, phone::kSecondCoverScrew)) {
             setBoxEnabled(sibling, true);
             if (auto* s = sibling->getComponent<Screw>()) s->setEnabled(true);
             setActive(sibling->child(phone::kScrewHint), true);
@@ -184,7 +184,7 @@ void Screw::coverScrewIn() {
     RunState::coverScrewsIn += 1;
     if (RunState::coverScrewsIn % 2 == 1) {
         SceneObject* parent = object().parent();
-        if (SceneObject* sibling = parent ? parent->child(1) : nullptr) sibling->setActive(true);
+        setActive(childOf(parent, phone::kSecondCoverScrew), true);
         if (collider) collider->setEnabled(false);
         busy = false;
         setEnabled(false);

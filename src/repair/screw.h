@@ -29,7 +29,7 @@ class Screw : public fb::Component {
     fb::Vec3 outTurn{0, 0, 0};      // scene: added about the local axes when unscrewed
     fb::Vec3 outPosition{0, 0, 0};  // scene: local position when out
     fb::Vec3 inPosition{0, 0, 0};   // scene: local position when in
-    bool busy = false;  // turning or waiting for a stage: swipes are refused
+    bool busy = false;              // turning or waiting for a stage: swipes are refused
     fb::Ref<fb::MeshRenderer> renderer;
     fb::Ref<fb::BoxCollider> collider;
     fb::Ref<fb::SceneObject> glow;       // child 0: the glow under the head

@@ -1,5 +1,6 @@
 #include "repair/screw_box.h"
 
+#include "game/contract.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/render/camera.h"
@@ -140,7 +141,7 @@ void ScrewBox::fillPlace(int index) {
     if (!p) return;
     // A place filled again while it is still being emptied must not be hidden by that emptying.
     tw::kill(*p);
-    SceneObject* cover = p->object().child(0);
+    SceneObject* cover = p->object().child(ui::kPlaceLid);
     if (cover) tw::kill(*cover);
     p->object().setActive(true);
     tw::anchorPosY(*p, kPlaceFilled, 0.5f);
@@ -151,7 +152,7 @@ void ScrewBox::emptyPlace(int index) {
     fb::RectTransform* p = place(index);
     if (!p) return;
     tw::kill(*p);
-    SceneObject* cover = p->object().child(0);
+    SceneObject* cover = p->object().child(ui::kPlaceLid);
     if (cover) tw::kill(*cover);
     fb::Ref<SceneObject> emptied(&p->object());
     tw::anchorPosY(*p, kPlaceEmptied, 0.5f).onComplete([emptied] {

@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "game/contract.h"
 #include "game/object_tools.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"

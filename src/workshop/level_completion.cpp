@@ -40,7 +40,7 @@ WorkshopController* level() {
 
 void LevelCompletion::openDeliverPanel() {
     if (refs.light) tw::rotate(*refs.light, {35, 190, -48}, 2.0f).delay(1.0f).ease(Ease::Linear);
-    popIn(childOf(childOf(refs.deliverPanel.get(), 0), 0), 2.0f);
+    popIn(childOf(childOf(refs.deliverPanel.get(), ui::kFrame), 0), 2.0f);
     WorkshopController* c = level();
     if (c) {
         c->slideSkipTab(kSkipTabParked);
@@ -62,7 +62,7 @@ void LevelCompletion::popIn(SceneObject* object, float delay) {
 void LevelCompletion::openPanel(SceneObject* panel) {
     if (!fb::expect(panel, "the panel to open")) return;
     panel->setActive(true);
-    if (SceneObject* frame = panel->child(0))
+    if (SceneObject* frame = panel->child(ui::kFrame))
         tw::scale(*frame, 1.1f, 0.3f).delay(0.5f).ease(Ease::InOutBounce);
     WorkshopController* c = level();
     SettingsMenu* menu = c ? c->settings() : nullptr;
@@ -200,7 +200,7 @@ void LevelCompletion::setBannerFill(float amount) {
 void LevelCompletion::openRatePanel() {
     if (!fb::expect(refs.ratePanel, "the rate-us panel")) return;
     refs.ratePanel->setActive(true);
-    if (SceneObject* frame = refs.ratePanel->child(0)) {
+    if (SceneObject* frame = refs.ratePanel->child(ui::kFrame)) {
         fb::Ref<LevelCompletion> self(this);
         tw::scale(*frame, 1.0f, 0.5f).delay(1.0f).ease(Ease::InOutBounce).onComplete([self] {
             if (LevelCompletion* end = self.get()) end->popRateStars();
@@ -209,13 +209,13 @@ void LevelCompletion::openRatePanel() {
 }
 
 void LevelCompletion::popRateStars() {
-    popStarsUnder(childOf(childOf(refs.ratePanel.get(), 0), 2));
+    popStarsUnder(childOf(childOf(refs.ratePanel.get(), ui::kFrame), ui::kRateStars));
 }
 
 void LevelCompletion::popStarsUnder(SceneObject* holder) {
     if (!holder) return;
     for (int i = 0; i < holder->childCount(); ++i)
-        if (SceneObject* picture = holder->child(i)->child(0))
+        if (SceneObject* picture = holder->child(i)->child(ui::kStarPicture))
             tw::scale(*picture, 1.0f, 0.3f).delay(float(i) * 0.3f).ease(Ease::InOutBounce);
 }
 

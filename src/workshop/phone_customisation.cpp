@@ -28,6 +28,8 @@ namespace tw = fb::tw;
 
 namespace {
 
+constexpr int kFirstSwatch = 0;
+constexpr int kBackingSprite = 0;  // the sticker backing's child 0 is its sprite
 constexpr float kSwatchChosen = 0.675f;
 constexpr float kSwatchRest = 0.555f;
 // Stickers above this number sit on a dark backing.
@@ -46,7 +48,7 @@ int decimalName(const std::string& name) {
 // The spray's particles and the can's band take `colour`.
 void tintCan(SceneObject* can, fb::Color colour) {
     if (!can) return;
-    if (auto* ps = componentOf<fb::ParticleSystem>(can->child(1))) ps->startColor = colour;
+    if (auto* ps = componentOf<fb::ParticleSystem>(can->child(rack::kCanSpray))) ps->startColor = colour;
     if (auto* renderer = can->getComponent<fb::MeshRenderer>())
         if (renderer->materialCount() > 1) renderer->material(1).color = colour;
 }
@@ -69,19 +71,20 @@ void PhoneCustomisation::showColourChoice() {
 }
 
 void PhoneCustomisation::chooseFirstSwatch() {
-    SceneObject* first = childOf(refs.palette.get(), 0);
+    SceneObject* first = childOf(refs.palette.get(), kFirstSwatch);
     if (!first) return;
     chosenSwatch = first;
     lastSwatch = first;
     first->setLocalScale(Vec3(kSwatchChosen));
     tw::scale(*first, kSwatchChosen, 0.5f).ease(Ease::OutQuad);
-    if (auto* image = componentOf<fb::Image>(first->child(0))) initialColour = image->color;
+    if (auto* image = componentOf<fb::Image>(first->child(ui::kSwatchFace))) initialColour = image->color;
     applySprayColour(initialColour);
 }
 
 void PhoneCustomisation::applySprayColour(fb::Color colour) {
     tintCan(refs.paintCan.get(), colour);
-    if (auto* image = componentOf<fb::Image>(childOf(chosenSwatch.get(), 0))) image->color = colour;
+    if (auto* image = componentOf<fb::Image>(childOf(chosenSwatch.get(), ui::kSwatchFace)))
+        image->color = colour;
 }
 
 void PhoneCustomisation::swatchPressed() {
@@ -125,7 +128,8 @@ void PhoneCustomisation::pickerFinished(fb::Color) {
 }
 
 void PhoneCustomisation::revertColour() {
-    if (auto* image = componentOf<fb::Image>(childOf(chosenSwatch.get(), 0))) image->color = originalColour;
+    if (auto* image = componentOf<fb::Image>(childOf(chosenSwatch.get(), ui::kSwatchFace)))
+        image->color = originalColour;
     applySprayColour(originalColour);
 }
 
@@ -182,7 +186,7 @@ void PhoneCustomisation::stickerChosen() {
     const int n = pressed ? decimalName(pressed->name()) : -1;
     StickerHolder* holder = StickerHolder::instance.get();
     if (n > kLastLightSticker && holder && holder->backing)
-        if (auto* sprite = componentOf<fb::SpriteRenderer>(holder->backing->child(0)))
+        if (auto* sprite = componentOf<fb::SpriteRenderer>(holder->backing->child(kBackingSprite)))
             sprite->color = kDarkBacking;
     if (holder && holder->sticker && n >= 0) {
         if (auto* text = holder->sticker->getComponent<fb::Text>())
@@ -231,7 +235,8 @@ void PhoneCustomisation::watchAdForGlitter() {
 
 void PhoneCustomisation::unlockGlitter(bool rewarded) {
     if (!rewarded || !pressedLock) return;
-    if (auto* b = componentOf<fb::Button>(childOf(pressedLock->parent(), 0))) b->interactable = true;
+    if (auto* b = componentOf<fb::Button>(childOf(pressedLock->parent(), ui::kSwatchFace)))
+        b->interactable = true;
     pressedLock->setActive(false);
 }
 

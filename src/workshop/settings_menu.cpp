@@ -104,7 +104,7 @@ void SettingsMenu::openPopup() {
 
 void SettingsMenu::closePopup(SceneObject* popup) {
     RunState::settingsPopupOpen = false;
-    SceneObject* frame = childOf(popup, 0);
+    SceneObject* frame = childOf(popup, ui::kFrame);
     if (!frame) {
         hidePopup();
         return;
@@ -122,7 +122,7 @@ void SettingsMenu::hidePopup() {
 
 void SettingsMenu::showToast(const std::string& text, float seconds) {
     if (!refs.toast) return;
-    if (auto* label = componentOf<fb::Text>(refs.toast->child(0))) label->text = text;
+    if (auto* label = componentOf<fb::Text>(refs.toast->child(ui::kText))) label->text = text;
     refs.toast->setActive(true);
     invoke(&SettingsMenu::hideToast, seconds, "hideToast");
 }

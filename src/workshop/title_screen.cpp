@@ -78,7 +78,8 @@ void TitleScreen::showLoading() {
 }
 
 void TitleScreen::setLoadingFill(float amount) {
-    if (auto* fill = componentOf<fb::Image>(childOf(refs.loadingBar.get(), 0))) fill->fillAmount = amount;
+    if (auto* fill = componentOf<fb::Image>(childOf(refs.loadingBar.get(), ui::kFill)))
+        fill->fillAmount = amount;
 }
 
 void TitleScreen::loadingDone() {

@@ -46,11 +46,13 @@ void ToolSequence::call(int place) {
     if (place == rack::kSprayPaint) {
         if (auto* surface = componentOf<fb::PaintableSurface>(cover)) surface->setEnabled(true);
         if (paint) {
-            paint->brush = componentOf<fb::PaintBrush>(childOf(rack->child(rack::kSprayPaint), 1));
+            paint->brush =
+                componentOf<fb::PaintBrush>(childOf(rack->child(rack::kSprayPaint), rack::kCanSpray));
             if (paint->glitter) paint->chooseGlitter(0);
         }
     } else if (place == rack::kCloth) {
-        if (auto* fade = componentOf<fb::GradualFade>(childOf(rack->child(rack::kCleaningSpray), 0)))
+        if (auto* fade =
+                componentOf<fb::GradualFade>(childOf(rack->child(rack::kCleaningSpray), rack::kNozzle)))
             fade->setEnabled(false);
     } else {
         ScreenProtector* protector = ScreenProtector::current.get();

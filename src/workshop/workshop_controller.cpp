@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/camera_mover.h"
+#include "game/contract.h"
 #include "game/object_tools.h"
 #include "game/run_state.h"
 #include "game/sound_player.h"
@@ -307,7 +308,7 @@ void WorkshopController::setUpRepair() {
 }
 
 void WorkshopController::armFirstCoverScrew() {
-    SceneObject* screwObject = childOf(phone->child(phone::kCoverScrews), 0);
+    SceneObject* screwObject = childOf(phone->child(phone::kCoverScrews), phone::kFirstScrew);
     if (!fb::expect(screwObject, "the phone's first cover screw")) return;
     setBoxEnabled(screwObject, true);
     if (auto* s = screwObject->getComponent<Screw>()) s->setEnabled(true);
