@@ -13,6 +13,7 @@
 #include "autoplay/auto_player.h"
 #include "content/assets/asset_kit.h"
 #include "content/game_scenes.h"
+#include "game/contract.h"
 #include "game/run_state.h"
 #include "platform/core/engine.h"
 #include "workshop/job_ticket.h"
@@ -47,11 +48,11 @@ void BM_MainSceneReload(benchmark::State& state) {
     content::AssetKit::get();  // built once per run of the app, before the first scene
     auto engine = freshRun(1, std::nullopt, -1);
     fixbench::RunState::jobCounter = 1;
-    engine->loadSceneNow(0);
+    engine->loadSceneNow(fixbench::scenes::kMain);
     engine->frame(kStep);
     for (auto _ : state) {
         fixbench::RunState::repeatLevel = true;  // the same phone and job each time
-        engine->loadSceneNow(0);
+        engine->loadSceneNow(fixbench::scenes::kMain);
         engine->frame(kStep);
         benchmark::DoNotOptimize(fixbench::WorkshopController::current.get());
     }
@@ -71,7 +72,7 @@ LevelRun playRepairLevel(uint64_t seed, int phone) {
     fb::SceneObject& host = engine->createObject("AutoPlayer");
     auto& player = host.addComponent<fixbench::AutoPlayer>();
     player.levelsToPlay = 1;
-    engine->loadSceneNow(0);
+    engine->loadSceneNow(fixbench::scenes::kMain);
     const auto start = Clock::now();
     const double game0 = engine->time().time;
     for (int i = 0; i < 60 * 300 && !player.finished(); ++i) {

@@ -5,6 +5,7 @@
 #include "content/assets/asset_kit.h"
 #include "content/part_hints.h"
 #include "content/scene_kit.h"
+#include "game/contract.h"
 #include "game/run_state.h"
 #include "game/sound_player.h"
 #include "platform/render/camera.h"
@@ -14,17 +15,15 @@
 namespace content {
 
 using fb::Color;
+using fixbench::kGuidedLevels;
 using fixbench::RunState;
-
-namespace {
-// Disassembly levels a new player plays before the workshop opens.
-constexpr int kGuidedLevels = 3;
-}  // namespace
+namespace events = fixbench::events;
+namespace scenes = fixbench::scenes;
 
 void DisassemblyPlaceholder::awake() {
     auto& services = engine().services();
-    services.analytics().designEvent(services.app().productName() +
-                                     ":Level_Start:" + std::to_string(RunState::completedLevels()));
+    services.analytics().designEvent(
+        events::levelStart(services.app().productName(), RunState::completedLevels()));
 }
 
 void DisassemblyPlaceholder::OnClickNextLvlBtn() {
@@ -34,15 +33,14 @@ void DisassemblyPlaceholder::OnClickNextLvlBtn() {
     fixbench::playSound(fixbench::Sound::Click);
     auto& services = e.services();
     const int level = RunState::completedLevels();
-    services.analytics().designEvent(services.app().productName() +
-                                     ":Level Complete:" + std::to_string(level));
+    services.analytics().designEvent(events::levelComplete(services.app().productName(), level));
     RunState::setCompletedLevels(level + 1);
     if (level + 1 >= kGuidedLevels) {
-        e.loadScene(0);
+        e.loadScene(scenes::kMain);
         return;
     }
     services.ads().showInterstitial();
-    e.loadScene(kDisassemblySceneIndex);
+    e.loadScene(scenes::kDisassembly);
 }
 
 void buildDisassemblyPlaceholder(fb::Engine& e) {

@@ -8,9 +8,6 @@
 
 namespace content {
 
-inline constexpr int kDisassemblySceneIndex = 1;
-inline constexpr const char* kDisassemblySceneName = "Disassembly";
-
 // The level's end, on the placeholder's Next button. At creation it reports the level's start, as
 // the real level manager does.
 class DisassemblyPlaceholder : public fb::Component {

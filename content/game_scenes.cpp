@@ -2,13 +2,14 @@
 
 #include "content/disassembly_placeholder.h"
 #include "content/main_scene.h"
+#include "game/contract.h"
 
 namespace content {
 
 void registerGameScenes(fb::Engine& engine) {
-    engine.registerScene(kMainSceneIndex, kMainSceneName,
+    engine.registerScene(fixbench::scenes::kMain, fixbench::scenes::kMainName,
                          [](fb::Engine& e, fb::Scene&) { buildMainScene(e); });
-    engine.registerScene(kDisassemblySceneIndex, kDisassemblySceneName,
+    engine.registerScene(fixbench::scenes::kDisassembly, fixbench::scenes::kDisassemblyName,
                          [](fb::Engine& e, fb::Scene&) { buildDisassemblyPlaceholder(e); });
 }
 

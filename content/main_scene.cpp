@@ -40,6 +40,7 @@ using fb::Vec2;
 using fb::Vec3;
 using fixbench::WorkshopController;
 namespace L = layout;
+namespace tags = fixbench::tags;
 
 namespace {
 
@@ -299,17 +300,17 @@ Rack buildTools(fb::Engine& e) {
     });
 
     const ToolPlan plans[11] = {
-        {"Cleaning Spray", "SprayBottle", m.sprayBottle, 0.08f, {0, -90, 0}, 0.0f},
-        {"Cloth", "Cloth", m.clothPad, 0.05f, {90, 0, 0}, 0.003f},
+        {"Cleaning Spray", tags::kSprayBottle, m.sprayBottle, 0.08f, {0, -90, 0}, 0.0f},
+        {"Cloth", tags::kCloth, m.clothPad, 0.05f, {90, 0, 0}, 0.003f},
         {"Spray Paint", "", m.sprayCan, 0.07f, {0, -90, 0}, 0.0f},
-        {"Laser", "LaserGun", m.laserPen, 0.075f, {35, 215, 0}, 0.025f},
+        {"Laser", tags::kLaserGun, m.laserPen, 0.075f, {35, 215, 0}, 0.025f},
         {"Screwdriver", "", m.screwdriver, 0.09f, {0, 180, 0}, 0.008f},
         {"Cover Step", "", nullptr, 0, {0, 0, 0}, 0},
         {"Tweezers", "", tweezers, 0.07f, {0, 200, 0}, 0.002f},
         {"Suction Cup", "", suction, 0.04f, {0, 0, 0}, 0.0f},
         {"Sponge", "", sponge, 0.045f, {0, -20, 0}, 0.0f},
         {"Scrub Brush", "", brush, 0.05f, {0, 160, 0}, 0.0f},
-        {"Heat Gun", "HeatGun", m.heatGun, 0.075f, {20, 215, 0}, 0.025f},
+        {"Heat Gun", tags::kHeatGun, m.heatGun, 0.075f, {20, 215, 0}, 0.025f},
     };
     for (int i = 0; i < 11; ++i)
         r.tools[i] = &addTool(e, rack, plans[i], {0.99f, L::kBenchTop, -1.72f - 0.05f * float(i)});
@@ -417,12 +418,12 @@ RepairProps buildRepairProps(fb::Engine& e) {
         z.setActive(false);
         return z;
     };
-    p.left = &zone("Cover Zone Left", "CoverLeft", L::kCoverZoneLeft);
-    p.right = &zone("Cover Zone Right", "CoverRight", L::kCoverZoneRight);
+    p.left = &zone("Cover Zone Left", tags::kCoverLeft, L::kCoverZoneLeft);
+    p.right = &zone("Cover Zone Right", tags::kCoverRight, L::kCoverZoneRight);
 
     SceneObject& bin = node(e, "Bin Trigger", nullptr);
     bin.setPosition(L::kBinCentre + Vec3(0, 0.025f, 0));
-    bin.setTag("Collider");
+    bin.setTag(tags::kBin);
     addBox(bin, {0, 0, 0}, {0.08f, 0.04f, 0.08f}, true, true);
     bin.setActive(false);
     p.bin = &bin;

@@ -7,9 +7,6 @@
 
 namespace content {
 
-inline constexpr int kMainSceneIndex = 0;
-inline constexpr const char* kMainSceneName = "MainScene";
-
 // Builds the main scene's objects into the scene being built.
 void buildMainScene(fb::Engine& e);
 

@@ -27,6 +27,7 @@ using fb::Quat;
 using fb::SceneObject;
 using fb::Vec2;
 using fb::Vec3;
+namespace tags = fixbench::tags;
 
 namespace {
 
@@ -453,7 +454,7 @@ void addSprayLayer(fb::Engine& e, SceneObject& cover, const Shape& s) {
     sticker.spriteAsset = kit().sprites().stickers;
     sticker.wrap = false;
     SceneObject& stickerObject = sticker.object();
-    stickerObject.setTag("Sticker");
+    stickerObject.setTag(tags::kSticker);
     // Its backing sheet; the sheet's child 0 is the sprite the game darkens for dark stickers.
     SceneObject& sheet = node(e, "Sheet", &stickerObject);
     spriteNode(e, "SheetPaper", sheet, kit().sprites().roundedRect, {0.036f, 0.036f}, {0, 0, -6},
@@ -527,7 +528,7 @@ void addCoverScrews(fb::Engine& e, SceneObject& holder, const Frame& frame, bool
         const Vec3 in{x, -0.0685f, kCoverBack};
         const Vec3 out{x, -0.0685f, kCoverBack + kScrewRise};
         SceneObject& s = addScrew(e, holder, i == 0 ? "Cover Screw 1" : "Cover Screw 2", in, out, false, 1.0f,
-                                  "Cover", &frame);
+                                  tags::kCover, &frame);
         // Every phone has the holder and its two screws; only phones held by them show them.
         if (!visible) s.getComponent<fb::MeshRenderer>()->setEnabled(false);
     }
@@ -548,7 +549,7 @@ void buildPhone(fb::Engine& e, SceneObject& root, const PhoneModel& model) {
     // --- 0: the back cover with its job layers and the camera bump
     SceneObject& cover = node(e, "Back Cover", &root);
     frame.place(cover, {0, 0, 0});
-    cover.setTag("Cover");
+    cover.setTag(tags::kCover);
     addMesh(cover, coverMesh(s), modelMaterial("cover", model.number, model.body, 0.55f));
     addBox(cover, {0, 0, (kCoverBack + kFrameBack) * 0.5f}, {s.width, s.length, kCoverBack - kFrameBack},
            true, false);
@@ -601,7 +602,7 @@ void buildPhone(fb::Engine& e, SceneObject& root, const PhoneModel& model) {
         const PartPlan& plan = lay.parts[size_t(i)];
         SceneObject& t = node(e, std::string("Slot ") + kComponentNames[i], &triggers);
         frame.place(t, {plan.centre.x, plan.centre.y, partRestHeight(plan)});
-        t.setTag("NewPos");
+        t.setTag(tags::kInstallTrigger);
         addBox(t, {0, 0, 0.01f}, {plan.size.x, plan.size.y, 0.04f}, true, false);
         t.setActive(false);
     }
@@ -646,7 +647,7 @@ void buildPhone(fb::Engine& e, SceneObject& root, const PhoneModel& model) {
     }
     SceneObject& glueTarget = node(e, "Adhesive Target", &installPlaces);
     frame.place(glueTarget, kSheetPlace);
-    glueTarget.setTag("GlueCollider");
+    glueTarget.setTag(tags::kAdhesiveTarget);
     addBox(glueTarget, {0, 0, 0.01f}, {0.046f, 0.060f, 0.04f}, true, true);
     spriteNode(e, "Outline", glueTarget, k.sprites().roundedRect, {0.052f, 0.068f}, {0, 0, 0.0003f},
                Color(1.0f, 1.0f, 1.0f, 0.45f))
@@ -657,7 +658,7 @@ void buildPhone(fb::Engine& e, SceneObject& root, const PhoneModel& model) {
     // --- 15: the cover's final place and where the sheet is laid
     SceneObject& coverPlace = node(e, "Cover Place", &coverPlaces);
     frame.place(coverPlace, {0, 0, 0});
-    coverPlace.setTag("CoverCollider");
+    coverPlace.setTag(tags::kCoverPlace);
     addBox(coverPlace, {0, 0, 0.01f}, {s.width, s.length, 0.03f}, true, true);
     coverPlace.setActive(false);
     SceneObject& sheetPlace = node(e, "Sheet Place", &coverPlaces);

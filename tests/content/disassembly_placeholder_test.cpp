@@ -61,7 +61,7 @@ TEST_F(DisassemblyPlaceholder, NextRaisesTheLevelAndGoesOnToTheRightScene) {
         RunState::setCompletedLevels(c.levelBefore);
         const std::string level = std::to_string(c.levelBefore);
         const int startsBefore = count(events(), "Fixbench:Level_Start:" + level);
-        e().loadSceneNow(content::kDisassemblySceneIndex);
+        e().loadSceneNow(fixbench::scenes::kDisassembly);
         ASSERT_NE(fb::Camera::main(), nullptr);
         EXPECT_EQ(count(events(), "Fixbench:Level_Start:" + level) - startsBefore, 1);
         const int adsBefore = count(ads(), "showInterstitial");

@@ -61,7 +61,7 @@ class RepairLevel : public fbtest::EngineTest {
         RunState::cosmeticLayer = 0;
         RunState::phoneNumber = phoneNumber;
         WorkshopController::requestedJob = fixbench::Job::Repair;
-        e().loadSceneNow(content::kMainSceneIndex);
+        e().loadSceneNow(fixbench::scenes::kMain);
         script_ = &e().input().useScript(fb::ScriptedInput::Clock::GameTime);
         frames(2);
         gm = WorkshopController::current;
