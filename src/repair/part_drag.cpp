@@ -6,6 +6,7 @@
 #include "game/run_state.h"
 #include "game/sound_player.h"
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "platform/input/input.h"
 #include "platform/physics/collider.h"
 #include "platform/render/camera.h"
@@ -26,10 +27,10 @@ fb::Ref<PartDrag> PartDrag::current;
 
 namespace {
 
-constexpr float kLift = 0.0125f;        // a first press lifts the part this much
-constexpr float kReturnTime = 0.25f;    // a released part goes back in this time
-constexpr float kSetAsideShift = 0.3f;  // the back cover slides this far off a cover zone
-constexpr float kRecallOffset = 0.15f;  // the recalled cover waits this far beside its place
+constexpr float kLift = 0.0125f;           // a first press lifts the part this much
+constexpr float kReturnTime = 0.25f;       // a released part goes back in this time
+constexpr float kSetAsideShift = 0.3f;     // the back cover slides this far off a cover zone
+constexpr float kRecallOffset = 0.15f;     // the recalled cover waits this far beside its place
 constexpr float kSheetDropHeight = -0.6f;  // a "Sticker" dragged this low is taken off
 // A taken-off "Sticker" sends its grandparent's first child, the sheet it came from, away.
 constexpr int kSentAwayChild = 0;
@@ -310,7 +311,7 @@ void PartDrag::peelAdhesiveBacking() {
 void PartDrag::recallCover() {
     SceneObject* cover = childOf(phone(), phone::kCover);
     SceneObject* place = childOf(places.get(), phone::kCoverFinalPlace);
-    if (!cover || !place) return;
+    if (!fb::expect(cover, "the phone's cover") || !fb::expect(place, "the cover's final place")) return;
     PartDrag* coverMovement = cover->getComponent<PartDrag>();
     const bool right = coverMovement && coverMovement->setAsideRight;
     Vec3 p = cover->position();
@@ -340,7 +341,7 @@ void PartDrag::coverClosed() {
 void PartDrag::armCoverScrews() {
     if (auto* cams = CameraMover::instance.get()) cams->moveToPose(poses::kCameraBottomScrews);
     SceneObject* first = childOf(childOf(object().parent(), phone::kCoverScrews), 0);
-    if (!first) return;
+    if (!fb::expect(first, "the first cover screw")) return;
     first->setActive(true);
     setActive(first->child(phone::kScrewGlow), true);
     setActive(first->child(phone::kScrewHint), true);

@@ -124,7 +124,7 @@ void ScrewBox::giveScrew(int index, Vec3 worldPosition) {
 
 void ScrewBox::flyScrew(Vec2 start, Vec2 end) {
     SceneObject* image = flyingScrew.get();
-    if (!image) return;
+    if (!fb::expect(image, "the screw box's flying screw")) return;
     // One image serves every flight: a new flight takes it over, so the old one's end cannot hide
     // the image in the middle of the new one.
     tw::kill(*image);
@@ -164,7 +164,7 @@ void ScrewBox::emptyPlace(int index) {
 void ScrewBox::open() {
     prepare();
     fb::RectTransform* box = panel.get();
-    if (!box) return;
+    if (!fb::expect(box, "the screw box panel")) return;
     // The newest request wins: a closing still under way must not hide the box it now opens.
     tw::kill(*box);
     box->object().setActive(true);
@@ -174,7 +174,7 @@ void ScrewBox::open() {
 void ScrewBox::close() {
     prepare();
     fb::RectTransform* box = panel.get();
-    if (!box) return;
+    if (!fb::expect(box, "the screw box panel")) return;
     tw::kill(*box);
     fb::Ref<fb::RectTransform> panel(box);
     tw::anchorPosX(*box, kBoxGone, 1.0f).delay(0.5f).onComplete([panel] {

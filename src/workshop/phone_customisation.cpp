@@ -7,6 +7,7 @@
 #include "game/object_tools.h"
 #include "game/sound_player.h"
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "platform/paint/paint.h"
 #include "platform/render/render_model.h"
 #include "platform/store/settings_store.h"
@@ -72,7 +73,7 @@ void PhoneCustomisation::showColourChoice() {
 
 void PhoneCustomisation::chooseFirstSwatch() {
     SceneObject* first = childOf(refs.palette.get(), kFirstSwatch);
-    if (!first) return;
+    if (!fb::expect(first, "the first colour swatch")) return;
     chosenSwatch = first;
     lastSwatch = first;
     first->setLocalScale(Vec3(kSwatchChosen));
@@ -109,7 +110,7 @@ void PhoneCustomisation::showPicker(fb::Color start) {
     pickerOpen = true;
     setActive(refs.picker.get(), true);
     auto* picker = refs.picker ? refs.picker->getComponentInChildren<fb::ColorPicker>(true) : nullptr;
-    if (!picker) return;
+    if (!fb::expect(picker, "the colour picker")) return;
     fb::Ref<PhoneCustomisation> self(this);
     picker->open(
         start, "Color Select",
@@ -198,7 +199,7 @@ void PhoneCustomisation::stickerChosen() {
 }
 
 void PhoneCustomisation::showLaser() {
-    if (!refs.laserTool) return;
+    if (!fb::expect(refs.laserTool, "the laser tool")) return;
     refs.laserTool->setActive(true);
     refs.laserTool->setPosition(refs.laserPoint);
 }

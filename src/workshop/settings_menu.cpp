@@ -6,6 +6,7 @@
 #include "game/run_state.h"
 #include "game/sound_player.h"
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "platform/services/services.h"
 #include "platform/store/settings_store.h"
 #include "platform/tween/by_name.h"
@@ -74,7 +75,7 @@ void SettingsMenu::flipCollapsed() {
 }
 
 void SettingsMenu::rollTo(float scale) {
-    if (!refs.panel) return;
+    if (!fb::expect(refs.panel, "the settings drop-down")) return;
     fb::Ref<SettingsMenu> self(this);
     tw::scaleY(*refs.panel, scale, 0.5f).ease(Ease::OutQuad).onComplete([self] {
         if (SettingsMenu* menu = self.get()) menu->flipCollapsed();
@@ -121,7 +122,7 @@ void SettingsMenu::hidePopup() {
 // --- toast and links
 
 void SettingsMenu::showToast(const std::string& text, float seconds) {
-    if (!refs.toast) return;
+    if (!fb::expect(refs.toast, "the toast")) return;
     if (auto* label = componentOf<fb::Text>(refs.toast->child(ui::kText))) label->text = text;
     refs.toast->setActive(true);
     invoke(&SettingsMenu::hideToast, seconds, "hideToast");

@@ -5,6 +5,7 @@
 #include "game/run_state.h"
 #include "game/sound_player.h"
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "platform/tween/by_name.h"
 #include "platform/tween/fluent.h"
 #include "platform/ui/ui.h"
@@ -38,7 +39,7 @@ void TitleScreen::dropLogo() {
 }
 
 void TitleScreen::pulsePlayButton() {
-    if (!refs.playButton) return;
+    if (!fb::expect(refs.playButton, "the Play button")) return;
     tw::scale(*refs.playButton, Vec3(1.15f), 0.5f).from().ease(Ease::Linear).loops(-1, LoopType::Yoyo);
 }
 

@@ -80,7 +80,7 @@ void ToolSequence::call(int place) {
         hand->cover = cover;
     }
     SceneObject* presentation = lastChildOf(rack);
-    if (!presentation) return;
+    if (!fb::expect(presentation, "the rack's presentation point")) return;
     Vec3 p = presentation->position();
     const float dx = tool->compareTag(tags::kLaserGun) ? kLaserShift : 0.0f;
     tw::moveX(*tool, p.x + dx, kLegSeconds).ease(Ease::OutQuad);
