@@ -29,13 +29,13 @@ std::string jobOf(const WorkshopController& gm) {
 
 class Workshop : public GameTest {
   protected:
-    // Three guided levels done: Play starts a workshop level. With `playCount` above 0 the level
+    // Three guided levels done: Play starts a workshop level. With `jobCounter` above 0 the level
     // starts at once, as after a first completed level of the run.
-    void launchPastDisassembly(int playCount = 0, int levelNo = 3, std::optional<fixbench::Job> job = {},
+    void launchPastDisassembly(int jobCounter = 0, int levelNo = 3, std::optional<fixbench::Job> job = {},
                                int phone = -1) {
         launch(0, [=](fb::Engine& en) {
             en.settings().setInt("CurrentLvlNo", levelNo);
-            RunState::jobCounter = playCount;
+            RunState::jobCounter = jobCounter;
             WorkshopController::requestedJob = job;
             WorkshopController::requestedPhone = phone;
         });
@@ -110,7 +110,7 @@ TEST_F(Workshop, FreshInstallShowsTheTitleAndPlayOpensTheGuidedLevels) {
 TEST_F(Workshop, AJobCycleOverARun) {
     launchPastDisassembly();
     seconds(1.0f);
-    EXPECT_TRUE(gm()->title()->refs.panel->activeInHierarchy());  // playCount 0: the title waits
+    EXPECT_TRUE(gm()->title()->refs.panel->activeInHierarchy());  // job counter 0: the title waits
     pressPlay();
     std::vector<std::string> jobs;
     for (int level = 0; level < 11; ++level) {
@@ -294,9 +294,9 @@ TEST_F(Workshop, CompletionTimelineCountersAndSavedLevel) {
 
 TEST_F(Workshop, TheRateUsPanelComesOnlyForARepeatedLevelAtSlotThree) {
     struct Case {
-        bool gameStart;
-        int playCount;
-        bool shownRateUs;
+        bool noLevelCompletedYet;
+        int jobCounter;
+        bool rated;
         bool expectPanel;
     };
     const Case cases[] = {{false, 3, false, true},
@@ -304,12 +304,12 @@ TEST_F(Workshop, TheRateUsPanelComesOnlyForARepeatedLevelAtSlotThree) {
                           {false, 4, false, false},
                           {false, 3, true, false}};  // Rate was pressed earlier this run
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.gameStart << " " << c.playCount << " " << c.shownRateUs);
+        SCOPED_TRACE(testing::Message() << c.noLevelCompletedYet << " " << c.jobCounter << " " << c.rated);
         launchPastDisassembly(1);
         closeTicket();
-        RunState::noLevelCompletedYet = c.gameStart;
-        RunState::jobCounter = c.playCount;
-        RunState::rated = c.shownRateUs;
+        RunState::noLevelCompletedYet = c.noLevelCompletedYet;
+        RunState::jobCounter = c.jobCounter;
+        RunState::rated = c.rated;
         finishJob();
         deliver();
         seconds(0.2f);

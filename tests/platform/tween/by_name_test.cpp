@@ -47,7 +47,7 @@ TEST_F(ByName, DefaultsAreOneSecondOutExpo) {
 }
 
 TEST_F(ByName, ValueTweenCallsItsNamedUpdateWithEachValueAndItsCompletionOnce) {
-    auto& panel = object("GameManager").addComponent<Panel>();
+    auto& panel = object("Controller").addComponent<Panel>();
     tween::valueTo(panel, 1, 0,
                    tween::Args{.time = 0.5f}
                        .onUpdate(&panel, &Panel::hideTitlePanel, "hideTitlePanel")
