@@ -8,7 +8,8 @@
 
 namespace app {
 
-void startGameSession(fb::Engine& engine, const AppOptions& options, std::atomic<bool>& stop) {
+void startGameSession(fb::Engine& engine, const AppOptions& options, std::atomic<bool>& stop,
+                      std::atomic<int>& status) {
     using fixbench::WorkshopController;
     if (!options.job.empty()) WorkshopController::requestedJob = fixbench::jobNamed(options.job);
     if (options.phone) {
@@ -27,6 +28,10 @@ void startGameSession(fb::Engine& engine, const AppOptions& options, std::atomic
                     r.job.c_str(), r.phone, r.seconds);
         std::fflush(stdout);
         if (p && p->finished()) stop = true;
+    };
+    player.onGiveUp = [&stop, &status](const std::string&) {
+        status = 1;
+        stop = true;
     };
 }
 

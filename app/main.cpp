@@ -26,12 +26,16 @@
 #if defined(__SANITIZE_ADDRESS__)
 // In a sanitizer build the window's GL driver and sound libraries keep allocations for the life of
 // the process, which the leak checker cannot tell from ours; an ASAN_OPTIONS setting still wins.
-extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+extern "C" const char* __asan_default_options() {
+    return "detect_leaks=0";
+}
 #endif
 
 namespace {
 
 std::atomic<bool> gStop{false};
+// Set by the game when a bounded run could not do what it was asked.
+std::atomic<int> gGameStatus{0};
 
 void onSignal(int) {
     gStop = true;
@@ -104,7 +108,7 @@ int main(int argc, char** argv) {
     {
         fb::Engine engine(config);
         const int first = app::registerScenes(engine, options.demo);
-        if (!options.demo) app::startGameSession(engine, options, gStop);
+        if (!options.demo) app::startGameSession(engine, options, gStop, gGameStatus);
         if (options.headless) {
             engine.loadSceneNow(first);
             status = runHeadless(engine, options, stats);
@@ -121,6 +125,7 @@ int main(int argc, char** argv) {
         // What was changed and not yet written (the switches, unlocks) is kept for the next run.
         engine.settings().saveIfChanged();
     }
+    if (status == 0) status = gGameStatus;
     if (status == 0 && !options.statsFile.empty()) {
         std::string error;
         if (!app::writeRunStats(options.statsFile, stats, error)) {

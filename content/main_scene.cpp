@@ -589,6 +589,15 @@ void buildMainScene(fb::Engine& e) {
 
     // --- the screen UI
     MainUi ui = buildMainUi(e, {level, title, tools, ticket, completion, customisation, settings});
+    // Every hand tool fills the one progress bar: its child 0 the fill, child 1 the percentage.
+    if (SceneObject* bar = ui.toolProgress.get()) {
+        for (SceneObject* tool : rack.tools)
+            if (auto* hand = tool ? tool->getComponent<fixbench::HandTool>() : nullptr) {
+                hand->refs.progressBar = bar;
+                hand->refs.fill = bar->child(0)->getComponent<fb::Image>();
+                hand->refs.percent = bar->child(1)->getComponent<fb::Text>();
+            }
+    }
     if (SceneObject* box = ui.screwBox.get()) {
         auto& collector = box->addComponent<fixbench::ScrewBox>();
         collector.panel = box->getComponent<fb::RectTransform>();

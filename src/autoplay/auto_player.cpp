@@ -1,6 +1,7 @@
 #include "autoplay/auto_player.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "autoplay/repair_strategy.h"
@@ -202,18 +203,29 @@ void AutoPlayer::update() {
         acted = actOnWorkshop(*level);
     else
         acted = actOnDisassembly();
-    if (acted) {
+    if (acted)
         lastProgress_ = now;
-        stuck_ = false;
-    } else if (now - lastProgress_ > stuckAfter && !stuck_) {
-        stuck_ = true;
-        fb::logWarning("autoplay: no step found for %.0f s", now - lastProgress_);
-    }
+    else if (now - lastProgress_ > giveUpAfter)
+        giveUp(now - lastProgress_);
+}
+
+void AutoPlayer::giveUp(double idleSeconds) {
+    gaveUp_ = true;
+    char line[256];
+    std::snprintf(line, sizeof line, "autoplay: no step for %.0f s in level %d (%s); giving up", idleSeconds,
+                  completed_ + 1, levelName_.c_str());
+    fb::logError("%s", line);
+    if (onGiveUp) onGiveUp(line);
 }
 
 bool AutoPlayer::actOnWorkshop(WorkshopController& level) {
     fb::Engine& e = engine();
-    if (level.phone && levelScene_ != e.sceneLoadCount()) noteLevelStart();
+    if (!level.phone) levelName_ = "workshop, title screen";
+    if (level.phone && levelScene_ != e.sceneLoadCount()) {
+        noteLevelStart();
+        levelName_ = std::string("workshop, job ") + jobName(level.job()) + ", phone " +
+                     std::to_string(level.phoneNumber);
+    }
     LevelCompletion* end = level.completion();
     TitleScreen* title = level.title();
     JobTicket* ticket = level.ticket();
@@ -262,7 +274,10 @@ bool AutoPlayer::actOnDisassembly() {
     // Until the guided levels exist the scene holds one panel with its Next button.
     for (int i = 0; i < e.activeScene().rootCount(); ++i) {
         if (SceneObject* button = findButton(e.activeScene().root(i))) {
-            if (levelScene_ != e.sceneLoadCount()) noteLevelStart();
+            if (levelScene_ != e.sceneLoadCount()) {
+                noteLevelStart();
+                levelName_ = "disassembly";
+            }
             tapUi(button);
             completedScene_ = e.sceneLoadCount();
             pendingGuidedCompletion_ = true;

@@ -52,10 +52,12 @@ class AutoPlayer : public fb::Component {
     std::function<void(const LevelRecord&)> onLevelComplete;
 
     int levelsCompleted() const { return completed_; }
-    bool finished() const { return levelsToPlay >= 0 && completed_ >= levelsToPlay; }
-    // Game seconds without any progress before the player says it is stuck (and keeps trying).
-    float stuckAfter = 120.0f;
-    bool stuck() const { return stuck_; }
+    bool finished() const { return gaveUp_ || (levelsToPlay >= 0 && completed_ >= levelsToPlay); }
+    // Game seconds without a step before the player gives up on the level: it stops playing,
+    // says which level it was in one line, and calls `onGiveUp` with that line.
+    float giveUpAfter = 30.0f;
+    bool gaveUp() const { return gaveUp_; }
+    std::function<void(const std::string& why)> onGiveUp;
     // Each step on stderr (FIXBENCH_AUTOPLAY_LOG=1 switches it on).
     bool verbose = false;
     void note(const char* what, fb::SceneObject* subject = nullptr) const;
@@ -86,12 +88,14 @@ class AutoPlayer : public fb::Component {
     bool actOnDisassembly();
     void noteLevelStart();
     void completeLevel(const std::string& scene, const std::string& job, int phone);
+    void giveUp(double idleSeconds);
 
     int completed_ = 0;
     double busyUntil_ = 0;
     double lastProgress_ = 0;
-    bool stuck_ = false;
-    uint64_t levelScene_ = 0;  // scene load in which the current level started
+    bool gaveUp_ = false;
+    std::string levelName_ = "starting";  // the scene, job and phone of the level being played
+    uint64_t levelScene_ = 0;             // scene load in which the current level started
     uint64_t completedScene_ = 0;
     double levelStart_ = 0;
     bool pendingGuidedCompletion_ = false;  // the guided level's Next press is on its way

@@ -27,6 +27,15 @@ void SoundPlayer::stop(Sound sound) {
     if (fb::AudioSource* s = source(sound).get()) s->stop();
 }
 
+void SoundPlayer::playIfIdle(Sound sound) {
+    if (fb::AudioSource* s = source(sound).get(); s && !s->isPlaying()) s->play();
+}
+
+bool SoundPlayer::isPlaying(Sound sound) const {
+    const fb::AudioSource* s = source(sound).get();
+    return s && s->isPlaying();
+}
+
 void SoundPlayer::muteMusic(bool muted) {
     if (fb::AudioSource* s = source(Sound::Music).get()) s->mute = muted;
 }

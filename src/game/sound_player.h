@@ -68,6 +68,9 @@ class SoundPlayer : public fb::Component {
     // Plays the sound from its start (a sound already playing starts again).
     void play(Sound sound);
     void stop(Sound sound);
+    // Plays the sound unless it is playing already (a held tool's loop).
+    void playIfIdle(Sound sound);
+    bool isPlaying(Sound sound) const;
     // The new-music cue of the disassembly scene (it plays the item-attach sound).
     void playNewMusic() { play(Sound::ItemAttach); }
 

@@ -413,6 +413,10 @@ bool WorkshopController::customisationDone() const {
     return paint && paint->done;
 }
 
+void WorkshopController::finishCustomisation() {
+    if (PhoneCustomisation* paint = customisation()) paint->done = true;
+}
+
 void WorkshopController::hideSettingsControls() {
     if (SettingsMenu* menu = settings()) {
         setActive(menu->refs.panel.get(), false);

@@ -125,6 +125,8 @@ class WorkshopController : public fb::Component {
     void toolDone();
     void showBin();
     bool customisationDone() const;
+    // The laser fixed the sticker: no more tools come.
+    void finishCustomisation();
     // Hides the settings drop-down and its button for the end of a repair.
     void hideSettingsControls();
     // The end of a job: the phone turns to its end pose and the deliver panel opens.

@@ -3,6 +3,7 @@
 
 #include "autoplay/auto_player.h"
 #include "support/game_fixture.h"
+#include "support/log_watch.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ TEST_F(Autoplay, FinishesARepairOnEveryPhone) {
             EXPECT_EQ(records[0].phone, phone);
         }
         EXPECT_TRUE(gm()->completion()->refs.completePanel->activeInHierarchy());
-        EXPECT_FALSE(player->stuck());
+        EXPECT_FALSE(player->gaveUp());
         auto ev = events();
         ASSERT_GE(ev.size(), 2u);
         EXPECT_EQ(ev.front(), "Fixbench:Level_Start:3");
@@ -67,6 +68,32 @@ TEST_F(Autoplay, AFreshInstallGoesFromTheTitleThroughTheGuidedLevelsToTheWorksho
     seconds(2.0f);
     ASSERT_NE(gm(), nullptr);
     EXPECT_EQ(e().activeScene().index(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Autoplay, GivesUpOnALevelItHasNoStepForAndSaysWhichOne) {
+    fb::Ref<AutoPlayer> player;
+    std::vector<std::string> reasons;
+    launch(0, [&](fb::Engine& en) {
+        en.settings().setInt("CurrentLvlNo", 3);
+        WorkshopController::requestedJob = fixbench::Job::Passcode;
+        player = startPlayer(en, 2);
+        player->onGiveUp = [&](const std::string& why) { reasons.push_back(why); };
+    });
+    fbtest::ExpectLog expected("giving up");
+    seconds(29.0f);
+    EXPECT_FALSE(player->finished()) << "it keeps trying for 30 s";
+    seconds(2.0f);
+    EXPECT_TRUE(player->gaveUp());
+    EXPECT_TRUE(player->finished());
+    ASSERT_EQ(reasons.size(), 1u);
+    EXPECT_NE(reasons[0].find("level 1 (workshop, job passcode"), std::string::npos) << reasons[0];
+    EXPECT_EQ(expected.count(), 1);
+    seconds(40.0f);
+    EXPECT_EQ(reasons.size(), 1u) << "one line, once";
 }
 
 }  // namespace
