@@ -23,6 +23,7 @@
 #include "repair/screen_protector.h"
 #include "repair/screw_box.h"
 #include "repair/scrub_surface.h"
+#include "repair/spray_light.h"
 #include "workshop/job_ticket.h"
 #include "workshop/level_completion.h"
 #include "workshop/phone_customisation.h"
@@ -207,6 +208,9 @@ struct ToolPlan {
     float length;  // longest side, metres
     Vec3 euler;
     float rest;  // height of the origin above the bench
+    // Worked over the phone by its hand-tool behaviour; the spray can and the scrubbing tools have
+    // their own.
+    bool handTool = true;
 };
 
 // The spray-paint can's second material: the tint mask, coloured by the chosen paint.
@@ -231,7 +235,7 @@ SceneObject& addTool(fb::Engine& e, SceneObject& rack, const ToolPlan& plan, Vec
     o.setPosition(rackPlace + Vec3(0, plan.rest, 0));
     addMesh(o, plan.mesh, paletteMaterial());
     addBox(o, b.center(), size, true, true);
-    o.addComponent<fixbench::HandTool>().setEnabled(false);
+    if (plan.handTool) o.addComponent<fixbench::HandTool>().setEnabled(false);
     return o;
 }
 
@@ -302,14 +306,14 @@ Rack buildTools(fb::Engine& e) {
     const ToolPlan plans[11] = {
         {"Cleaning Spray", tags::kSprayBottle, m.sprayBottle, 0.08f, {0, -90, 0}, 0.0f},
         {"Cloth", tags::kCloth, m.clothPad, 0.05f, {90, 0, 0}, 0.003f},
-        {"Spray Paint", "", m.sprayCan, 0.07f, {0, -90, 0}, 0.0f},
+        {"Spray Paint", "", m.sprayCan, 0.07f, {0, -90, 0}, 0.0f, false},
         {"Laser", tags::kLaserGun, m.laserPen, 0.075f, {35, 215, 0}, 0.025f},
         {"Screwdriver", "", m.screwdriver, 0.09f, {0, 180, 0}, 0.008f},
         {"Cover Step", "", nullptr, 0, {0, 0, 0}, 0},
         {"Tweezers", "", tweezers, 0.07f, {0, 200, 0}, 0.002f},
         {"Suction Cup", "", suction, 0.04f, {0, 0, 0}, 0.0f},
-        {"Sponge", "", sponge, 0.045f, {0, -20, 0}, 0.0f},
-        {"Scrub Brush", "", brush, 0.05f, {0, 160, 0}, 0.0f},
+        {"Sponge", "", sponge, 0.045f, {0, -20, 0}, 0.0f, false},
+        {"Scrub Brush", "", brush, 0.05f, {0, 160, 0}, 0.0f, false},
         {"Heat Gun", tags::kHeatGun, m.heatGun, 0.075f, {20, 215, 0}, 0.025f},
     };
     for (int i = 0; i < 11; ++i)
@@ -332,7 +336,14 @@ Rack buildTools(fb::Engine& e) {
         node(e, "Cap", &can, {0, 1.02f, 0});
         fb::ParticleSystem& paint =
             addSpray(e, can, "Spray", {0, 0.98f, 0.16f}, ink::coral, 0.014f, 0.4f, 12);
+        paint.playOnAwake = true;
         paint.object().addComponent<fb::PaintBrush>();
+        // The spray is on only while the can is held.
+        paint.object().setActive(false);
+        // Held, it follows the finger and sprays; let go, it springs back to where it was brought.
+        auto& light = can.addComponent<fixbench::SprayLight>();
+        light.sprayEffect = &paint.object();
+        light.restPoint = &node(e, "Spray Rest", nullptr, L::kPresentationPoint + Vec3(0, 0.025f, 0));
     }
     // 3 and 10: the laser and the heat gun work from their nozzle, child 0, at the working end.
     addSpray(e, *r.tools[3], "Nozzle", {0, 0, 0}, Color(1.0f, 0.25f, 0.3f, 0.95f), 0.006f, 0.25f, 8);

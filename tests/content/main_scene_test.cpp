@@ -32,6 +32,7 @@
 #include "repair/screw.h"
 #include "repair/screw_box.h"
 #include "repair/scrub_surface.h"
+#include "repair/spray_light.h"
 #include "repair/sticker_holder.h"
 #include "support/engine_fixture.h"
 #include "workshop/job_ticket.h"
@@ -337,7 +338,8 @@ TEST_F(MainScene, ToolRackHoldsElevenToolsAndThePresentationPoint) {
     struct Tool {
         int index;
         const char* tag;  // empty: any
-        bool tool;        // carries HandTool and a box collider
+        bool tool;        // a tool: a box collider to grab it by
+        bool hand;        // worked by the hand-tool behaviour (the can and the scrubbers have their own)
         std::function<bool(SceneObject&)> extra;
     };
     auto nozzleWithEffect = [](SceneObject& t) { return on<fb::ParticleSystem>(t.child(0)) != nullptr; };
@@ -346,24 +348,26 @@ TEST_F(MainScene, ToolRackHoldsElevenToolsAndThePresentationPoint) {
         return s && !s->enabled();
     };
     const Tool tools[] = {
-        {0, "SprayBottle", true,
+        {0, "SprayBottle", true, true,
          [&](SceneObject& t) { return nozzleWithEffect(t) && on<fb::GradualFade>(t.child(0)); }},
-        {1, "Cloth", true, nullptr},
-        {2, "", true,
+        {1, "Cloth", true, true, nullptr},
+        {2, "", true, false,
          [](SceneObject& t) {
              auto* mr = on<fb::MeshRenderer>(&t);
+             auto* light = on<fixbench::SprayLight>(&t);
              return &t == WorkshopController::current->customisation()->refs.paintCan.get() && mr &&
                     mr->materialCount() == 2 && on<fb::ParticleSystem>(t.child(1)) &&
-                    on<fb::PaintBrush>(t.child(1));
+                    on<fb::PaintBrush>(t.child(1)) && light && light->sprayEffect.get() == t.child(1) &&
+                    light->restPoint && !t.child(1)->activeSelf();
          }},
-        {3, "LaserGun", true, nozzleWithEffect},
-        {4, "", true, nullptr},
-        {5, "", false, [](SceneObject& t) { return t.componentCount() == 0; }},
-        {6, "", true, nullptr},
-        {7, "", true, nullptr},
-        {8, "", true, scrubber},
-        {9, "", true, scrubber},
-        {10, "HeatGun", true, nozzleWithEffect},
+        {3, "LaserGun", true, true, nozzleWithEffect},
+        {4, "", true, true, nullptr},
+        {5, "", false, false, [](SceneObject& t) { return t.componentCount() == 0; }},
+        {6, "", true, true, nullptr},
+        {7, "", true, true, nullptr},
+        {8, "", true, false, scrubber},
+        {9, "", true, false, scrubber},
+        {10, "HeatGun", true, true, nozzleWithEffect},
     };
     for (const Tool& t : tools) {
         SceneObject& tool = *rack->child(t.index);
@@ -371,7 +375,7 @@ TEST_F(MainScene, ToolRackHoldsElevenToolsAndThePresentationPoint) {
             EXPECT_TRUE(tool.compareTag(t.tag)) << "tool " << t.index;
         }
         auto* move = on<fixbench::HandTool>(&tool);
-        EXPECT_EQ(move != nullptr, t.tool) << "tool " << t.index;
+        EXPECT_EQ(move != nullptr, t.hand) << "tool " << t.index;
         if (move) {
             EXPECT_FALSE(move->enabled()) << "tool " << t.index;
         }
