@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "autoplay/cosmetic_strategy.h"
 #include "autoplay/repair_strategy.h"
 #include "game/contract.h"
 #include "game/object_tools.h"
@@ -45,7 +46,8 @@ bool poppedIn(SceneObject* o) {
 }
 }  // namespace
 
-AutoPlayer::AutoPlayer() : repair_(std::make_unique<RepairStrategy>()) {}
+AutoPlayer::AutoPlayer()
+    : repair_(std::make_unique<RepairStrategy>()), cosmetic_(std::make_unique<CosmeticStrategy>()) {}
 AutoPlayer::~AutoPlayer() = default;
 
 void AutoPlayer::awake() {
@@ -99,11 +101,11 @@ bool AutoPlayer::settling(SceneObject* object) {
     return object && (fb::tw::isTweening(*object) || fb::tween::isTweening(*object));
 }
 
-bool AutoPlayer::dragTo(SceneObject* object, Vec3 target, double seconds) {
+bool AutoPlayer::planDrag(SceneObject* object, Vec3 moved, Vec3 target, DragPlan& plan) {
     fb::Camera* cam = fb::Camera::main();
     if (!cam || !object) return false;
-    // Press where the object's collider is, then move the pointer so that the point it drags
-    // (at the press depth, in the world's x and z) lands over the target.
+    // Press where the object's collider is, then move the pointer so that the world point it
+    // drags (at the press depth, in the world's x and z) carries `moved` over the target.
     Vec3 grab = object->position();
     if (auto* collider = object->getComponent<fb::BoxCollider>()) grab = collider->bounds().center();
     Vec3 s0 = cam->worldToScreenPoint(grab);
@@ -112,39 +114,95 @@ bool AutoPlayer::dragTo(SceneObject* object, Vec3 target, double seconds) {
     Vec3 w0 = cam->screenToWorldPoint({s0.x, s0.y, depth});
     Vec3 wx = cam->screenToWorldPoint({s0.x + 1, s0.y, depth}) - w0;
     Vec3 wy = cam->screenToWorldPoint({s0.x, s0.y + 1, depth}) - w0;
-    Vec2 want{target.x - grab.x, target.z - grab.z};
+    Vec2 want{target.x - moved.x, target.z - moved.z};
     float det = wx.x * wy.z - wy.x * wx.z;
     if (std::abs(det) < 1e-12f) return false;
     Vec2 d{(want.x * wy.z - wy.x * want.y) / det, (wx.x * want.y - want.x * wx.z) / det};
-    Vec2 from{s0.x, s0.y};
-    Vec2 to = from + d;
+    plan.from = {s0.x, s0.y};
+    plan.to = plan.from + d;
     // A finger stays on the glass: a target that would need the pointer off the screen cannot be
     // reached from this view.
     fb::Engine& e = engine();
     const float margin = 4.0f;
-    if (to.x < margin || to.y < margin || to.x > float(e.screenWidth()) - margin ||
-        to.y > float(e.screenHeight()) - margin) {
+    if (plan.to.x < margin || plan.to.y < margin || plan.to.x > float(e.screenWidth()) - margin ||
+        plan.to.y > float(e.screenHeight()) - margin) {
         note("target off the screen for", object);
         return false;
     }
     if (verbose)
         fb::logInfo("autoplay %8.2f: drag %s (%.0f,%.0f) -> (%.0f,%.0f) for (%.3f, %.3f)",
-                    engine().time().time, object->name().c_str(), from.x, from.y, to.x, to.y, target.x,
-                    target.z);
+                    engine().time().time, object->name().c_str(), plan.from.x, plan.from.y, plan.to.x,
+                    plan.to.y, target.x, target.z);
+    return true;
+}
 
+double AutoPlayer::pressAndMove(const DragPlan& plan, double seconds) {
     auto& s = script();
     double t = s.later(0.0);
-    s.press(t, from);
+    s.press(t, plan.from);
     const int moves = std::max(6, int(seconds * 60));
-    for (int i = 1; i <= moves; ++i) s.move(t + seconds * i / moves, from + d * (float(i) / float(moves)));
-    double end = t + seconds + kHoldOverTarget;
-    s.move(end - 0.02, to);
-    s.release(end, to);
+    const Vec2 d = plan.to - plan.from;
+    for (int i = 1; i <= moves; ++i)
+        s.move(t + seconds * i / moves, plan.from + d * (float(i) / float(moves)));
+    return t + seconds;
+}
+
+bool AutoPlayer::dragTo(SceneObject* object, Vec3 target, double seconds) {
+    Vec3 grab = object ? object->position() : Vec3(0);
+    if (auto* collider = object ? object->getComponent<fb::BoxCollider>() : nullptr)
+        grab = collider->bounds().center();
+    DragPlan plan;
+    if (!planDrag(object, grab, target, plan)) return false;
+    auto& s = script();
+    double end = pressAndMove(plan, seconds) + kHoldOverTarget;
+    s.move(end - 0.02, plan.to);
+    s.release(end, plan.to);
     busyUntil_ = std::max(busyUntil_, end + kAfterStep);
     return true;
 }
 
-double AutoPlayer::swipe(Vec2 delta, double seconds) {
+bool AutoPlayer::rub(SceneObject* object, Vec3 moved, Vec3 target, double seconds, float wiggle) {
+    DragPlan plan;
+    if (!planDrag(object, moved, target, plan)) return false;
+    note("rub", object);
+    auto& s = script();
+    double t = pressAndMove(plan, 0.4);
+    // Back and forth a few pixels every frame: every drag event moves, the object stays put.
+    const int frames = int(seconds * 60);
+    for (int i = 1; i <= frames; ++i) {
+        const float side = (i % 2) ? wiggle : -wiggle;
+        s.move(t + double(i) / 60.0, plan.to + Vec2(side, side * 0.5f));
+    }
+    double end = t + seconds + 1.0 / 60.0;
+    s.release(end, plan.to);
+    busyUntil_ = std::max(busyUntil_, end + kAfterStep);
+    return true;
+}
+
+bool AutoPlayer::sweep(SceneObject* object, Vec3 moved, const std::vector<Vec3>& path, double secondsPerLeg) {
+    if (path.empty()) return false;
+    DragPlan first;
+    if (!planDrag(object, moved, path.front(), first)) return false;
+    note("sweep", object);
+    auto& s = script();
+    double t = pressAndMove(first, 0.3);
+    Vec2 at = first.to;
+    for (size_t i = 1; i < path.size(); ++i) {
+        DragPlan leg;
+        if (!planDrag(object, moved, path[i], leg)) break;
+        const Vec2 next = first.to + (leg.to - leg.from);
+        const int moves = std::max(4, int(secondsPerLeg * 60));
+        for (int k = 1; k <= moves; ++k)
+            s.move(t + secondsPerLeg * k / moves, at + (next - at) * (float(k) / moves));
+        t += secondsPerLeg;
+        at = next;
+    }
+    s.release(t + 1.0 / 60.0, at);
+    busyUntil_ = std::max(busyUntil_, t + kAfterStep);
+    return true;
+}
+
+double AutoPlayer::swipe(Vec2 delta, double seconds, int moves) {
     fb::Engine& e = engine();
     const float w = float(e.screenWidth()), h = float(e.screenHeight());
     // Start where nothing would take the press: no UI element and no collider under it.
@@ -161,7 +219,7 @@ double AutoPlayer::swipe(Vec2 delta, double seconds) {
     }
     auto& s = script();
     note(delta.x > 0 ? "swipe right" : "swipe left");
-    double end = s.swipe(s.later(0.0), start, delta, seconds, 8);
+    double end = s.swipe(s.later(0.0), start, delta, seconds, moves);
     busyUntil_ = std::max(busyUntil_, end + kAfterStep);
     return end;
 }
@@ -252,7 +310,8 @@ bool AutoPlayer::actOnWorkshop(WorkshopController& level) {
     }
     if (SceneObject* deliver = end->refs.deliverPanel.get(); deliver && deliver->activeInHierarchy()) {
         SceneObject* frame = deliver->child(ui::kFrame);
-        if (!frame || frame->localScale().x < 1.05f) return false;
+        // The frame pops in, and its button group two seconds after it.
+        if (!frame || frame->localScale().x < 1.05f || !poppedIn(frame->child(0))) return false;
         return tapUi(findButton(deliver));
     }
     if (active(title->refs.panel) && active(title->refs.objects) && active(title->refs.playButton))
@@ -264,7 +323,16 @@ bool AutoPlayer::actOnWorkshop(WorkshopController& level) {
         return tapUi(findButton(card));
     }
     if (!level.phone || level.ticketOpen) return false;
-    if (level.job() == Job::Repair) return repair_->act(*this, level);
+    switch (level.job()) {
+        case Job::Repair:
+            return repair_->act(*this, level);
+        case Job::Spray:
+        case Job::Cleaning:
+        case Job::Protector:
+            return cosmetic_->act(*this, level);
+        case Job::Passcode:
+            return false;
+    }
     return false;
 }
 

@@ -72,7 +72,13 @@ class AutoPlayer : public fb::Component {
     // Drags `object` (its collider must be under the pointer) so that it arrives over `target` at
     // the height it is dragged at.
     bool dragTo(fb::SceneObject* object, fb::Vec3 target, double seconds = 0.6);
-    double swipe(fb::Vec2 delta, double seconds = 0.25);
+    // Takes `object`, carries its point `moved` over `target`, and rubs there for `seconds`: the
+    // pointer goes `wiggle` pixels back and forth every frame.
+    bool rub(fb::SceneObject* object, fb::Vec3 moved, fb::Vec3 target, double seconds, float wiggle = 3.0f);
+    // Takes `object` and carries its point `moved` along `path`, a leg every `secondsPerLeg`.
+    bool sweep(fb::SceneObject* object, fb::Vec3 moved, const std::vector<fb::Vec3>& path,
+               double secondsPerLeg);
+    double swipe(fb::Vec2 delta, double seconds = 0.25, int moves = 8);
     // Waits before the next decision.
     void wait(double seconds);
 
@@ -84,6 +90,15 @@ class AutoPlayer : public fb::Component {
     static bool settling(fb::SceneObject* object);
 
   private:
+    // The pointer's path for a drag that carries `moved` (a point that moves with the object)
+    // over `target`: from the object's collider to where the pointer must end.
+    struct DragPlan {
+        fb::Vec2 from, to;
+    };
+    bool planDrag(fb::SceneObject* object, fb::Vec3 moved, fb::Vec3 target, DragPlan& plan);
+    // Presses at `plan.from` and moves to `plan.to` over `seconds`; returns when it arrives.
+    double pressAndMove(const DragPlan& plan, double seconds);
+
     bool actOnWorkshop(WorkshopController& level);
     bool actOnDisassembly();
     void noteLevelStart();
@@ -100,6 +115,7 @@ class AutoPlayer : public fb::Component {
     double levelStart_ = 0;
     bool pendingGuidedCompletion_ = false;  // the guided level's Next press is on its way
     std::unique_ptr<JobStrategy> repair_;
+    std::unique_ptr<JobStrategy> cosmetic_;
 };
 
 }  // namespace fixbench

@@ -1,0 +1,178 @@
+#include "autoplay/cosmetic_strategy.h"
+
+#include <vector>
+
+#include "game/contract.h"
+#include "game/object_tools.h"
+#include "game/run_state.h"
+#include "platform/core/engine.h"
+#include "platform/physics/collider.h"
+#include "platform/ui/ui.h"
+#include "repair/hand_tool.h"
+#include "repair/screen_protector.h"
+#include "repair/scrub_surface.h"
+#include "repair/spray_light.h"
+#include "repair/sticker_holder.h"
+#include "workshop/phone_customisation.h"
+#include "workshop/tool_sequence.h"
+#include "workshop/workshop_controller.h"
+
+namespace fixbench {
+
+using fb::SceneObject;
+using fb::Vec2;
+using fb::Vec3;
+
+namespace {
+
+// A hand tool's bar is full after 286 moving drag events: a little over that many frames.
+constexpr double kRubSeconds = 5.2;
+// The work box runs from 0.08 before to 0.18 beyond the cover's centre along z: aim at its middle.
+constexpr float kCoverBoxMiddle = 0.05f;
+
+// The first button at or below `root` that takes presses now (active, enabled, interactable).
+SceneObject* pressableButton(SceneObject* root) {
+    if (!root || !root->activeInHierarchy()) return nullptr;
+    if (auto* b = root->getComponent<fb::Button>(); b && b->isActiveAndEnabled() && b->interactable)
+        return root;
+    for (int i = 0; i < root->childCount(); ++i)
+        if (SceneObject* found = pressableButton(root->child(i))) return found;
+    return nullptr;
+}
+
+// Ready to be taken: on the screen and in place (not moving), its collider on.
+bool ready(SceneObject* tool) {
+    Vec2 screen;
+    return tool && tool->activeInHierarchy() && boxEnabled(tool) && !AutoPlayer::settling(tool) &&
+           AutoPlayer::onScreen(tool->position(), screen);
+}
+
+}  // namespace
+
+bool CosmeticStrategy::act(AutoPlayer& player, WorkshopController& level) {
+    if (phone_.get() != level.phone.get()) {
+        phone_ = level.phone;
+        swatchPicked_ = false;
+        sprayPasses_ = 0;
+    }
+    if (workHandTool(player, level)) return true;
+    switch (level.job()) {
+        case Job::Cleaning:
+            return scrub(player, level);
+        case Job::Protector:
+            return swipeProtector(player);
+        case Job::Spray:
+            if (PhoneCustomisation* paint = level.customisation()) return customise(player, level, *paint);
+            return false;
+        default:
+            return false;
+    }
+}
+
+bool CosmeticStrategy::workHandTool(AutoPlayer& player, WorkshopController& level) {
+    ToolSequence* sequence = level.tools();
+    SceneObject* rack = sequence ? sequence->refs.rack.get() : nullptr;
+    if (!rack || !level.phone) return false;
+    for (int i = 0; i < rack->childCount(); ++i) {
+        SceneObject* tool = rack->child(i);
+        auto* hand = componentOf<HandTool>(tool);
+        if (!hand || !hand->isActiveAndEnabled() || hand->finished || !ready(tool)) continue;
+        const HandTool::Kind kind = hand->kind();
+        const bool nozzle = kind == HandTool::Kind::HeatGun || kind == HandTool::Kind::LaserGun;
+        SceneObject* working = nozzle ? tool->child(0) : tool;
+        Vec3 target;
+        if (kind == HandTool::Kind::LaserGun) {
+            StickerHolder* holder = StickerHolder::instance.get();
+            SceneObject* sticker = holder ? holder->sticker.get() : nullptr;
+            if (!sticker) continue;
+            target = sticker->position();
+        } else {
+            SceneObject* cover = level.phone->child(phone::kCover);
+            if (!cover) continue;
+            target = cover->position() + Vec3(0, 0, kCoverBoxMiddle);
+        }
+        if (working && player.rub(tool, working->position(), target, kRubSeconds)) return true;
+    }
+    return false;
+}
+
+bool CosmeticStrategy::swipeProtector(AutoPlayer& player) {
+    ScreenProtector* protector = ScreenProtector::current.get();
+    if (!protector || protector->finished || AutoPlayer::settling(&protector->object())) return false;
+    const float h = float(player.engine().screenHeight());
+    // More than 7 pixels a frame: each frame of the swipe moves the protector a step.
+    if (!protector->oldOneOff && !protector->screenCleaned) {
+        player.note("peel the protector");
+        player.swipe({0, 0.5f * h}, 0.6, 36);
+        return true;
+    }
+    // Once laid (the screen was cleaned and the old one is no longer off) it only waits for the end.
+    if (protector->screenCleaned && protector->oldOneOff) {
+        player.note("lay the new protector");
+        player.swipe({0, -0.5f * h}, 0.6, 36);
+        return true;
+    }
+    return false;
+}
+
+bool CosmeticStrategy::scrub(AutoPlayer& player, WorkshopController& level) {
+    ToolSequence* sequence = level.tools();
+    SceneObject* rack = sequence ? sequence->refs.rack.get() : nullptr;
+    if (!rack) return false;
+    for (int place : {rack::kSponge, rack::kScrubBrush}) {
+        SceneObject* tool = rack->child(place);
+        auto* scrubber = componentOf<ScrubSurface>(tool);
+        if (!scrubber || !scrubber->isActiveAndEnabled() || scrubber->done || !ready(tool)) continue;
+        SceneObject* layer = scrubber->layer.get();
+        if (!layer) continue;
+        // Back and forth over the whole layer, row after row.
+        const Vec3 c = layer->position();
+        std::vector<Vec3> path;
+        for (int row = 0; row <= 8; ++row) {
+            const float z = c.z - 0.072f + 0.018f * float(row);
+            path.push_back({c.x + (row % 2 ? 0.032f : -0.032f), c.y, z});
+            path.push_back({c.x + (row % 2 ? -0.032f : 0.032f), c.y, z});
+        }
+        if (player.sweep(tool, tool->position(), path, 0.25)) return true;
+    }
+    return false;
+}
+
+bool CosmeticStrategy::customise(AutoPlayer& player, WorkshopController& level, PhoneCustomisation& paint) {
+    SceneObject* colours = paint.colourPanel.get();
+    SceneObject* done = paint.refs.doneButton.get();
+    const bool painting = colours && colours->activeInHierarchy() && done && done->activeInHierarchy();
+    if (painting) {
+        if (!swatchPicked_) {
+            // The glitter panel's locked colours do not take presses; the first open one does.
+            SceneObject* swatch = pressableButton(colours->child(colours->childCount() - 1));
+            if (!swatch || !player.tapUi(swatch)) return false;
+            swatchPicked_ = true;
+            return true;
+        }
+        SceneObject* can = paint.refs.paintCan.get();
+        if (sprayPasses_ < 2 && ready(can) && level.phone) {
+            SceneObject* cover = level.phone->child(phone::kCover);
+            if (!cover) return false;
+            const Vec3 c = cover->position();
+            std::vector<Vec3> path;
+            for (int row = 0; row <= 6; ++row) {
+                const float z = c.z - 0.06f + 0.02f * float(row);
+                path.push_back({c.x + (row % 2 ? 0.03f : -0.03f), c.y, z});
+                path.push_back({c.x + (row % 2 ? -0.03f : 0.03f), c.y, z});
+            }
+            if (!player.sweep(can, can->position(), path, 0.2)) return false;
+            ++sprayPasses_;
+            return true;
+        }
+        if (sprayPasses_ >= 2 && !AutoPlayer::settling(can)) return player.tapUi(done);
+        return false;
+    }
+    SceneObject* stickers = paint.refs.stickerPanel.get();
+    if (stickers && stickers->activeInHierarchy()) {
+        if (SceneObject* sticker = pressableButton(stickers)) return player.tapUi(sticker);
+    }
+    return false;
+}
+
+}  // namespace fixbench
