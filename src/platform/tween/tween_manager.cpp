@@ -149,6 +149,77 @@ const char* propertyName(TweenProperty p) {
     return i < sizeof(names) / sizeof(names[0]) ? names[i] : "?";
 }
 
+// The transform vectors that position, scale and path tweens drive: which vector, and for a
+// one-axis property which of its axes. Every such property reads and writes through this, so an
+// axis is spelled once.
+struct TransformChannel {
+    enum class Vector : uint8_t { None, Position, LocalPosition, LocalScale };
+    Vector vector = Vector::None;
+    int axis = -1;  // 0, 1 or 2; -1 for the whole vector
+    constexpr explicit operator bool() const { return vector != Vector::None; }
+};
+
+// TweenProperty lists each vector whole and then by axis, x, y, z: a property's axis is its
+// offset from the whole vector's property.
+static_assert(int(TweenProperty::PositionX) == int(TweenProperty::Position) + 1 &&
+              int(TweenProperty::PositionZ) == int(TweenProperty::Position) + 3 &&
+              int(TweenProperty::LocalPositionX) == int(TweenProperty::LocalPosition) + 1 &&
+              int(TweenProperty::LocalPositionZ) == int(TweenProperty::LocalPosition) + 3 &&
+              int(TweenProperty::LocalScaleX) == int(TweenProperty::LocalScale) + 1 &&
+              int(TweenProperty::LocalScaleZ) == int(TweenProperty::LocalScale) + 3);
+
+constexpr TransformChannel channelOf(TweenProperty p) {
+    using V = TransformChannel::Vector;
+    if (p == TweenProperty::Path) return {V::Position, -1};  // a path moves the world position
+    const struct {
+        TweenProperty whole;
+        V vector;
+    } vectors[] = {{TweenProperty::Position, V::Position},
+                   {TweenProperty::LocalPosition, V::LocalPosition},
+                   {TweenProperty::LocalScale, V::LocalScale}};
+    for (const auto& v : vectors) {
+        const int offset = int(p) - int(v.whole);
+        if (offset >= 0 && offset <= 3) return {v.vector, offset - 1};
+    }
+    return {};
+}
+
+static_assert(channelOf(TweenProperty::LocalPositionY).vector == TransformChannel::Vector::LocalPosition &&
+              channelOf(TweenProperty::LocalPositionY).axis == 1 && !channelOf(TweenProperty::Rotation) &&
+              !channelOf(TweenProperty::LocalRotation) && !channelOf(TweenProperty::GraphicColor));
+
+Vec3 readVector(const SceneObject& o, TransformChannel::Vector v) {
+    using V = TransformChannel::Vector;
+    switch (v) {
+        case V::Position:
+            return o.position();
+        case V::LocalPosition:
+            return o.localPosition();
+        case V::LocalScale:
+            return o.localScale();
+        case V::None:
+            break;
+    }
+    return Vec3(0.0f);
+}
+
+void writeVector(SceneObject& o, TransformChannel::Vector v, const Vec3& value) {
+    using V = TransformChannel::Vector;
+    switch (v) {
+        case V::Position:
+            o.setPosition(value);
+            break;
+        case V::LocalPosition:
+            o.setLocalPosition(value);
+            break;
+        case V::LocalScale:
+            o.setLocalScale(value);
+            break;
+        case V::None:
+            break;
+    }
+}
+
 // Uniform Catmull-Rom segment from p1 to p2 with neighbours p0 and p3.
 Vec3 catmullRom(const Vec3& p0, const Vec3& p1, const Vec3& p2, const Vec3& p3, float t) {
     float t2 = t * t, t3 = t2 * t;
@@ -918,36 +989,15 @@ Vec4 TweenManager::read(uint32_t slot) const {
     // Made by create() to match the property: objects for transforms, components otherwise.
     auto* o = t.targetKind == TargetKind::Object ? static_cast<SceneObject*>(target) : nullptr;
     auto* c = t.targetKind == TargetKind::Component ? static_cast<Component*>(target) : nullptr;
+    if (const TransformChannel ch = channelOf(t.property)) {
+        const Vec3 value = readVector(*o, ch.vector);
+        return ch.axis < 0 ? Vec4(value, 0) : Vec4(value[ch.axis], 0, 0, 0);
+    }
     switch (t.property) {
-        case TweenProperty::Position:
-        case TweenProperty::Path:
-            return Vec4(o->position(), 0);
-        case TweenProperty::PositionX:
-            return Vec4(o->position().x, 0, 0, 0);
-        case TweenProperty::PositionY:
-            return Vec4(o->position().y, 0, 0, 0);
-        case TweenProperty::PositionZ:
-            return Vec4(o->position().z, 0, 0, 0);
-        case TweenProperty::LocalPosition:
-            return Vec4(o->localPosition(), 0);
-        case TweenProperty::LocalPositionX:
-            return Vec4(o->localPosition().x, 0, 0, 0);
-        case TweenProperty::LocalPositionY:
-            return Vec4(o->localPosition().y, 0, 0, 0);
-        case TweenProperty::LocalPositionZ:
-            return Vec4(o->localPosition().z, 0, 0, 0);
         case TweenProperty::Rotation:
             return fromQuat(o->rotation());
         case TweenProperty::LocalRotation:
             return fromQuat(o->localRotation());
-        case TweenProperty::LocalScale:
-            return Vec4(o->localScale(), 0);
-        case TweenProperty::LocalScaleX:
-            return Vec4(o->localScale().x, 0, 0, 0);
-        case TweenProperty::LocalScaleY:
-            return Vec4(o->localScale().y, 0, 0, 0);
-        case TweenProperty::LocalScaleZ:
-            return Vec4(o->localScale().z, 0, 0, 0);
         case TweenProperty::GraphicColor:
             return fromColor(static_cast<Graphic*>(c)->color);
         case TweenProperty::GraphicAlpha:
@@ -976,6 +1026,7 @@ Vec4 TweenManager::read(uint32_t slot) const {
         case TweenProperty::Value:
             return Vec4(t.a.x, 0, 0, 0);
         case TweenProperty::None:
+        default:  // the transform channels, above
             break;
     }
     return Vec4(0.0f);
@@ -988,77 +1039,22 @@ Vec4 TweenManager::read(uint32_t slot) const {
     // Made by create() to match the property: objects for transforms, components otherwise.
     auto* o = t.targetKind == TargetKind::Object ? static_cast<SceneObject*>(target) : nullptr;
     auto* c = t.targetKind == TargetKind::Component ? static_cast<Component*>(target) : nullptr;
+    if (const TransformChannel ch = channelOf(t.property)) {
+        Vec3 value(v);
+        if (ch.axis >= 0) {
+            value = readVector(*o, ch.vector);
+            value[ch.axis] = v.x;
+        }
+        writeVector(*o, ch.vector, value);
+        return;
+    }
     switch (t.property) {
-        case TweenProperty::Position:
-        case TweenProperty::Path:
-            o->setPosition(Vec3(v));
-            break;
-        case TweenProperty::PositionX: {
-            Vec3 p = o->position();
-            p.x = v.x;
-            o->setPosition(p);
-            break;
-        }
-        case TweenProperty::PositionY: {
-            Vec3 p = o->position();
-            p.y = v.x;
-            o->setPosition(p);
-            break;
-        }
-        case TweenProperty::PositionZ: {
-            Vec3 p = o->position();
-            p.z = v.x;
-            o->setPosition(p);
-            break;
-        }
-        case TweenProperty::LocalPosition:
-            o->setLocalPosition(Vec3(v));
-            break;
-        case TweenProperty::LocalPositionX: {
-            Vec3 p = o->localPosition();
-            p.x = v.x;
-            o->setLocalPosition(p);
-            break;
-        }
-        case TweenProperty::LocalPositionY: {
-            Vec3 p = o->localPosition();
-            p.y = v.x;
-            o->setLocalPosition(p);
-            break;
-        }
-        case TweenProperty::LocalPositionZ: {
-            Vec3 p = o->localPosition();
-            p.z = v.x;
-            o->setLocalPosition(p);
-            break;
-        }
         case TweenProperty::Rotation:
             o->setRotation(toQuat(v));
             break;
         case TweenProperty::LocalRotation:
             o->setLocalRotation(toQuat(v));
             break;
-        case TweenProperty::LocalScale:
-            o->setLocalScale(Vec3(v));
-            break;
-        case TweenProperty::LocalScaleX: {
-            Vec3 s = o->localScale();
-            s.x = v.x;
-            o->setLocalScale(s);
-            break;
-        }
-        case TweenProperty::LocalScaleY: {
-            Vec3 s = o->localScale();
-            s.y = v.x;
-            o->setLocalScale(s);
-            break;
-        }
-        case TweenProperty::LocalScaleZ: {
-            Vec3 s = o->localScale();
-            s.z = v.x;
-            o->setLocalScale(s);
-            break;
-        }
         case TweenProperty::GraphicColor:
             static_cast<Graphic*>(c)->color = toColor(v);
             break;
@@ -1100,6 +1096,7 @@ Vec4 TweenManager::read(uint32_t slot) const {
             if (auto& setter = cold(slot).setter) setter(v.x);
             break;
         case TweenProperty::None:
+        default:  // the transform channels, above
             break;
     }
 }
