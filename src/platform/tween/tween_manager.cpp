@@ -8,6 +8,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/scene_object.h"
 #include "platform/render/render_model.h"
+#include "platform/tween/tween_internal.h"
 #include "platform/ui/ui.h"
 
 namespace fb {
@@ -29,33 +30,7 @@ struct TweenManager::PathData {
     int resolution = 10;  // samples per segment
 };
 
-struct TweenManager::SequenceData {
-    enum class Op : uint8_t { Append, Join, Insert, Interval, PrependInterval, Callback, InsertCallback };
-    struct Item {
-        Op op;
-        float param;  // an interval's length, or the time given to insert
-        TweenId step;
-        int32_t callback;  // index into callbacks, or -1
-        double at = 0;     // start on the sequence's timeline, set when the sequence locks
-        double length = 0;
-        bool done = false;  // the step has ended in the current play
-    };
-    std::vector<Item> items;  // in the order added until the lock, then by start time
-    std::vector<std::function<void()>> callbacks;
-    double duration = 0;
-    double played = -1;  // the time of the current play reached so far; -1 before its first step
-    int64_t loop = 0;
-    bool locked = false;
-};
-
-namespace {
-
-// Frame steps are float sums; an end due within this many seconds counts as reached.
-constexpr double kSlack = 1e-6;
-
-// Serial numbers are unique for the run of the process, across engines, so a handle kept from
-// an earlier engine never names a tween of a later one.
-uint64_t gNextSerial = 1;
+namespace tween_internal {
 
 void warn(const char* format, ...) {
     std::fputs("fixbench: tween: ", stderr);
@@ -71,6 +46,18 @@ float checkedTime(float seconds, const char* what) {
     warn("%s of %g s is not a usable time; 0 s is used", what, double(seconds));
     return 0.0f;
 }
+
+}  // namespace tween_internal
+
+using tween_internal::checkedTime;
+using tween_internal::kSlack;
+using tween_internal::warn;
+
+namespace {
+
+// Serial numbers are unique for the run of the process, across engines, so a handle kept from
+// an earlier engine never names a tween of a later one.
+uint64_t gNextSerial = 1;
 
 bool finite(const Vec4& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.w);
@@ -264,6 +251,11 @@ uint32_t TweenManager::allocate() {
     }
     uint32_t slot = free_.back();
     free_.pop_back();
+    Tween& t = at(slot);
+    t.serial = gNextSerial++;
+    t.alive = true;
+    t.sceneEpoch = engine_.sceneLoadCount();
+    t.sceneToken = reinterpret_cast<uintptr_t>(&engine_.activeScene());
     return slot;
 }
 
@@ -313,10 +305,6 @@ TweenId TweenManager::create(TweenRequest req) {
     uint32_t slot = allocate();
     Tween& t = at(slot);
     Cold& c = cold(slot);
-    t.serial = gNextSerial++;
-    t.alive = true;
-    t.sceneEpoch = engine_.sceneLoadCount();
-    t.sceneToken = reinterpret_cast<uintptr_t>(&engine_.activeScene());
     t.property = req.property;
     t.face = req.face;
     t.kind = req.kind;
@@ -364,19 +352,6 @@ TweenId TweenManager::create(TweenRequest req) {
         path->length.reserve(path->points.size() * size_t(samples) + 1);
         c.path = std::move(path);
     }
-    enlist(slot);
-    return makeId(slot);
-}
-
-TweenId TweenManager::createSequence() {
-    uint32_t slot = allocate();
-    Tween& t = at(slot);
-    t.serial = gNextSerial++;
-    t.alive = true;
-    t.sceneEpoch = engine_.sceneLoadCount();
-    t.sceneToken = reinterpret_cast<uintptr_t>(&engine_.activeScene());
-    t.isSequence = true;
-    cold(slot).sequence = std::make_shared<SequenceData>();
     enlist(slot);
     return makeId(slot);
 }
@@ -486,261 +461,6 @@ void TweenManager::setUpdateCall(TweenId id, BoundCall call) {
         cold(id.slot).updateCall = std::move(call);
         t->hasCallbacks = true;
     }
-}
-
-// --- sequences
-
-TweenManager::SequenceData* TweenManager::sequenceFor(TweenId id, const char* what) {
-    Tween* t = resolve(id);
-    if (!t) {
-        warn("%s: the sequence is not active", what);
-        return nullptr;
-    }
-    if (!t->isSequence) {
-        warn("%s: the handle is not a sequence", what);
-        return nullptr;
-    }
-    SequenceData* sd = cold(id.slot).sequence.get();
-    if (sd->locked) {
-        warn("%s: the sequence has already started; steps are added before it starts", what);
-        return nullptr;
-    }
-    return sd;
-}
-
-bool TweenManager::addStep(TweenId sequence, TweenId step, int op, float time) {
-    static const char* const names[] = {"append", "join", "insert"};
-    const char* what = names[op];
-    SequenceData* sd = sequenceFor(sequence, what);
-    if (!sd) return false;
-    Tween* s = resolve(step);
-    if (!s) {
-        warn("%s: the step is not an active tween", what);
-        return false;
-    }
-    if (step == sequence) {
-        warn("%s: a sequence cannot be a step of itself", what);
-        return false;
-    }
-    if (s->isSequence) {
-        warn("%s: sequences do not nest; add the steps themselves", what);
-        return false;
-    }
-    if (s->parent != kNoSlot) {
-        warn("%s: the step is already in a sequence", what);
-        return false;
-    }
-    if (s->started || s->elapsed > 0) {
-        warn("%s: the step has already started", what);
-        return false;
-    }
-    s->parent = sequence.slot;
-    sd->items.push_back({SequenceData::Op(op), time, step, -1});
-    return true;
-}
-
-bool TweenManager::append(TweenId sequence, TweenId step) {
-    return addStep(sequence, step, 0, 0);
-}
-
-bool TweenManager::join(TweenId sequence, TweenId step) {
-    return addStep(sequence, step, 1, 0);
-}
-
-bool TweenManager::insert(TweenId sequence, float time, TweenId step) {
-    return addStep(sequence, step, 2, checkedTime(time, "an insertion time"));
-}
-
-bool TweenManager::appendInterval(TweenId sequence, float seconds) {
-    SequenceData* sd = sequenceFor(sequence, "appendInterval");
-    if (!sd) return false;
-    sd->items.push_back({SequenceData::Op::Interval, checkedTime(seconds, "an interval"), {}, -1});
-    return true;
-}
-
-bool TweenManager::prependInterval(TweenId sequence, float seconds) {
-    SequenceData* sd = sequenceFor(sequence, "prependInterval");
-    if (!sd) return false;
-    sd->items.push_back({SequenceData::Op::PrependInterval, checkedTime(seconds, "an interval"), {}, -1});
-    return true;
-}
-
-bool TweenManager::appendCallback(TweenId sequence, std::function<void()> fn) {
-    SequenceData* sd = sequenceFor(sequence, "appendCallback");
-    if (!sd) return false;
-    sd->callbacks.push_back(std::move(fn));
-    sd->items.push_back({SequenceData::Op::Callback, 0, {}, int32_t(sd->callbacks.size() - 1)});
-    return true;
-}
-
-bool TweenManager::insertCallback(TweenId sequence, float time, std::function<void()> fn) {
-    SequenceData* sd = sequenceFor(sequence, "insertCallback");
-    if (!sd) return false;
-    sd->callbacks.push_back(std::move(fn));
-    sd->items.push_back({SequenceData::Op::InsertCallback,
-                         checkedTime(time, "an insertion time"),
-                         {},
-                         int32_t(sd->callbacks.size() - 1)});
-    return true;
-}
-
-bool TweenManager::lockSequence(uint32_t slot) {
-    SequenceData& sd = *cold(slot).sequence;
-    if (sd.locked) return true;
-    using Op = SequenceData::Op;
-    auto lengthOf = [this](const SequenceData::Item& item) -> double {
-        Tween* s = resolve(item.step);
-        if (!s) return 0.0;
-        if (s->loops < 0) {
-            warn("a step that loops for ever plays once inside a sequence");
-            s->loops = 1;
-        }
-        return double(s->delay) + double(s->duration) * double(s->loops);
-    };
-    // The timeline is laid out here rather than while adding, so that a step's settings changed
-    // after it was added still count. Nothing here allocates.
-    double cursor = 0, lastStart = 0;
-    for (size_t i = 0; i < sd.items.size(); ++i) {
-        auto& item = sd.items[i];
-        switch (item.op) {
-            case Op::Append:
-                item.length = lengthOf(item);
-                item.at = cursor;
-                lastStart = cursor;
-                cursor += item.length;
-                break;
-            case Op::Join:
-                item.length = lengthOf(item);
-                item.at = lastStart;
-                cursor = std::max(cursor, item.at + item.length);
-                break;
-            case Op::Insert:
-                item.length = lengthOf(item);
-                item.at = item.param;
-                lastStart = item.at;
-                cursor = std::max(cursor, item.at + item.length);
-                break;
-            case Op::Interval:
-                item.at = cursor;
-                cursor += item.param;
-                break;
-            case Op::PrependInterval:
-                for (size_t j = 0; j < i; ++j) sd.items[j].at += item.param;
-                item.at = 0;
-                lastStart += item.param;
-                cursor += item.param;
-                break;
-            case Op::Callback:
-                item.at = cursor;
-                break;
-            case Op::InsertCallback:
-                item.at = item.param;
-                cursor = std::max(cursor, item.at);
-                break;
-        }
-    }
-    // Stable insertion sort by start time: steps that start together keep the order they were
-    // added in.
-    for (size_t i = 1; i < sd.items.size(); ++i)
-        for (size_t j = i; j > 0 && sd.items[j - 1].at > sd.items[j].at; --j)
-            std::swap(sd.items[j - 1], sd.items[j]);
-    sd.duration = cursor;
-    Tween& t = at(slot);
-    t.duration = float(cursor);
-    if (cursor <= 0 && t.loops < 0) {
-        warn("an empty sequence cannot loop for ever; it plays once");
-        t.loops = 1;
-    }
-    sd.locked = true;
-    return true;
-}
-
-void TweenManager::playSequence(uint32_t slot, double from, double to) {
-    // Held for the duration of the play: a callback may kill the sequence, but its data stays.
-    std::shared_ptr<SequenceData> keep = cold(slot).sequence;
-    SequenceData& sd = *keep;
-    using Op = SequenceData::Op;
-    for (size_t i = 0; i < sd.items.size(); ++i) {
-        auto& item = sd.items[i];
-        if (item.at > to + kSlack) break;
-        if (item.op == Op::Interval || item.op == Op::PrependInterval) continue;
-        if (item.callback >= 0) {
-            if (from < item.at && sd.callbacks[size_t(item.callback)]) {
-                sd.callbacks[size_t(item.callback)]();
-                if (!at(slot).alive) return;
-            }
-            continue;
-        }
-        if (item.done) continue;
-        Tween* step = resolve(item.step);
-        if (!step) {
-            item.done = true;
-            continue;
-        }
-        uint32_t stepSlot = item.step.slot;
-        if (!ownerAlive(stepSlot)) {
-            markDead(stepSlot);
-            item.done = true;
-            continue;
-        }
-        bool ended = evaluate(stepSlot, std::max(0.0, to - item.at));
-        if (!at(slot).alive) return;
-        if (ended && step->alive) {
-            item.done = true;
-            runCompletion(stepSlot);
-            if (!at(slot).alive) return;
-        }
-    }
-}
-
-void TweenManager::rewindSequence(uint32_t slot) {
-    SequenceData& sd = *cold(slot).sequence;
-    // Later steps first, so that what the earliest steps set is what shows.
-    for (size_t i = sd.items.size(); i-- > 0;) {
-        auto& item = sd.items[i];
-        item.done = false;
-        if (item.callback >= 0) continue;
-        Tween* step = resolve(item.step);
-        if (!step) continue;
-        step->elapsed = 0;
-        step->play = 0;
-        step->playStart = 0;
-        if (step->started && ownerAlive(item.step.slot)) apply(item.step.slot, 0, 0.0f);
-    }
-}
-
-bool TweenManager::evaluateSequence(uint32_t slot, double tau, float& reported) {
-    Tween& t = at(slot);
-    SequenceData& sd = *cold(slot).sequence;
-    const double length = sd.duration;
-    bool ended = false;
-    int64_t loop = 0;
-    double local = 0;
-    if (length <= 0) {
-        ended = true;
-    } else if (t.loops > 0 && tau + kSlack >= length * t.loops) {
-        ended = true;
-        loop = t.loops - 1;
-        local = length;
-    } else {
-        double q = (tau - kSlack) / length;
-        loop = q <= 0 ? 0 : int64_t(std::floor(q));
-        local = std::clamp(tau - double(loop) * length, 0.0, length);
-    }
-    if (loop > sd.loop) {
-        // Finish the play that was under way; plays skipped whole within one frame step are not
-        // played out.
-        playSequence(slot, sd.played, length);
-        if (!t.alive) return false;
-        sd.loop = loop;
-        rewindSequence(slot);
-        sd.played = -1;
-    }
-    playSequence(slot, sd.played, local);
-    if (!t.alive) return false;
-    sd.played = local;
-    reported = length > 0 ? float(local / length) : 1.0f;
-    return ended;
 }
 
 // --- the step
@@ -966,6 +686,14 @@ void TweenManager::start(uint32_t slot) {
     return t.property == TweenProperty::Value ? v.x : e;
 }
 
+void TweenManager::rewind(uint32_t slot) {
+    Tween& t = at(slot);
+    t.elapsed = 0;
+    t.play = 0;
+    t.playStart = 0;
+    if (t.started && ownerAlive(slot)) apply(slot, 0, 0.0f);
+}
+
 Vec3 TweenManager::pathPoint(uint32_t slot, float progress, int64_t loop) const {
     const PathData& p = *cold(slot).path;
     if (p.nodes.empty()) return Vec3(0.0f);
@@ -1108,9 +836,7 @@ void TweenManager::markDead(uint32_t slot) {
     if (!t.alive) return;
     t.alive = false;
     ++dead_;
-    if (t.isSequence)
-        for (auto& item : cold(slot).sequence->items)
-            if (item.callback < 0 && resolve(item.step)) markDead(item.step.slot);
+    if (t.isSequence) markStepsDead(slot);
 }
 
 void TweenManager::runCompletion(uint32_t slot) {
@@ -1137,10 +863,8 @@ void TweenManager::completeNow(uint32_t slot) {
         if (!t.alive) return;
     }
     if (t.isSequence) {
-        SequenceData& sd = *cold(slot).sequence;
-        playSequence(slot, sd.played, sd.duration);
+        playSequenceToEnd(slot);
         if (!t.alive) return;
-        sd.played = sd.duration;
     } else {
         int64_t loop = t.loops - 1;
         if (t.loops < 0) {

@@ -316,6 +316,7 @@ class TweenManager {
     Tween* resolve(TweenId id);
     const Tween* resolve(TweenId id) const;
 
+    // A free slot, marked alive with a new serial number and bound to the active scene.
     uint32_t allocate();
     // Files a new slot at the end of the creation order.
     void enlist(uint32_t slot);
@@ -330,13 +331,12 @@ class TweenManager {
     void start(uint32_t slot);
     // Writes the value at `progress` of play `loop`; returns what an update call receives.
     float apply(uint32_t slot, int64_t loop, float progress);
+    // Sets the clock back to 0 and, once started, shows the start value (a step of a sequence
+    // that begins its next play).
+    void rewind(uint32_t slot);
     Vec4 read(uint32_t slot) const;
     void write(uint32_t slot, const Vec4& v);
     Vec3 pathPoint(uint32_t slot, float progress, int64_t loop) const;
-    bool lockSequence(uint32_t slot);
-    bool evaluateSequence(uint32_t slot, double tau, float& reported);
-    void playSequence(uint32_t slot, double from, double to);
-    void rewindSequence(uint32_t slot);
     // Marks dead (and a sequence's steps with it); runs nothing.
     void markDead(uint32_t slot);
     void runCompletion(uint32_t slot);
@@ -347,8 +347,19 @@ class TweenManager {
     void killByNameRivals(uint32_t slot);
     void compact();
     bool matches(const Tween& t, const Object& target, FaceFilter faces, ByNameKind kind) const;
+
+    // Sequences (tween_sequence.cpp).
     SequenceData* sequenceFor(TweenId id, const char* what);
     bool addStep(TweenId sequence, TweenId step, int op, float at);
+    // Lays out the timeline when the sequence starts.
+    bool lockSequence(uint32_t slot);
+    // Plays the timeline to time `tau` of the sequence's clock (delay excluded).
+    bool evaluateSequence(uint32_t slot, double tau, float& reported);
+    void playSequence(uint32_t slot, double from, double to);
+    void rewindSequence(uint32_t slot);
+    void markStepsDead(uint32_t slot);
+    // Plays the rest of the current play at once (killing with completion).
+    void playSequenceToEnd(uint32_t slot);
 
     Engine& engine_;
     std::vector<std::unique_ptr<Chunk>> chunks_;
