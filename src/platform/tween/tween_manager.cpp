@@ -207,6 +207,30 @@ void writeVector(SceneObject& o, TransformChannel::Vector v, const Vec3& value) 
     }
 }
 
+// Colour and alpha tweens on graphics, sprites and materials: the whole colour, or its alpha.
+bool alphaOnly(TweenProperty p) {
+    return p == TweenProperty::GraphicAlpha || p == TweenProperty::SpriteAlpha ||
+           p == TweenProperty::MaterialAlpha;
+}
+
+// The colour of the graphic or sprite component that a colour or alpha tween drives.
+Color& componentColour(TweenProperty p, Component* c) {
+    if (p == TweenProperty::GraphicColor || p == TweenProperty::GraphicAlpha)
+        return static_cast<Graphic*>(c)->color;
+    return static_cast<SpriteRenderer*>(c)->color;
+}
+
+Vec4 readColour(const Color& colour, bool alpha) {
+    return alpha ? Vec4(colour.a, 0, 0, 0) : fromColor(colour);
+}
+
+void writeColour(Color& colour, bool alpha, const Vec4& v) {
+    if (alpha)
+        colour.a = v.x;
+    else
+        colour = toColor(v);
+}
+
 // Uniform Catmull-Rom segment from p1 to p2 with neighbours p0 and p3.
 Vec3 catmullRom(const Vec3& p0, const Vec3& p1, const Vec3& p2, const Vec3& p3, float t) {
     float t2 = t * t, t3 = t2 * t;
@@ -727,19 +751,14 @@ Vec4 TweenManager::read(uint32_t slot) const {
         case TweenProperty::LocalRotation:
             return fromQuat(o->localRotation());
         case TweenProperty::GraphicColor:
-            return fromColor(static_cast<Graphic*>(c)->color);
         case TweenProperty::GraphicAlpha:
-            return Vec4(static_cast<Graphic*>(c)->color.a, 0, 0, 0);
         case TweenProperty::SpriteColor:
-            return fromColor(static_cast<SpriteRenderer*>(c)->color);
         case TweenProperty::SpriteAlpha:
-            return Vec4(static_cast<SpriteRenderer*>(c)->color.a, 0, 0, 0);
+            return readColour(componentColour(t.property, c), alphaOnly(t.property));
         case TweenProperty::MaterialColor:
         case TweenProperty::MaterialAlpha: {
             auto m = cold(slot).material.lock();
-            if (!m) return Vec4(0.0f);
-            return t.property == TweenProperty::MaterialColor ? fromColor(m->color)
-                                                              : Vec4(m->color.a, 0, 0, 0);
+            return m ? readColour(m->color, alphaOnly(t.property)) : Vec4(0.0f);
         }
         case TweenProperty::CanvasGroupAlpha:
             return Vec4(static_cast<CanvasGroup*>(c)->alpha, 0, 0, 0);
@@ -784,25 +803,14 @@ Vec4 TweenManager::read(uint32_t slot) const {
             o->setLocalRotation(toQuat(v));
             break;
         case TweenProperty::GraphicColor:
-            static_cast<Graphic*>(c)->color = toColor(v);
-            break;
         case TweenProperty::GraphicAlpha:
-            static_cast<Graphic*>(c)->color.a = v.x;
-            break;
         case TweenProperty::SpriteColor:
-            static_cast<SpriteRenderer*>(c)->color = toColor(v);
-            break;
         case TweenProperty::SpriteAlpha:
-            static_cast<SpriteRenderer*>(c)->color.a = v.x;
+            writeColour(componentColour(t.property, c), alphaOnly(t.property), v);
             break;
         case TweenProperty::MaterialColor:
         case TweenProperty::MaterialAlpha:
-            if (auto m = cold(slot).material.lock()) {
-                if (t.property == TweenProperty::MaterialColor)
-                    m->color = toColor(v);
-                else
-                    m->color.a = v.x;
-            }
+            if (auto m = cold(slot).material.lock()) writeColour(m->color, alphaOnly(t.property), v);
             break;
         case TweenProperty::CanvasGroupAlpha:
             static_cast<CanvasGroup*>(c)->alpha = v.x;
@@ -934,13 +942,19 @@ bool TweenManager::matches(const Tween& t, const Object& target, FaceFilter face
     return t.target.get() == &target;
 }
 
-int TweenManager::killTarget(const Object& target, bool complete, FaceFilter faces, ByNameKind kind) {
+bool TweenManager::onMaterial(uint32_t slot, const Material& material) const {
+    const Tween& t = at(slot);
+    return t.alive && t.parent == kNoSlot && t.hasMaterial && cold(slot).material.lock().get() == &material;
+}
+
+template <class Pick>
+int TweenManager::killWhere(bool complete, Pick&& pick) {
     int count = 0;
     // Completions may make tweens; those are past `n` and untouched.
     const size_t n = active_.size();
     for (size_t i = 0; i < n; ++i) {
         uint32_t slot = active_[i];
-        if (!matches(at(slot), target, faces, kind)) continue;
+        if (!pick(slot)) continue;
         ++count;
         if (complete)
             completeNow(slot);
@@ -950,21 +964,12 @@ int TweenManager::killTarget(const Object& target, bool complete, FaceFilter fac
     return count;
 }
 
+int TweenManager::killTarget(const Object& target, bool complete, FaceFilter faces, ByNameKind kind) {
+    return killWhere(complete, [&](uint32_t slot) { return matches(at(slot), target, faces, kind); });
+}
+
 int TweenManager::killMaterial(const Material& material, bool complete) {
-    int count = 0;
-    const size_t n = active_.size();
-    for (size_t i = 0; i < n; ++i) {
-        uint32_t slot = active_[i];
-        const Tween& t = at(slot);
-        if (!t.alive || t.parent != kNoSlot || !t.hasMaterial) continue;
-        if (cold(slot).material.lock().get() != &material) continue;
-        ++count;
-        if (complete)
-            completeNow(slot);
-        else
-            markDead(slot);
-    }
-    return count;
+    return killWhere(complete, [&](uint32_t slot) { return onMaterial(slot, material); });
 }
 
 bool TweenManager::isTweening(const Object& target, FaceFilter faces, ByNameKind kind) const {
@@ -974,11 +979,8 @@ bool TweenManager::isTweening(const Object& target, FaceFilter faces, ByNameKind
 }
 
 bool TweenManager::isTweeningMaterial(const Material& material) const {
-    for (uint32_t slot : active_) {
-        const Tween& t = at(slot);
-        if (t.alive && t.parent == kNoSlot && t.hasMaterial && cold(slot).material.lock().get() == &material)
-            return true;
-    }
+    for (uint32_t slot : active_)
+        if (onMaterial(slot, material)) return true;
     return false;
 }
 

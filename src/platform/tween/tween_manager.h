@@ -347,6 +347,12 @@ class TweenManager {
     void killByNameRivals(uint32_t slot);
     void compact();
     bool matches(const Tween& t, const Object& target, FaceFilter faces, ByNameKind kind) const;
+    // An alive top-level tween of `material`.
+    bool onMaterial(uint32_t slot, const Material& material) const;
+    // Kills, or completes, every tween in the creation order for which `pick(slot)` is true;
+    // returns how many.
+    template <class Pick>
+    int killWhere(bool complete, Pick&& pick);
 
     // Sequences (tween_sequence.cpp).
     SequenceData* sequenceFor(TweenId id, const char* what);
