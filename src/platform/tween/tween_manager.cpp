@@ -262,6 +262,11 @@ TweenManager::~TweenManager() {
     clear();
 }
 
+TweenManager* TweenManager::current() {
+    Engine* e = Engine::currentOrNull();
+    return e ? &e->tweens() : nullptr;
+}
+
 // --- slots
 
 uint32_t TweenManager::allocate() {

@@ -129,6 +129,7 @@ struct BoundCall {
 };
 
 // What a face asks the core to make.
+// Every field has a default, so that a face can name only the fields it sets.
 struct TweenRequest {
     TweenProperty property = TweenProperty::None;
     TweenFace face = TweenFace::Fluent;
@@ -137,7 +138,7 @@ struct TweenRequest {
     // properties (and as the owner of a by-name value tween). Material tweens have neither.
     SceneObject* object = nullptr;
     Component* component = nullptr;
-    std::shared_ptr<Material> material;  // held weakly
+    std::shared_ptr<Material> material{};  // held weakly
     // End value (for a "from" tween, the start value). Rotations: a quaternion (x, y, z, w) for
     // `Shortest`, Euler degrees otherwise. Scalars use x; colours are (r, g, b, a).
     Vec4 to{0.0f};
@@ -147,8 +148,8 @@ struct TweenRequest {
     // Value tweens start on a given value rather than one read from a target.
     bool fixedStart = false;
     float start = 0.0f;
-    std::function<void(float)> setter;
-    std::vector<Vec3> path;
+    std::function<void(float)> setter{};
+    std::vector<Vec3> path{};
     PathType pathType = PathType::CatmullRom;
     int pathResolution = 10;
 };
@@ -159,6 +160,10 @@ class TweenManager {
     ~TweenManager();
     TweenManager(const TweenManager&) = delete;
     TweenManager& operator=(const TweenManager&) = delete;
+
+    // The tween core of the current engine, or null when there is none: where both faces send
+    // their requests.
+    static TweenManager* current();
 
     // Step 5 of the frame: advances every running tween by the frame's time.
     void advance(float scaledDelta, float unscaledDelta);
