@@ -136,47 +136,36 @@ const char* propertyName(TweenProperty p) {
     return i < sizeof(names) / sizeof(names[0]) ? names[i] : "?";
 }
 
-// The transform vectors that position, scale and path tweens drive: which vector, and for a
-// one-axis property which of its axes. Every such property reads and writes through this, so an
-// axis is spelled once.
-struct TransformChannel {
+// One-axis tweens drive x, y or z of a transform vector: the world position, the local position
+// or the local scale. All nine properties read and write through this, so an axis is spelled once.
+struct AxisChannel {
     enum class Vector : uint8_t { None, Position, LocalPosition, LocalScale };
     Vector vector = Vector::None;
-    int axis = -1;  // 0, 1 or 2; -1 for the whole vector
-    constexpr explicit operator bool() const { return vector != Vector::None; }
+    int axis = 0;  // 0, 1 or 2
 };
 
-// TweenProperty lists each vector whole and then by axis, x, y, z: a property's axis is its
-// offset from the whole vector's property.
-static_assert(int(TweenProperty::PositionX) == int(TweenProperty::Position) + 1 &&
-              int(TweenProperty::PositionZ) == int(TweenProperty::Position) + 3 &&
-              int(TweenProperty::LocalPositionX) == int(TweenProperty::LocalPosition) + 1 &&
+// TweenProperty lists each of these vectors whole and then by axis, x, y, z.
+constexpr struct {
+    TweenProperty whole;
+    AxisChannel::Vector vector;
+} kAxisVectors[] = {{TweenProperty::Position, AxisChannel::Vector::Position},
+                    {TweenProperty::LocalPosition, AxisChannel::Vector::LocalPosition},
+                    {TweenProperty::LocalScale, AxisChannel::Vector::LocalScale}};
+static_assert(int(TweenProperty::PositionZ) == int(TweenProperty::Position) + 3 &&
               int(TweenProperty::LocalPositionZ) == int(TweenProperty::LocalPosition) + 3 &&
-              int(TweenProperty::LocalScaleX) == int(TweenProperty::LocalScale) + 1 &&
               int(TweenProperty::LocalScaleZ) == int(TweenProperty::LocalScale) + 3);
 
-constexpr TransformChannel channelOf(TweenProperty p) {
-    using V = TransformChannel::Vector;
-    if (p == TweenProperty::Path) return {V::Position, -1};  // a path moves the world position
-    const struct {
-        TweenProperty whole;
-        V vector;
-    } vectors[] = {{TweenProperty::Position, V::Position},
-                   {TweenProperty::LocalPosition, V::LocalPosition},
-                   {TweenProperty::LocalScale, V::LocalScale}};
-    for (const auto& v : vectors) {
-        const int offset = int(p) - int(v.whole);
-        if (offset >= 0 && offset <= 3) return {v.vector, offset - 1};
+// `None` for a property that is not one axis of these vectors.
+AxisChannel axisOf(TweenProperty p) {
+    for (const auto& v : kAxisVectors) {
+        const int axis = int(p) - int(v.whole) - 1;
+        if (axis >= 0 && axis < 3) return {v.vector, axis};
     }
     return {};
 }
 
-static_assert(channelOf(TweenProperty::LocalPositionY).vector == TransformChannel::Vector::LocalPosition &&
-              channelOf(TweenProperty::LocalPositionY).axis == 1 && !channelOf(TweenProperty::Rotation) &&
-              !channelOf(TweenProperty::LocalRotation) && !channelOf(TweenProperty::GraphicColor));
-
-Vec3 readVector(const SceneObject& o, TransformChannel::Vector v) {
-    using V = TransformChannel::Vector;
+Vec3 vectorOf(const SceneObject& o, AxisChannel::Vector v) {
+    using V = AxisChannel::Vector;
     switch (v) {
         case V::Position:
             return o.position();
@@ -190,17 +179,23 @@ Vec3 readVector(const SceneObject& o, TransformChannel::Vector v) {
     return Vec3(0.0f);
 }
 
-void writeVector(SceneObject& o, TransformChannel::Vector v, const Vec3& value) {
-    using V = TransformChannel::Vector;
-    switch (v) {
+float readAxis(const SceneObject& o, AxisChannel ch) {
+    return vectorOf(o, ch.vector)[ch.axis];
+}
+
+void writeAxis(SceneObject& o, AxisChannel ch, float value) {
+    using V = AxisChannel::Vector;
+    Vec3 v = vectorOf(o, ch.vector);
+    v[ch.axis] = value;
+    switch (ch.vector) {
         case V::Position:
-            o.setPosition(value);
+            o.setPosition(v);
             break;
         case V::LocalPosition:
-            o.setLocalPosition(value);
+            o.setLocalPosition(v);
             break;
         case V::LocalScale:
-            o.setLocalScale(value);
+            o.setLocalScale(v);
             break;
         case V::None:
             break;
@@ -746,11 +741,14 @@ Vec4 TweenManager::read(uint32_t slot) const {
     // Made by create() to match the property: objects for transforms, components otherwise.
     auto* o = t.targetKind == TargetKind::Object ? static_cast<SceneObject*>(target) : nullptr;
     auto* c = t.targetKind == TargetKind::Component ? static_cast<Component*>(target) : nullptr;
-    if (const TransformChannel ch = channelOf(t.property)) {
-        const Vec3 value = readVector(*o, ch.vector);
-        return ch.axis < 0 ? Vec4(value, 0) : Vec4(value[ch.axis], 0, 0, 0);
-    }
     switch (t.property) {
+        case TweenProperty::Position:
+        case TweenProperty::Path:
+            return Vec4(o->position(), 0);
+        case TweenProperty::LocalPosition:
+            return Vec4(o->localPosition(), 0);
+        case TweenProperty::LocalScale:
+            return Vec4(o->localScale(), 0);
         case TweenProperty::Rotation:
             return fromQuat(o->rotation());
         case TweenProperty::LocalRotation:
@@ -778,8 +776,9 @@ Vec4 TweenManager::read(uint32_t slot) const {
         case TweenProperty::Value:
             return Vec4(t.a.x, 0, 0, 0);
         case TweenProperty::None:
-        default:  // the transform channels, above
             break;
+        default:  // one axis of a position or a scale
+            return Vec4(readAxis(*o, axisOf(t.property)), 0, 0, 0);
     }
     return Vec4(0.0f);
 }
@@ -791,16 +790,17 @@ Vec4 TweenManager::read(uint32_t slot) const {
     // Made by create() to match the property: objects for transforms, components otherwise.
     auto* o = t.targetKind == TargetKind::Object ? static_cast<SceneObject*>(target) : nullptr;
     auto* c = t.targetKind == TargetKind::Component ? static_cast<Component*>(target) : nullptr;
-    if (const TransformChannel ch = channelOf(t.property)) {
-        Vec3 value(v);
-        if (ch.axis >= 0) {
-            value = readVector(*o, ch.vector);
-            value[ch.axis] = v.x;
-        }
-        writeVector(*o, ch.vector, value);
-        return;
-    }
     switch (t.property) {
+        case TweenProperty::Position:
+        case TweenProperty::Path:
+            o->setPosition(Vec3(v));
+            break;
+        case TweenProperty::LocalPosition:
+            o->setLocalPosition(Vec3(v));
+            break;
+        case TweenProperty::LocalScale:
+            o->setLocalScale(Vec3(v));
+            break;
         case TweenProperty::Rotation:
             o->setRotation(toQuat(v));
             break;
@@ -837,7 +837,9 @@ Vec4 TweenManager::read(uint32_t slot) const {
             if (auto& setter = cold(slot).setter) setter(v.x);
             break;
         case TweenProperty::None:
-        default:  // the transform channels, above
+            break;
+        default:  // one axis of a position or a scale
+            writeAxis(*o, axisOf(t.property), v.x);
             break;
     }
 }
