@@ -1,7 +1,8 @@
 #pragma once
 // The tween core: one pool of tweens and sequences, driven in step 5 of every frame. The game
 // reaches it through two faces that share everything here: the by-name face (by_name.h, namespace
-// fb::tween) and the fluent face (fluent.h, namespace fb::tw).
+// fb::tween) and the fluent face (fluent.h, namespace fb::tw). The pool and the per-tween step are
+// in tween_manager.cpp, the timelines of sequences in tween_sequence.cpp.
 //
 // Lifetime and ownership
 // - A tween belongs to its target (a scene object or a component) and dies with it: once the
@@ -128,8 +129,8 @@ struct BoundCall {
     void run(float value) const;
 };
 
-// What a face asks the core to make.
-// Every field has a default, so that a face can name only the fields it sets.
+// What a face asks the core to make. Every field has a default, so that a face names only the
+// fields it sets.
 struct TweenRequest {
     TweenProperty property = TweenProperty::None;
     TweenFace face = TweenFace::Fluent;
