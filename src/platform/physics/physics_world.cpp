@@ -73,7 +73,9 @@ bool PhysicsWorld::live(const Entry& e) const {
     return c && c->serial_ == e.serial && c->participates();
 }
 
-bool PhysicsWorld::queried(const Entry& e, bool flat, uint32_t layerMask, QueryTriggers triggers) const {
+// Inlined: it runs for every collider in every query, and a call of its own shows in the cost.
+[[gnu::always_inline]] inline bool PhysicsWorld::queried(const Entry& e, bool flat, uint32_t layerMask,
+                                                         QueryTriggers triggers) const {
     if (!live(e)) return false;
     const Collider& c = *e.collider;
     if (c.is2D() != flat || !inMask(c, layerMask)) return false;
