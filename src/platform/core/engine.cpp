@@ -144,27 +144,8 @@ void Engine::performLoad(int index) {
 
 // --- objects
 
-SceneObject& Engine::createObject(std::string name, SceneObject* parent) {
-    auto owned = std::make_unique<SceneObject>(std::move(name));
+SceneObject& Engine::adopt(std::unique_ptr<SceneObject> owned, SceneObject* parent) {
     SceneObject* o = owned.get();
-    if (parent) {
-        o->parent_ = parent;
-        parent->children_.push_back(std::move(owned));
-    } else {
-        Scene* s = buildTarget();
-        o->scene_ = s;
-        s->roots_.push_back(std::move(owned));
-    }
-    o->refreshActive();
-    return *o;
-}
-
-SceneObject& Engine::instantiate(const Template& tmpl, SceneObject* parent) {
-    // Built staged (no scene, so nothing is active and no callback runs), then attached.
-    auto owned = std::make_unique<SceneObject>(tmpl.name());
-    SceneObject* o = owned.get();
-    tmpl.build(*this, *o);
-    o->setName(tmpl.name() + "(Clone)");
     if (parent) {
         o->parent_ = parent;
         parent->children_.push_back(std::move(owned));
@@ -172,31 +153,40 @@ SceneObject& Engine::instantiate(const Template& tmpl, SceneObject* parent) {
         o->scene_ = buildTarget();
         o->scene_->roots_.push_back(std::move(owned));
     }
-    o->worldDirty_ = false;
-    o->markPoseDirty();
-    o->refreshActive();
     return *o;
+}
+
+SceneObject& Engine::createObject(std::string name, SceneObject* parent) {
+    SceneObject& o = adopt(std::make_unique<SceneObject>(std::move(name)), parent);
+    o.refreshActive();
+    return o;
+}
+
+SceneObject& Engine::stageClone(const Template& tmpl, SceneObject* parent) {
+    // Built staged (no scene, so nothing is active and no callback runs), then attached.
+    auto owned = std::make_unique<SceneObject>(tmpl.name());
+    tmpl.build(*this, *owned);
+    owned->setName(tmpl.name() + "(Clone)");
+    SceneObject& o = adopt(std::move(owned), parent);
+    o.worldDirty_ = false;
+    o.markPoseDirty();
+    return o;
+}
+
+SceneObject& Engine::instantiate(const Template& tmpl, SceneObject* parent) {
+    SceneObject& o = stageClone(tmpl, parent);
+    o.refreshActive();
+    return o;
 }
 
 SceneObject& Engine::instantiate(const Template& tmpl, const Vec3& position, const Quat& rotation,
                                  SceneObject* parent) {
-    auto owned = std::make_unique<SceneObject>(tmpl.name());
-    SceneObject* o = owned.get();
-    tmpl.build(*this, *o);
-    o->setName(tmpl.name() + "(Clone)");
-    if (parent) {
-        o->parent_ = parent;
-        parent->children_.push_back(std::move(owned));
-    } else {
-        o->scene_ = buildTarget();
-        o->scene_->roots_.push_back(std::move(owned));
-    }
-    o->worldDirty_ = false;
-    o->markPoseDirty();
-    o->setPosition(position);
-    o->setRotation(rotation);
-    o->refreshActive();
-    return *o;
+    SceneObject& o = stageClone(tmpl, parent);
+    // Posed before activation, so that the clone's first callbacks see where it stands.
+    o.setPosition(position);
+    o.setRotation(rotation);
+    o.refreshActive();
+    return o;
 }
 
 void Engine::destroy(SceneObject* object) {

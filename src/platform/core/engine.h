@@ -170,6 +170,11 @@ class Engine {
     void freeComponent(Component* component);
     void destroyCallbacks(SceneObject* object);
     Scene* buildTarget() const { return building_ ? building_ : active_.get(); }
+    // Attaches a new object under `parent`, or as a root of the build target; nothing runs yet.
+    SceneObject& adopt(std::unique_ptr<SceneObject> owned, SceneObject* parent);
+    // Builds a template's clone and attaches it; no callback has run for it yet: the caller poses
+    // it, then refreshes its activity.
+    SceneObject& stageClone(const Template& tmpl, SceneObject* parent);
 
     EngineConfig config_;
     Time time_;

@@ -71,50 +71,56 @@ bool sameRotation(const Quat& a, const Quat& b, float toleranceDegrees) {
     return angleBetween(a, b) <= toleranceDegrees;
 }
 
-float smoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime,
-                 float maxSpeed) {
+namespace {
+
+// A change limited to `maxChange`: a number by its value, a vector by its length.
+float limitChange(float change, float maxChange) {
+    return std::clamp(change, -maxChange, maxChange);
+}
+Vec3 limitChange(const Vec3& change, float maxChange) {
+    float len = glm::length(change);
+    return len > maxChange ? change / len * maxChange : change;
+}
+
+// The step from `current` has gone past `target`.
+bool overshot(float current, float target, float output) {
+    return (target - current > 0.0f) == (output > target);
+}
+bool overshot(const Vec3& current, const Vec3& target, const Vec3& output) {
+    return glm::dot(target - current, output - target) > 0;
+}
+
+template <class T>
+T dampStep(const T& current, const T& target, T& velocity, float smoothTime, float deltaTime,
+           float maxSpeed) {
     smoothTime = std::max(0.0001f, smoothTime);
     if (deltaTime <= 0) return current;
     float omega = 2.0f / smoothTime;
     float x = omega * deltaTime;
     float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
-    float change = current - target;
-    float originalTarget = target;
-    float maxChange = maxSpeed * smoothTime;
-    change = std::clamp(change, -maxChange, maxChange);
-    target = current - change;
-    float temp = (velocity + omega * change) * deltaTime;
+    T change = limitChange(current - target, maxSpeed * smoothTime);
+    T clampedTarget = current - change;
+    T temp = (velocity + omega * change) * deltaTime;
     velocity = (velocity - omega * temp) * decay;
-    float output = target + (change + temp) * decay;
+    T output = clampedTarget + (change + temp) * decay;
     // Never overshoot the target.
-    if ((originalTarget - current > 0.0f) == (output > originalTarget)) {
-        output = originalTarget;
-        velocity = (output - originalTarget) / deltaTime;
+    if (overshot(current, target, output)) {
+        output = target;
+        velocity = (output - target) / deltaTime;
     }
     return output;
 }
 
+}  // namespace
+
+float smoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime,
+                 float maxSpeed) {
+    return dampStep(current, target, velocity, smoothTime, deltaTime, maxSpeed);
+}
+
 Vec3 smoothDamp(const Vec3& current, const Vec3& target, Vec3& velocity, float smoothTime, float deltaTime,
                 float maxSpeed) {
-    smoothTime = std::max(0.0001f, smoothTime);
-    if (deltaTime <= 0) return current;
-    float omega = 2.0f / smoothTime;
-    float x = omega * deltaTime;
-    float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
-    Vec3 change = current - target;
-    Vec3 originalTarget = target;
-    float maxChange = maxSpeed * smoothTime;
-    float len = glm::length(change);
-    if (len > maxChange) change = change / len * maxChange;
-    Vec3 clampedTarget = current - change;
-    Vec3 temp = (velocity + omega * change) * deltaTime;
-    velocity = (velocity - omega * temp) * decay;
-    Vec3 output = clampedTarget + (change + temp) * decay;
-    if (glm::dot(originalTarget - current, output - originalTarget) > 0) {
-        output = originalTarget;
-        velocity = (output - originalTarget) / deltaTime;
-    }
-    return output;
+    return dampStep(current, target, velocity, smoothTime, deltaTime, maxSpeed);
 }
 
 }  // namespace fb

@@ -32,6 +32,15 @@ bool boundsOverlap(const Vec3& amin, const Vec3& amax, const Vec3& bmin, const V
     return true;
 }
 
+// The ray's direction at unit length; false for a ray that asks nothing (no direction, or
+// anything not a number).
+bool unitDirection(const Ray& ray, Vec3& dir) {
+    float len = glm::length(ray.direction);
+    if (!(len > 0) || !std::isfinite(len) || !finite(ray.origin)) return false;
+    dir = ray.direction / len;
+    return true;
+}
+
 }  // namespace
 
 PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine) {
@@ -62,6 +71,15 @@ bool PhysicsWorld::inMask(const Collider& c, uint32_t layerMask) {
 bool PhysicsWorld::live(const Entry& e) const {
     const Collider* c = e.collider.get();
     return c && c->serial_ == e.serial && c->participates();
+}
+
+// Inlined: it runs for every collider in every query, and a call of its own shows in the cost.
+[[gnu::always_inline]] inline bool PhysicsWorld::queried(const Entry& e, bool flat, uint32_t layerMask,
+                                                         QueryTriggers triggers) const {
+    if (!live(e)) return false;
+    const Collider& c = *e.collider;
+    if (c.is2D() != flat || !inMask(c, layerMask)) return false;
+    return !(c.isTrigger && triggers == QueryTriggers::Ignore);
 }
 
 const WorldShape& PhysicsWorld::shapeOf(Entry& e) const {
@@ -326,29 +344,37 @@ void PhysicsWorld::report(const Pending& p) {
 
 // --- queries
 
-std::optional<RaycastHit> PhysicsWorld::raycast(const Ray& ray, float maxDistance, uint32_t layerMask,
-                                                QueryTriggers triggers) const {
-    std::optional<RaycastHit> best;
-    uint32_t bestSerial = 0;
-    float len = glm::length(ray.direction);
-    if (!(len > 0) || !std::isfinite(len) || !finite(ray.origin) || !(maxDistance >= 0)) return best;
-    Vec3 dir = ray.direction / len;
+template <class OnHit>
+void PhysicsWorld::castBoxes(const Ray& ray, const Vec3& dir, float maxDistance, uint32_t layerMask,
+                             QueryTriggers triggers, OnHit&& onHit) const {
+    float limit = maxDistance;
     for (auto& e : colliders_) {
-        if (!live(e)) continue;
-        const Collider& c = *e.collider;
-        if (c.is2D() || !inMask(c, layerMask)) continue;
-        if (c.isTrigger && triggers == QueryTriggers::Ignore) continue;
+        if (!queried(e, false, layerMask, triggers)) continue;
         const WorldShape& s = shapeOf(e);
         if (s.kind != WorldShape::Kind::Box) continue;
-        float limit = best ? best->distance : maxDistance;
         if (!rayAabb(ray.origin, dir, s.min, s.max, limit)) continue;
         float d;
         Vec3 n;
         if (!rayBox(ray.origin, dir, s.box, limit, d, n)) continue;
-        if (best && (d > best->distance || (d == best->distance && e.serial > bestSerial))) continue;
+        limit = onHit(e, d, n);
+    }
+}
+
+std::optional<RaycastHit> PhysicsWorld::raycast(const Ray& ray, float maxDistance, uint32_t layerMask,
+                                                QueryTriggers triggers) const {
+    std::optional<RaycastHit> best;
+    uint32_t bestSerial = 0;
+    Vec3 dir;
+    if (!unitDirection(ray, dir) || !(maxDistance >= 0)) return best;
+    // Once something is hit only a collider at least as near can win, so the best distance
+    // limits the colliders after it.
+    castBoxes(ray, dir, maxDistance, layerMask, triggers, [&](const Entry& e, float d, const Vec3& n) {
+        if (best && (d > best->distance || (d == best->distance && e.serial > bestSerial)))
+            return best->distance;
         best = RaycastHit{e.collider, &e.collider->object(), ray.origin + dir * d, d, n};
         bestSerial = e.serial;
-    }
+        return d;
+    });
     return best;
 }
 
@@ -356,23 +382,13 @@ std::vector<RaycastHit> PhysicsWorld::raycastAll(const Ray& ray, float maxDistan
                                                  QueryTriggers triggers) const {
     std::vector<std::pair<uint32_t, RaycastHit>> found;
     std::vector<RaycastHit> out;
-    float len = glm::length(ray.direction);
-    if (!(len > 0) || !std::isfinite(len) || !finite(ray.origin) || !(maxDistance >= 0)) return out;
-    Vec3 dir = ray.direction / len;
-    for (auto& e : colliders_) {
-        if (!live(e)) continue;
-        const Collider& c = *e.collider;
-        if (c.is2D() || !inMask(c, layerMask)) continue;
-        if (c.isTrigger && triggers == QueryTriggers::Ignore) continue;
-        const WorldShape& s = shapeOf(e);
-        if (s.kind != WorldShape::Kind::Box) continue;
-        if (!rayAabb(ray.origin, dir, s.min, s.max, maxDistance)) continue;
-        float d;
-        Vec3 n;
-        if (!rayBox(ray.origin, dir, s.box, maxDistance, d, n)) continue;
+    Vec3 dir;
+    if (!unitDirection(ray, dir) || !(maxDistance >= 0)) return out;
+    castBoxes(ray, dir, maxDistance, layerMask, triggers, [&](const Entry& e, float d, const Vec3& n) {
         found.push_back(
             {e.serial, RaycastHit{e.collider, &e.collider->object(), ray.origin + dir * d, d, n}});
-    }
+        return maxDistance;
+    });
     std::sort(found.begin(), found.end(), [](const auto& x, const auto& y) {
         if (x.second.distance != y.second.distance) return x.second.distance < y.second.distance;
         return x.first < y.first;
@@ -393,10 +409,7 @@ std::optional<RaycastHit2D> PhysicsWorld::raycast2D(Vec2 origin, Vec2 direction,
     float len = glm::length(direction);
     Vec2 dir = len > 0 ? direction / len : Vec2(0);
     for (auto& e : colliders_) {
-        if (!live(e)) continue;
-        const Collider& c = *e.collider;
-        if (!c.is2D() || !inMask(c, layerMask)) continue;
-        if (c.isTrigger && triggers == QueryTriggers::Ignore) continue;
+        if (!queried(e, true, layerMask, triggers)) continue;
         const WorldShape& s = shapeOf(e);
         if (s.kind != WorldShape::Kind::Flat) continue;
         float d;
@@ -421,14 +434,11 @@ Collider2D* PhysicsWorld::overlapPoint2D(Vec2 point, uint32_t layerMask, QueryTr
     uint32_t bestSerial = 0;
     if (!std::isfinite(point.x) || !std::isfinite(point.y)) return nullptr;
     for (auto& e : colliders_) {
-        if (!live(e)) continue;
-        Collider& c = *e.collider;
-        if (!c.is2D() || !inMask(c, layerMask)) continue;
-        if (c.isTrigger && triggers == QueryTriggers::Ignore) continue;
+        if (!queried(e, true, layerMask, triggers)) continue;
         const WorldShape& s = shapeOf(e);
         if (s.kind != WorldShape::Kind::Flat || !flatContains(s.flat, point)) continue;
         if (best && (s.flat.z > bestZ || (s.flat.z == bestZ && e.serial > bestSerial))) continue;
-        best = static_cast<Collider2D*>(&c);
+        best = static_cast<Collider2D*>(e.collider.get());
         bestZ = s.flat.z;
         bestSerial = e.serial;
     }
@@ -437,15 +447,12 @@ Collider2D* PhysicsWorld::overlapPoint2D(Vec2 point, uint32_t layerMask, QueryTr
 
 std::optional<RaycastHit> PhysicsWorld::pick(const Ray& ray, float maxDistance, uint32_t layerMask) const {
     std::optional<RaycastHit> best = raycast(ray, maxDistance, layerMask, QueryTriggers::Collide);
-    float len = glm::length(ray.direction);
-    if (!(len > 0) || !std::isfinite(len) || !finite(ray.origin)) return best;
-    Vec3 dir = ray.direction / len;
+    Vec3 dir;
+    if (!unitDirection(ray, dir)) return best;
     if (std::abs(dir.z) < 1e-6f) return best;  // the ray runs along the 2D plane: it crosses nothing
     uint32_t bestSerial = best ? best->collider->serial_ : 0;
     for (auto& e : colliders_) {
-        if (!live(e)) continue;
-        const Collider& c = *e.collider;
-        if (!c.is2D() || !inMask(c, layerMask)) continue;
+        if (!queried(e, true, layerMask, QueryTriggers::Collide)) continue;
         const WorldShape& s = shapeOf(e);
         if (s.kind != WorldShape::Kind::Flat) continue;
         float t = (s.flat.z - ray.origin.z) / dir.z;

@@ -145,6 +145,14 @@ class PhysicsWorld {
     static bool inMask(const Collider& c, uint32_t layerMask);
     const WorldShape& shapeOf(Entry& e) const;
     bool live(const Entry& e) const;
+    // Live, and seen by a query of 2D (`flat`) or 3D colliders with this mask and trigger rule.
+    bool queried(const Entry& e, bool flat, uint32_t layerMask, QueryTriggers triggers) const;
+    // Calls `onHit(entry, distance, normal)` for each 3D box collider the ray enters (`dir` is its
+    // unit direction) within the limit, which starts at `maxDistance` and is then what the last
+    // `onHit` returned.
+    template <class OnHit>
+    void castBoxes(const Ray& ray, const Vec3& dir, float maxDistance, uint32_t layerMask,
+                   QueryTriggers triggers, OnHit&& onHit) const;
     void moveBodies(float dt);
     void findContacts();
     void report(const Pending& p);

@@ -2,17 +2,11 @@
 
 #include <cmath>
 
-#include "platform/core/engine.h"
 #include "platform/core/scene_object.h"
 
 namespace fb::tween {
 
 namespace {
-
-TweenManager* manager() {
-    Engine* e = Engine::currentOrNull();
-    return e ? &e->tweens() : nullptr;
-}
 
 int loopCount(Loop loop) {
     return loop == Loop::None ? 1 : -1;
@@ -26,7 +20,7 @@ float keptTime(float seconds) {
 }
 
 Handle request(TweenRequest req, const Args& args, bool from = false, bool relative = false) {
-    TweenManager* m = manager();
+    TweenManager* m = TweenManager::current();
     if (!m) return {};
     req.face = TweenFace::ByName;
     req.ease = args.ease;
@@ -79,12 +73,12 @@ TweenRequest scaleOf(SceneObject& target, const Vec3& s) {
 }  // namespace
 
 bool Handle::isActive() const {
-    TweenManager* m = manager();
+    TweenManager* m = TweenManager::current();
     return m && m->isActive(id_);
 }
 
 void Handle::stop() const {
-    if (TweenManager* m = manager()) m->kill(id_, false);
+    if (TweenManager* m = TweenManager::current()) m->kill(id_, false);
 }
 
 Handle moveTo(SceneObject& target, const Vec3& position, const Args& args) {
@@ -133,7 +127,7 @@ Handle valueTo(Component& owner, float from, float to, const Args& args) {
 }
 
 bool hasIdenticalMove(const SceneObject& target, const Vec3& position, const Args& args) {
-    TweenManager* m = manager();
+    TweenManager* m = TweenManager::current();
     if (!m) return false;
     TweenProperty property = args.isLocal ? TweenProperty::LocalPosition : TweenProperty::Position;
     return bool(m->findIdentical(target, ByNameKind::Move, property, Vec4(position, 0), keptTime(args.time),
@@ -141,28 +135,28 @@ bool hasIdenticalMove(const SceneObject& target, const Vec3& position, const Arg
 }
 
 int stopByName(Object& target, ByNameKind kind) {
-    TweenManager* m = manager();
+    TweenManager* m = TweenManager::current();
     return m ? m->killTarget(target, false, FaceFilter::ByName, kind) : 0;
 }
 
 bool isTweening(const Object& target, ByNameKind kind) {
-    TweenManager* m = manager();
+    TweenManager* m = TweenManager::current();
     return m && m->isTweening(target, FaceFilter::ByName, kind);
 }
 
 int pauseByName(Object& target, ByNameKind kind) {
-    TweenManager* m = manager();
+    TweenManager* m = TweenManager::current();
     return m ? m->pauseTarget(target, true, FaceFilter::ByName, kind) : 0;
 }
 
 int resumeByName(Object& target, ByNameKind kind) {
-    TweenManager* m = manager();
+    TweenManager* m = TweenManager::current();
     return m ? m->pauseTarget(target, false, FaceFilter::ByName, kind) : 0;
 }
 
 namespace detail {
 int stopByMethod(Component& receiver, void (Component::*plain)(), void (Component::*withValue)(float)) {
-    TweenManager* m = manager();
+    TweenManager* m = TweenManager::current();
     return m ? m->killByMethod(receiver, plain, withValue) : 0;
 }
 }  // namespace detail

@@ -1,67 +1,11 @@
 #include "platform/tween/fluent.h"
 
-#include "platform/core/engine.h"
 #include "platform/core/scene_object.h"
 #include "platform/ui/ui.h"
 
 namespace fb::tw {
 
 namespace {
-
-TweenManager* manager() {
-    Engine* e = Engine::currentOrNull();
-    return e ? &e->tweens() : nullptr;
-}
-
-Tween make(TweenRequest req) {
-    TweenManager* m = manager();
-    if (!m) return {};
-    req.face = TweenFace::Fluent;
-    return Tween(m->create(std::move(req)));
-}
-
-Tween onObject(SceneObject& target, TweenProperty property, const Vec4& to, float duration) {
-    TweenRequest req;
-    req.property = property;
-    req.object = &target;
-    req.to = to;
-    req.duration = duration;
-    return make(std::move(req));
-}
-
-Tween onComponent(Component& target, TweenProperty property, const Vec4& to, float duration) {
-    TweenRequest req;
-    req.property = property;
-    req.component = &target;
-    req.to = to;
-    req.duration = duration;
-    return make(std::move(req));
-}
-
-Tween onMaterial(const MaterialRef& target, TweenProperty property, const Vec4& to, float duration) {
-    TweenRequest req;
-    req.property = property;
-    req.material = target;
-    req.to = to;
-    req.duration = duration;
-    return make(std::move(req));
-}
-
-Tween rotation(SceneObject& target, TweenProperty property, const Vec3& euler, float duration,
-               RotateMode mode) {
-    TweenRequest req;
-    req.property = property;
-    req.object = &target;
-    req.rotateMode = mode;
-    if (mode == RotateMode::Shortest) {
-        Quat q = quatFromEuler(euler);
-        req.to = Vec4(q.x, q.y, q.z, q.w);
-    } else {
-        req.to = Vec4(euler, 0);
-    }
-    req.duration = duration;
-    return make(std::move(req));
-}
 
 Vec4 scalar(float v) {
     return Vec4(v, 0, 0, 0);
@@ -73,165 +17,164 @@ Vec4 colour(const Color& c) {
     return Vec4(c.r, c.g, c.b, c.a);
 }
 
+Tween make(TweenRequest req) {
+    TweenManager* m = TweenManager::current();
+    if (!m) return {};
+    req.face = TweenFace::Fluent;
+    return Tween(m->create(std::move(req)));
+}
+
+Tween onObject(SceneObject& target, TweenProperty property, const Vec4& to, float duration) {
+    return make({.property = property, .object = &target, .to = to, .duration = duration});
+}
+
+Tween onComponent(Component& target, TweenProperty property, const Vec4& to, float duration) {
+    return make({.property = property, .component = &target, .to = to, .duration = duration});
+}
+
+Tween onMaterial(const MaterialRef& target, TweenProperty property, const Vec4& to, float duration) {
+    return make({.property = property, .material = target, .to = to, .duration = duration});
+}
+
+Tween rotation(SceneObject& target, TweenProperty property, const Vec3& euler, float duration,
+               RotateMode mode) {
+    const Vec4 to = mode == RotateMode::Shortest ? quat(quatFromEuler(euler)) : Vec4(euler, 0);
+    return make(
+        {.property = property, .object = &target, .to = to, .duration = duration, .rotateMode = mode});
+}
+
 }  // namespace
+
+// --- what tweens and sequences share
+
+template <class Self>
+Self HandleBase<Self>::delay(float seconds) const {
+    if (TweenManager* m = TweenManager::current()) m->setDelay(id_, seconds);
+    return Self(id_);
+}
+
+template <class Self>
+Self HandleBase<Self>::onComplete(std::function<void()> fn) const {
+    if (TweenManager* m = TweenManager::current()) m->setOnComplete(id_, std::move(fn));
+    return Self(id_);
+}
+
+template <class Self>
+Self HandleBase<Self>::onUpdate(std::function<void()> fn) const {
+    if (TweenManager* m = TweenManager::current()) m->setOnUpdate(id_, std::move(fn));
+    return Self(id_);
+}
+
+template <class Self>
+Self HandleBase<Self>::unscaled(bool on) const {
+    if (TweenManager* m = TweenManager::current()) m->setUnscaled(id_, on);
+    return Self(id_);
+}
+
+template <class Self>
+Self HandleBase<Self>::link(SceneObject& owner) const {
+    if (TweenManager* m = TweenManager::current()) m->setLink(id_, owner);
+    return Self(id_);
+}
+
+template <class Self>
+Self HandleBase<Self>::link(Component& owner) const {
+    if (TweenManager* m = TweenManager::current()) m->setLink(id_, owner);
+    return Self(id_);
+}
+
+template <class Self>
+void HandleBase<Self>::kill(bool complete) const {
+    if (TweenManager* m = TweenManager::current()) m->kill(id_, complete);
+}
+
+template <class Self>
+void HandleBase<Self>::pause() const {
+    if (TweenManager* m = TweenManager::current()) m->pause(id_);
+}
+
+template <class Self>
+void HandleBase<Self>::play() const {
+    if (TweenManager* m = TweenManager::current()) m->play(id_);
+}
+
+template <class Self>
+bool HandleBase<Self>::isActive() const {
+    TweenManager* m = TweenManager::current();
+    return m && m->isActive(id_);
+}
+
+template <class Self>
+bool HandleBase<Self>::isPaused() const {
+    TweenManager* m = TweenManager::current();
+    return m && m->isPaused(id_);
+}
+
+template class HandleBase<Tween>;
+template class HandleBase<Sequence>;
 
 // --- Tween
 
 Tween Tween::ease(Ease curve) const {
-    if (TweenManager* m = manager()) m->setEase(id_, curve);
-    return *this;
-}
-
-Tween Tween::delay(float seconds) const {
-    if (TweenManager* m = manager()) m->setDelay(id_, seconds);
+    if (TweenManager* m = TweenManager::current()) m->setEase(id(), curve);
     return *this;
 }
 
 Tween Tween::loops(int count, LoopType type) const {
-    if (TweenManager* m = manager()) m->setLoops(id_, count, type);
-    return *this;
-}
-
-Tween Tween::onComplete(std::function<void()> fn) const {
-    if (TweenManager* m = manager()) m->setOnComplete(id_, std::move(fn));
-    return *this;
-}
-
-Tween Tween::onUpdate(std::function<void()> fn) const {
-    if (TweenManager* m = manager()) m->setOnUpdate(id_, std::move(fn));
+    if (TweenManager* m = TweenManager::current()) m->setLoops(id(), count, type);
     return *this;
 }
 
 Tween Tween::from() const {
-    if (TweenManager* m = manager()) m->setFrom(id_);
+    if (TweenManager* m = TweenManager::current()) m->setFrom(id());
     return *this;
 }
 
 Tween Tween::relative() const {
-    if (TweenManager* m = manager()) m->setRelative(id_);
+    if (TweenManager* m = TweenManager::current()) m->setRelative(id());
     return *this;
-}
-
-Tween Tween::unscaled(bool on) const {
-    if (TweenManager* m = manager()) m->setUnscaled(id_, on);
-    return *this;
-}
-
-Tween Tween::link(SceneObject& owner) const {
-    if (TweenManager* m = manager()) m->setLink(id_, owner);
-    return *this;
-}
-
-Tween Tween::link(Component& owner) const {
-    if (TweenManager* m = manager()) m->setLink(id_, owner);
-    return *this;
-}
-
-void Tween::kill(bool complete) const {
-    if (TweenManager* m = manager()) m->kill(id_, complete);
-}
-
-void Tween::pause() const {
-    if (TweenManager* m = manager()) m->pause(id_);
-}
-
-void Tween::play() const {
-    if (TweenManager* m = manager()) m->play(id_);
-}
-
-bool Tween::isActive() const {
-    TweenManager* m = manager();
-    return m && m->isActive(id_);
-}
-
-bool Tween::isPaused() const {
-    TweenManager* m = manager();
-    return m && m->isPaused(id_);
 }
 
 // --- Sequence
 
 Sequence Sequence::append(const Tween& step) const {
-    if (TweenManager* m = manager()) m->append(id_, step.id());
+    if (TweenManager* m = TweenManager::current()) m->append(id(), step.id());
     return *this;
 }
 
 Sequence Sequence::join(const Tween& step) const {
-    if (TweenManager* m = manager()) m->join(id_, step.id());
+    if (TweenManager* m = TweenManager::current()) m->join(id(), step.id());
     return *this;
 }
 
 Sequence Sequence::insert(float at, const Tween& step) const {
-    if (TweenManager* m = manager()) m->insert(id_, at, step.id());
+    if (TweenManager* m = TweenManager::current()) m->insert(id(), at, step.id());
     return *this;
 }
 
 Sequence Sequence::appendInterval(float seconds) const {
-    if (TweenManager* m = manager()) m->appendInterval(id_, seconds);
+    if (TweenManager* m = TweenManager::current()) m->appendInterval(id(), seconds);
     return *this;
 }
 
 Sequence Sequence::prependInterval(float seconds) const {
-    if (TweenManager* m = manager()) m->prependInterval(id_, seconds);
+    if (TweenManager* m = TweenManager::current()) m->prependInterval(id(), seconds);
     return *this;
 }
 
 Sequence Sequence::appendCallback(std::function<void()> fn) const {
-    if (TweenManager* m = manager()) m->appendCallback(id_, std::move(fn));
+    if (TweenManager* m = TweenManager::current()) m->appendCallback(id(), std::move(fn));
     return *this;
 }
 
 Sequence Sequence::insertCallback(float at, std::function<void()> fn) const {
-    if (TweenManager* m = manager()) m->insertCallback(id_, at, std::move(fn));
-    return *this;
-}
-
-Sequence Sequence::delay(float seconds) const {
-    if (TweenManager* m = manager()) m->setDelay(id_, seconds);
+    if (TweenManager* m = TweenManager::current()) m->insertCallback(id(), at, std::move(fn));
     return *this;
 }
 
 Sequence Sequence::loops(int count) const {
-    if (TweenManager* m = manager()) m->setLoops(id_, count, LoopType::Restart);
+    if (TweenManager* m = TweenManager::current()) m->setLoops(id(), count, LoopType::Restart);
     return *this;
-}
-
-Sequence Sequence::onComplete(std::function<void()> fn) const {
-    if (TweenManager* m = manager()) m->setOnComplete(id_, std::move(fn));
-    return *this;
-}
-
-Sequence Sequence::onUpdate(std::function<void()> fn) const {
-    if (TweenManager* m = manager()) m->setOnUpdate(id_, std::move(fn));
-    return *this;
-}
-
-Sequence Sequence::unscaled(bool on) const {
-    if (TweenManager* m = manager()) m->setUnscaled(id_, on);
-    return *this;
-}
-
-Sequence Sequence::link(SceneObject& owner) const {
-    if (TweenManager* m = manager()) m->setLink(id_, owner);
-    return *this;
-}
-
-Sequence Sequence::link(Component& owner) const {
-    if (TweenManager* m = manager()) m->setLink(id_, owner);
-    return *this;
-}
-
-void Sequence::kill(bool complete) const {
-    Tween(id_).kill(complete);
-}
-void Sequence::pause() const {
-    Tween(id_).pause();
-}
-void Sequence::play() const {
-    Tween(id_).play();
-}
-bool Sequence::isActive() const {
-    return Tween(id_).isActive();
 }
 
 // --- makers
@@ -348,27 +291,27 @@ Tween value(float from, float to, float duration, std::function<void(float)> set
 }
 
 Sequence sequence() {
-    TweenManager* m = manager();
+    TweenManager* m = TweenManager::current();
     return m ? Sequence(m->createSequence()) : Sequence();
 }
 
 int kill(const Object& target, bool complete) {
-    TweenManager* m = manager();
+    TweenManager* m = TweenManager::current();
     return m ? m->killTarget(target, complete, FaceFilter::Fluent) : 0;
 }
 
 int kill(const MaterialRef& target, bool complete) {
-    TweenManager* m = manager();
+    TweenManager* m = TweenManager::current();
     return m && target ? m->killMaterial(*target, complete) : 0;
 }
 
 bool isTweening(const Object& target) {
-    TweenManager* m = manager();
+    TweenManager* m = TweenManager::current();
     return m && m->isTweening(target, FaceFilter::Fluent);
 }
 
 bool isTweening(const MaterialRef& target) {
-    TweenManager* m = manager();
+    TweenManager* m = TweenManager::current();
     return m && target && m->isTweeningMaterial(*target);
 }
 

@@ -41,26 +41,19 @@ class SpriteRenderer;
 
 namespace tw {
 
-class Tween {
+// What a tween and a sequence share: the handle, and the settings and controls that mean the same
+// for both. The setters return the handle they were called on (`Self`), so a chain keeps its type.
+template <class Self>
+class HandleBase {
   public:
-    Tween() = default;
-    explicit Tween(TweenId id) : id_(id) {}
-
-    Tween ease(Ease curve) const;
-    Tween delay(float seconds) const;
-    // `count` plays (-1 for ever).
-    Tween loops(int count, LoopType type = LoopType::Restart) const;
-    Tween onComplete(std::function<void()> fn) const;
-    Tween onUpdate(std::function<void()> fn) const;
-    // The value given becomes the start; the end is the target's value when the tween starts.
-    Tween from() const;
-    // The value given is added to the start value.
-    Tween relative() const;
+    Self delay(float seconds) const;
+    Self onComplete(std::function<void()> fn) const;
+    Self onUpdate(std::function<void()> fn) const;
     // Real time: keeps going with a time scale of 0.
-    Tween unscaled(bool on = true) const;
+    Self unscaled(bool on = true) const;
     // Also dies, silently, with `owner`.
-    Tween link(SceneObject& owner) const;
-    Tween link(Component& owner) const;
+    Self link(SceneObject& owner) const;
+    Self link(Component& owner) const;
 
     void kill(bool complete = false) const;
     void pause() const;
@@ -69,14 +62,32 @@ class Tween {
     bool isPaused() const;
     TweenId id() const { return id_; }
 
+  protected:
+    HandleBase() = default;
+    explicit HandleBase(TweenId id) : id_(id) {}
+
   private:
     TweenId id_;
 };
 
-class Sequence {
+class Tween : public HandleBase<Tween> {
+  public:
+    Tween() = default;
+    explicit Tween(TweenId id) : HandleBase(id) {}
+
+    Tween ease(Ease curve) const;
+    // `count` plays (-1 for ever).
+    Tween loops(int count, LoopType type = LoopType::Restart) const;
+    // The value given becomes the start; the end is the target's value when the tween starts.
+    Tween from() const;
+    // The value given is added to the start value.
+    Tween relative() const;
+};
+
+class Sequence : public HandleBase<Sequence> {
   public:
     Sequence() = default;
-    explicit Sequence(TweenId id) : id_(id) {}
+    explicit Sequence(TweenId id) : HandleBase(id) {}
 
     Sequence append(const Tween& step) const;
     // Starts together with the step appended (or joined, or inserted) last.
@@ -87,25 +98,15 @@ class Sequence {
     Sequence appendCallback(std::function<void()> fn) const;
     Sequence insertCallback(float at, std::function<void()> fn) const;
 
-    Sequence delay(float seconds) const;
     // Sequences loop by restarting.
     Sequence loops(int count) const;
-    Sequence onComplete(std::function<void()> fn) const;
-    Sequence onUpdate(std::function<void()> fn) const;
-    Sequence unscaled(bool on = true) const;
-    Sequence link(SceneObject& owner) const;
-    Sequence link(Component& owner) const;
 
-    void kill(bool complete = false) const;
-    void pause() const;
-    void play() const;
-    bool isActive() const;
-    TweenId id() const { return id_; }
-    operator Tween() const { return Tween(id_); }  // NOLINT: a sequence is a tween for storage and kill
-
-  private:
-    TweenId id_;
+    operator Tween() const { return Tween(id()); }  // NOLINT: a sequence is a tween for storage and kill
 };
+
+// Defined in fluent.cpp for the two handles.
+extern template class HandleBase<Tween>;
+extern template class HandleBase<Sequence>;
 
 // --- transforms (world, then local)
 Tween move(SceneObject& target, const Vec3& to, float duration);

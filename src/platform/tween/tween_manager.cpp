@@ -8,6 +8,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/scene_object.h"
 #include "platform/render/render_model.h"
+#include "platform/tween/tween_internal.h"
 #include "platform/ui/ui.h"
 
 namespace fb {
@@ -29,33 +30,7 @@ struct TweenManager::PathData {
     int resolution = 10;  // samples per segment
 };
 
-struct TweenManager::SequenceData {
-    enum class Op : uint8_t { Append, Join, Insert, Interval, PrependInterval, Callback, InsertCallback };
-    struct Item {
-        Op op;
-        float param;  // an interval's length, or the time given to insert
-        TweenId step;
-        int32_t callback;  // index into callbacks, or -1
-        double at = 0;     // start on the sequence's timeline, set when the sequence locks
-        double length = 0;
-        bool done = false;  // the step has ended in the current play
-    };
-    std::vector<Item> items;  // in the order added until the lock, then by start time
-    std::vector<std::function<void()>> callbacks;
-    double duration = 0;
-    double played = -1;  // the time of the current play reached so far; -1 before its first step
-    int64_t loop = 0;
-    bool locked = false;
-};
-
-namespace {
-
-// Frame steps are float sums; an end due within this many seconds counts as reached.
-constexpr double kSlack = 1e-6;
-
-// Serial numbers are unique for the run of the process, across engines, so a handle kept from
-// an earlier engine never names a tween of a later one.
-uint64_t gNextSerial = 1;
+namespace tween_internal {
 
 void warn(const char* format, ...) {
     std::fputs("fixbench: tween: ", stderr);
@@ -71,6 +46,18 @@ float checkedTime(float seconds, const char* what) {
     warn("%s of %g s is not a usable time; 0 s is used", what, double(seconds));
     return 0.0f;
 }
+
+}  // namespace tween_internal
+
+using tween_internal::checkedTime;
+using tween_internal::kSlack;
+using tween_internal::warn;
+
+namespace {
+
+// Serial numbers are unique for the run of the process, across engines, so a handle kept from
+// an earlier engine never names a tween of a later one.
+uint64_t gNextSerial = 1;
 
 bool finite(const Vec4& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.w);
@@ -149,6 +136,96 @@ const char* propertyName(TweenProperty p) {
     return i < sizeof(names) / sizeof(names[0]) ? names[i] : "?";
 }
 
+// One-axis tweens drive x, y or z of a transform vector: the world position, the local position
+// or the local scale. All nine properties read and write through this, so an axis is spelled once.
+struct AxisChannel {
+    enum class Vector : uint8_t { None, Position, LocalPosition, LocalScale };
+    Vector vector = Vector::None;
+    int axis = 0;  // 0, 1 or 2
+};
+
+// TweenProperty lists each of these vectors whole and then by axis, x, y, z.
+constexpr struct {
+    TweenProperty whole;
+    AxisChannel::Vector vector;
+} kAxisVectors[] = {{TweenProperty::Position, AxisChannel::Vector::Position},
+                    {TweenProperty::LocalPosition, AxisChannel::Vector::LocalPosition},
+                    {TweenProperty::LocalScale, AxisChannel::Vector::LocalScale}};
+static_assert(int(TweenProperty::PositionZ) == int(TweenProperty::Position) + 3 &&
+              int(TweenProperty::LocalPositionZ) == int(TweenProperty::LocalPosition) + 3 &&
+              int(TweenProperty::LocalScaleZ) == int(TweenProperty::LocalScale) + 3);
+
+// `None` for a property that is not one axis of these vectors.
+AxisChannel axisOf(TweenProperty p) {
+    for (const auto& v : kAxisVectors) {
+        const int axis = int(p) - int(v.whole) - 1;
+        if (axis >= 0 && axis < 3) return {v.vector, axis};
+    }
+    return {};
+}
+
+Vec3 vectorOf(const SceneObject& o, AxisChannel::Vector v) {
+    using V = AxisChannel::Vector;
+    switch (v) {
+        case V::Position:
+            return o.position();
+        case V::LocalPosition:
+            return o.localPosition();
+        case V::LocalScale:
+            return o.localScale();
+        case V::None:
+            break;
+    }
+    return Vec3(0.0f);
+}
+
+float readAxis(const SceneObject& o, AxisChannel ch) {
+    return vectorOf(o, ch.vector)[ch.axis];
+}
+
+void writeAxis(SceneObject& o, AxisChannel ch, float value) {
+    using V = AxisChannel::Vector;
+    Vec3 v = vectorOf(o, ch.vector);
+    v[ch.axis] = value;
+    switch (ch.vector) {
+        case V::Position:
+            o.setPosition(v);
+            break;
+        case V::LocalPosition:
+            o.setLocalPosition(v);
+            break;
+        case V::LocalScale:
+            o.setLocalScale(v);
+            break;
+        case V::None:
+            break;
+    }
+}
+
+// Colour and alpha tweens on graphics, sprites and materials: the whole colour, or its alpha.
+bool alphaOnly(TweenProperty p) {
+    return p == TweenProperty::GraphicAlpha || p == TweenProperty::SpriteAlpha ||
+           p == TweenProperty::MaterialAlpha;
+}
+
+// The colour of the graphic or sprite component that a colour or alpha tween drives.
+Color& componentColour(TweenProperty p, Component* c) {
+    if (p == TweenProperty::GraphicColor || p == TweenProperty::GraphicAlpha)
+        return static_cast<Graphic*>(c)->color;
+    return static_cast<SpriteRenderer*>(c)->color;
+}
+
+Vec4 readColour(const Color& colour, bool alpha) {
+    return alpha ? Vec4(colour.a, 0, 0, 0) : fromColor(colour);
+}
+
+void writeColour(Color& colour, bool alpha, const Vec4& v) {
+    if (alpha)
+        colour.a = v.x;
+    else
+        colour = toColor(v);
+}
+
 // Uniform Catmull-Rom segment from p1 to p2 with neighbours p0 and p3.
 Vec3 catmullRom(const Vec3& p0, const Vec3& p1, const Vec3& p2, const Vec3& p3, float t) {
     float t2 = t * t, t3 = t2 * t;
@@ -180,6 +257,11 @@ TweenManager::~TweenManager() {
     clear();
 }
 
+TweenManager* TweenManager::current() {
+    Engine* e = Engine::currentOrNull();
+    return e ? &e->tweens() : nullptr;
+}
+
 // --- slots
 
 uint32_t TweenManager::allocate() {
@@ -193,6 +275,11 @@ uint32_t TweenManager::allocate() {
     }
     uint32_t slot = free_.back();
     free_.pop_back();
+    Tween& t = at(slot);
+    t.serial = gNextSerial++;
+    t.alive = true;
+    t.sceneEpoch = engine_.sceneLoadCount();
+    t.sceneToken = reinterpret_cast<uintptr_t>(&engine_.activeScene());
     return slot;
 }
 
@@ -242,10 +329,6 @@ TweenId TweenManager::create(TweenRequest req) {
     uint32_t slot = allocate();
     Tween& t = at(slot);
     Cold& c = cold(slot);
-    t.serial = gNextSerial++;
-    t.alive = true;
-    t.sceneEpoch = engine_.sceneLoadCount();
-    t.sceneToken = reinterpret_cast<uintptr_t>(&engine_.activeScene());
     t.property = req.property;
     t.face = req.face;
     t.kind = req.kind;
@@ -293,19 +376,6 @@ TweenId TweenManager::create(TweenRequest req) {
         path->length.reserve(path->points.size() * size_t(samples) + 1);
         c.path = std::move(path);
     }
-    enlist(slot);
-    return makeId(slot);
-}
-
-TweenId TweenManager::createSequence() {
-    uint32_t slot = allocate();
-    Tween& t = at(slot);
-    t.serial = gNextSerial++;
-    t.alive = true;
-    t.sceneEpoch = engine_.sceneLoadCount();
-    t.sceneToken = reinterpret_cast<uintptr_t>(&engine_.activeScene());
-    t.isSequence = true;
-    cold(slot).sequence = std::make_shared<SequenceData>();
     enlist(slot);
     return makeId(slot);
 }
@@ -415,261 +485,6 @@ void TweenManager::setUpdateCall(TweenId id, BoundCall call) {
         cold(id.slot).updateCall = std::move(call);
         t->hasCallbacks = true;
     }
-}
-
-// --- sequences
-
-TweenManager::SequenceData* TweenManager::sequenceFor(TweenId id, const char* what) {
-    Tween* t = resolve(id);
-    if (!t) {
-        warn("%s: the sequence is not active", what);
-        return nullptr;
-    }
-    if (!t->isSequence) {
-        warn("%s: the handle is not a sequence", what);
-        return nullptr;
-    }
-    SequenceData* sd = cold(id.slot).sequence.get();
-    if (sd->locked) {
-        warn("%s: the sequence has already started; steps are added before it starts", what);
-        return nullptr;
-    }
-    return sd;
-}
-
-bool TweenManager::addStep(TweenId sequence, TweenId step, int op, float time) {
-    static const char* const names[] = {"append", "join", "insert"};
-    const char* what = names[op];
-    SequenceData* sd = sequenceFor(sequence, what);
-    if (!sd) return false;
-    Tween* s = resolve(step);
-    if (!s) {
-        warn("%s: the step is not an active tween", what);
-        return false;
-    }
-    if (step == sequence) {
-        warn("%s: a sequence cannot be a step of itself", what);
-        return false;
-    }
-    if (s->isSequence) {
-        warn("%s: sequences do not nest; add the steps themselves", what);
-        return false;
-    }
-    if (s->parent != kNoSlot) {
-        warn("%s: the step is already in a sequence", what);
-        return false;
-    }
-    if (s->started || s->elapsed > 0) {
-        warn("%s: the step has already started", what);
-        return false;
-    }
-    s->parent = sequence.slot;
-    sd->items.push_back({SequenceData::Op(op), time, step, -1});
-    return true;
-}
-
-bool TweenManager::append(TweenId sequence, TweenId step) {
-    return addStep(sequence, step, 0, 0);
-}
-
-bool TweenManager::join(TweenId sequence, TweenId step) {
-    return addStep(sequence, step, 1, 0);
-}
-
-bool TweenManager::insert(TweenId sequence, float time, TweenId step) {
-    return addStep(sequence, step, 2, checkedTime(time, "an insertion time"));
-}
-
-bool TweenManager::appendInterval(TweenId sequence, float seconds) {
-    SequenceData* sd = sequenceFor(sequence, "appendInterval");
-    if (!sd) return false;
-    sd->items.push_back({SequenceData::Op::Interval, checkedTime(seconds, "an interval"), {}, -1});
-    return true;
-}
-
-bool TweenManager::prependInterval(TweenId sequence, float seconds) {
-    SequenceData* sd = sequenceFor(sequence, "prependInterval");
-    if (!sd) return false;
-    sd->items.push_back({SequenceData::Op::PrependInterval, checkedTime(seconds, "an interval"), {}, -1});
-    return true;
-}
-
-bool TweenManager::appendCallback(TweenId sequence, std::function<void()> fn) {
-    SequenceData* sd = sequenceFor(sequence, "appendCallback");
-    if (!sd) return false;
-    sd->callbacks.push_back(std::move(fn));
-    sd->items.push_back({SequenceData::Op::Callback, 0, {}, int32_t(sd->callbacks.size() - 1)});
-    return true;
-}
-
-bool TweenManager::insertCallback(TweenId sequence, float time, std::function<void()> fn) {
-    SequenceData* sd = sequenceFor(sequence, "insertCallback");
-    if (!sd) return false;
-    sd->callbacks.push_back(std::move(fn));
-    sd->items.push_back({SequenceData::Op::InsertCallback,
-                         checkedTime(time, "an insertion time"),
-                         {},
-                         int32_t(sd->callbacks.size() - 1)});
-    return true;
-}
-
-bool TweenManager::lockSequence(uint32_t slot) {
-    SequenceData& sd = *cold(slot).sequence;
-    if (sd.locked) return true;
-    using Op = SequenceData::Op;
-    auto lengthOf = [this](const SequenceData::Item& item) -> double {
-        Tween* s = resolve(item.step);
-        if (!s) return 0.0;
-        if (s->loops < 0) {
-            warn("a step that loops for ever plays once inside a sequence");
-            s->loops = 1;
-        }
-        return double(s->delay) + double(s->duration) * double(s->loops);
-    };
-    // The timeline is laid out here rather than while adding, so that a step's settings changed
-    // after it was added still count. Nothing here allocates.
-    double cursor = 0, lastStart = 0;
-    for (size_t i = 0; i < sd.items.size(); ++i) {
-        auto& item = sd.items[i];
-        switch (item.op) {
-            case Op::Append:
-                item.length = lengthOf(item);
-                item.at = cursor;
-                lastStart = cursor;
-                cursor += item.length;
-                break;
-            case Op::Join:
-                item.length = lengthOf(item);
-                item.at = lastStart;
-                cursor = std::max(cursor, item.at + item.length);
-                break;
-            case Op::Insert:
-                item.length = lengthOf(item);
-                item.at = item.param;
-                lastStart = item.at;
-                cursor = std::max(cursor, item.at + item.length);
-                break;
-            case Op::Interval:
-                item.at = cursor;
-                cursor += item.param;
-                break;
-            case Op::PrependInterval:
-                for (size_t j = 0; j < i; ++j) sd.items[j].at += item.param;
-                item.at = 0;
-                lastStart += item.param;
-                cursor += item.param;
-                break;
-            case Op::Callback:
-                item.at = cursor;
-                break;
-            case Op::InsertCallback:
-                item.at = item.param;
-                cursor = std::max(cursor, item.at);
-                break;
-        }
-    }
-    // Stable insertion sort by start time: steps that start together keep the order they were
-    // added in.
-    for (size_t i = 1; i < sd.items.size(); ++i)
-        for (size_t j = i; j > 0 && sd.items[j - 1].at > sd.items[j].at; --j)
-            std::swap(sd.items[j - 1], sd.items[j]);
-    sd.duration = cursor;
-    Tween& t = at(slot);
-    t.duration = float(cursor);
-    if (cursor <= 0 && t.loops < 0) {
-        warn("an empty sequence cannot loop for ever; it plays once");
-        t.loops = 1;
-    }
-    sd.locked = true;
-    return true;
-}
-
-void TweenManager::playSequence(uint32_t slot, double from, double to) {
-    // Held for the duration of the play: a callback may kill the sequence, but its data stays.
-    std::shared_ptr<SequenceData> keep = cold(slot).sequence;
-    SequenceData& sd = *keep;
-    using Op = SequenceData::Op;
-    for (size_t i = 0; i < sd.items.size(); ++i) {
-        auto& item = sd.items[i];
-        if (item.at > to + kSlack) break;
-        if (item.op == Op::Interval || item.op == Op::PrependInterval) continue;
-        if (item.callback >= 0) {
-            if (from < item.at && sd.callbacks[size_t(item.callback)]) {
-                sd.callbacks[size_t(item.callback)]();
-                if (!at(slot).alive) return;
-            }
-            continue;
-        }
-        if (item.done) continue;
-        Tween* step = resolve(item.step);
-        if (!step) {
-            item.done = true;
-            continue;
-        }
-        uint32_t stepSlot = item.step.slot;
-        if (!ownerAlive(stepSlot)) {
-            markDead(stepSlot);
-            item.done = true;
-            continue;
-        }
-        bool ended = evaluate(stepSlot, std::max(0.0, to - item.at));
-        if (!at(slot).alive) return;
-        if (ended && step->alive) {
-            item.done = true;
-            runCompletion(stepSlot);
-            if (!at(slot).alive) return;
-        }
-    }
-}
-
-void TweenManager::rewindSequence(uint32_t slot) {
-    SequenceData& sd = *cold(slot).sequence;
-    // Later steps first, so that what the earliest steps set is what shows.
-    for (size_t i = sd.items.size(); i-- > 0;) {
-        auto& item = sd.items[i];
-        item.done = false;
-        if (item.callback >= 0) continue;
-        Tween* step = resolve(item.step);
-        if (!step) continue;
-        step->elapsed = 0;
-        step->play = 0;
-        step->playStart = 0;
-        if (step->started && ownerAlive(item.step.slot)) apply(item.step.slot, 0, 0.0f);
-    }
-}
-
-bool TweenManager::evaluateSequence(uint32_t slot, double tau, float& reported) {
-    Tween& t = at(slot);
-    SequenceData& sd = *cold(slot).sequence;
-    const double length = sd.duration;
-    bool ended = false;
-    int64_t loop = 0;
-    double local = 0;
-    if (length <= 0) {
-        ended = true;
-    } else if (t.loops > 0 && tau + kSlack >= length * t.loops) {
-        ended = true;
-        loop = t.loops - 1;
-        local = length;
-    } else {
-        double q = (tau - kSlack) / length;
-        loop = q <= 0 ? 0 : int64_t(std::floor(q));
-        local = std::clamp(tau - double(loop) * length, 0.0, length);
-    }
-    if (loop > sd.loop) {
-        // Finish the play that was under way; plays skipped whole within one frame step are not
-        // played out.
-        playSequence(slot, sd.played, length);
-        if (!t.alive) return false;
-        sd.loop = loop;
-        rewindSequence(slot);
-        sd.played = -1;
-    }
-    playSequence(slot, sd.played, local);
-    if (!t.alive) return false;
-    sd.played = local;
-    reported = length > 0 ? float(local / length) : 1.0f;
-    return ended;
 }
 
 // --- the step
@@ -895,6 +710,14 @@ void TweenManager::start(uint32_t slot) {
     return t.property == TweenProperty::Value ? v.x : e;
 }
 
+void TweenManager::rewind(uint32_t slot) {
+    Tween& t = at(slot);
+    t.elapsed = 0;
+    t.play = 0;
+    t.playStart = 0;
+    if (t.started && ownerAlive(slot)) apply(slot, 0, 0.0f);
+}
+
 Vec3 TweenManager::pathPoint(uint32_t slot, float progress, int64_t loop) const {
     const PathData& p = *cold(slot).path;
     if (p.nodes.empty()) return Vec3(0.0f);
@@ -922,46 +745,23 @@ Vec4 TweenManager::read(uint32_t slot) const {
         case TweenProperty::Position:
         case TweenProperty::Path:
             return Vec4(o->position(), 0);
-        case TweenProperty::PositionX:
-            return Vec4(o->position().x, 0, 0, 0);
-        case TweenProperty::PositionY:
-            return Vec4(o->position().y, 0, 0, 0);
-        case TweenProperty::PositionZ:
-            return Vec4(o->position().z, 0, 0, 0);
         case TweenProperty::LocalPosition:
             return Vec4(o->localPosition(), 0);
-        case TweenProperty::LocalPositionX:
-            return Vec4(o->localPosition().x, 0, 0, 0);
-        case TweenProperty::LocalPositionY:
-            return Vec4(o->localPosition().y, 0, 0, 0);
-        case TweenProperty::LocalPositionZ:
-            return Vec4(o->localPosition().z, 0, 0, 0);
+        case TweenProperty::LocalScale:
+            return Vec4(o->localScale(), 0);
         case TweenProperty::Rotation:
             return fromQuat(o->rotation());
         case TweenProperty::LocalRotation:
             return fromQuat(o->localRotation());
-        case TweenProperty::LocalScale:
-            return Vec4(o->localScale(), 0);
-        case TweenProperty::LocalScaleX:
-            return Vec4(o->localScale().x, 0, 0, 0);
-        case TweenProperty::LocalScaleY:
-            return Vec4(o->localScale().y, 0, 0, 0);
-        case TweenProperty::LocalScaleZ:
-            return Vec4(o->localScale().z, 0, 0, 0);
         case TweenProperty::GraphicColor:
-            return fromColor(static_cast<Graphic*>(c)->color);
         case TweenProperty::GraphicAlpha:
-            return Vec4(static_cast<Graphic*>(c)->color.a, 0, 0, 0);
         case TweenProperty::SpriteColor:
-            return fromColor(static_cast<SpriteRenderer*>(c)->color);
         case TweenProperty::SpriteAlpha:
-            return Vec4(static_cast<SpriteRenderer*>(c)->color.a, 0, 0, 0);
+            return readColour(componentColour(t.property, c), alphaOnly(t.property));
         case TweenProperty::MaterialColor:
         case TweenProperty::MaterialAlpha: {
             auto m = cold(slot).material.lock();
-            if (!m) return Vec4(0.0f);
-            return t.property == TweenProperty::MaterialColor ? fromColor(m->color)
-                                                              : Vec4(m->color.a, 0, 0, 0);
+            return m ? readColour(m->color, alphaOnly(t.property)) : Vec4(0.0f);
         }
         case TweenProperty::CanvasGroupAlpha:
             return Vec4(static_cast<CanvasGroup*>(c)->alpha, 0, 0, 0);
@@ -977,6 +777,8 @@ Vec4 TweenManager::read(uint32_t slot) const {
             return Vec4(t.a.x, 0, 0, 0);
         case TweenProperty::None:
             break;
+        default:  // one axis of a position or a scale
+            return Vec4(readAxis(*o, axisOf(t.property)), 0, 0, 0);
     }
     return Vec4(0.0f);
 }
@@ -993,92 +795,27 @@ Vec4 TweenManager::read(uint32_t slot) const {
         case TweenProperty::Path:
             o->setPosition(Vec3(v));
             break;
-        case TweenProperty::PositionX: {
-            Vec3 p = o->position();
-            p.x = v.x;
-            o->setPosition(p);
-            break;
-        }
-        case TweenProperty::PositionY: {
-            Vec3 p = o->position();
-            p.y = v.x;
-            o->setPosition(p);
-            break;
-        }
-        case TweenProperty::PositionZ: {
-            Vec3 p = o->position();
-            p.z = v.x;
-            o->setPosition(p);
-            break;
-        }
         case TweenProperty::LocalPosition:
             o->setLocalPosition(Vec3(v));
             break;
-        case TweenProperty::LocalPositionX: {
-            Vec3 p = o->localPosition();
-            p.x = v.x;
-            o->setLocalPosition(p);
+        case TweenProperty::LocalScale:
+            o->setLocalScale(Vec3(v));
             break;
-        }
-        case TweenProperty::LocalPositionY: {
-            Vec3 p = o->localPosition();
-            p.y = v.x;
-            o->setLocalPosition(p);
-            break;
-        }
-        case TweenProperty::LocalPositionZ: {
-            Vec3 p = o->localPosition();
-            p.z = v.x;
-            o->setLocalPosition(p);
-            break;
-        }
         case TweenProperty::Rotation:
             o->setRotation(toQuat(v));
             break;
         case TweenProperty::LocalRotation:
             o->setLocalRotation(toQuat(v));
             break;
-        case TweenProperty::LocalScale:
-            o->setLocalScale(Vec3(v));
-            break;
-        case TweenProperty::LocalScaleX: {
-            Vec3 s = o->localScale();
-            s.x = v.x;
-            o->setLocalScale(s);
-            break;
-        }
-        case TweenProperty::LocalScaleY: {
-            Vec3 s = o->localScale();
-            s.y = v.x;
-            o->setLocalScale(s);
-            break;
-        }
-        case TweenProperty::LocalScaleZ: {
-            Vec3 s = o->localScale();
-            s.z = v.x;
-            o->setLocalScale(s);
-            break;
-        }
         case TweenProperty::GraphicColor:
-            static_cast<Graphic*>(c)->color = toColor(v);
-            break;
         case TweenProperty::GraphicAlpha:
-            static_cast<Graphic*>(c)->color.a = v.x;
-            break;
         case TweenProperty::SpriteColor:
-            static_cast<SpriteRenderer*>(c)->color = toColor(v);
-            break;
         case TweenProperty::SpriteAlpha:
-            static_cast<SpriteRenderer*>(c)->color.a = v.x;
+            writeColour(componentColour(t.property, c), alphaOnly(t.property), v);
             break;
         case TweenProperty::MaterialColor:
         case TweenProperty::MaterialAlpha:
-            if (auto m = cold(slot).material.lock()) {
-                if (t.property == TweenProperty::MaterialColor)
-                    m->color = toColor(v);
-                else
-                    m->color.a = v.x;
-            }
+            if (auto m = cold(slot).material.lock()) writeColour(m->color, alphaOnly(t.property), v);
             break;
         case TweenProperty::CanvasGroupAlpha:
             static_cast<CanvasGroup*>(c)->alpha = v.x;
@@ -1101,6 +838,9 @@ Vec4 TweenManager::read(uint32_t slot) const {
             break;
         case TweenProperty::None:
             break;
+        default:  // one axis of a position or a scale
+            writeAxis(*o, axisOf(t.property), v.x);
+            break;
     }
 }
 
@@ -1111,9 +851,7 @@ void TweenManager::markDead(uint32_t slot) {
     if (!t.alive) return;
     t.alive = false;
     ++dead_;
-    if (t.isSequence)
-        for (auto& item : cold(slot).sequence->items)
-            if (item.callback < 0 && resolve(item.step)) markDead(item.step.slot);
+    if (t.isSequence) markStepsDead(slot);
 }
 
 void TweenManager::runCompletion(uint32_t slot) {
@@ -1140,10 +878,8 @@ void TweenManager::completeNow(uint32_t slot) {
         if (!t.alive) return;
     }
     if (t.isSequence) {
-        SequenceData& sd = *cold(slot).sequence;
-        playSequence(slot, sd.played, sd.duration);
+        playSequenceToEnd(slot);
         if (!t.alive) return;
-        sd.played = sd.duration;
     } else {
         int64_t loop = t.loops - 1;
         if (t.loops < 0) {
@@ -1213,13 +949,19 @@ bool TweenManager::matches(const Tween& t, const Object& target, FaceFilter face
     return t.target.get() == &target;
 }
 
-int TweenManager::killTarget(const Object& target, bool complete, FaceFilter faces, ByNameKind kind) {
+bool TweenManager::onMaterial(uint32_t slot, const Material& material) const {
+    const Tween& t = at(slot);
+    return t.alive && t.parent == kNoSlot && t.hasMaterial && cold(slot).material.lock().get() == &material;
+}
+
+template <class Pick>
+int TweenManager::killWhere(bool complete, Pick&& pick) {
     int count = 0;
     // Completions may make tweens; those are past `n` and untouched.
     const size_t n = active_.size();
     for (size_t i = 0; i < n; ++i) {
         uint32_t slot = active_[i];
-        if (!matches(at(slot), target, faces, kind)) continue;
+        if (!pick(slot)) continue;
         ++count;
         if (complete)
             completeNow(slot);
@@ -1229,21 +971,12 @@ int TweenManager::killTarget(const Object& target, bool complete, FaceFilter fac
     return count;
 }
 
+int TweenManager::killTarget(const Object& target, bool complete, FaceFilter faces, ByNameKind kind) {
+    return killWhere(complete, [&](uint32_t slot) { return matches(at(slot), target, faces, kind); });
+}
+
 int TweenManager::killMaterial(const Material& material, bool complete) {
-    int count = 0;
-    const size_t n = active_.size();
-    for (size_t i = 0; i < n; ++i) {
-        uint32_t slot = active_[i];
-        const Tween& t = at(slot);
-        if (!t.alive || t.parent != kNoSlot || !t.hasMaterial) continue;
-        if (cold(slot).material.lock().get() != &material) continue;
-        ++count;
-        if (complete)
-            completeNow(slot);
-        else
-            markDead(slot);
-    }
-    return count;
+    return killWhere(complete, [&](uint32_t slot) { return onMaterial(slot, material); });
 }
 
 bool TweenManager::isTweening(const Object& target, FaceFilter faces, ByNameKind kind) const {
@@ -1253,11 +986,8 @@ bool TweenManager::isTweening(const Object& target, FaceFilter faces, ByNameKind
 }
 
 bool TweenManager::isTweeningMaterial(const Material& material) const {
-    for (uint32_t slot : active_) {
-        const Tween& t = at(slot);
-        if (t.alive && t.parent == kNoSlot && t.hasMaterial && cold(slot).material.lock().get() == &material)
-            return true;
-    }
+    for (uint32_t slot : active_)
+        if (onMaterial(slot, material)) return true;
     return false;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The tween core: one pool of tweens and sequences, driven in step 5 of every frame. The game
 // reaches it through two faces that share everything here: the by-name face (by_name.h, namespace
-// fb::tween) and the fluent face (fluent.h, namespace fb::tw).
+// fb::tween) and the fluent face (fluent.h, namespace fb::tw). The pool and the per-tween step are
+// in tween_manager.cpp, the timelines of sequences in tween_sequence.cpp.
 //
 // Lifetime and ownership
 // - A tween belongs to its target (a scene object or a component) and dies with it: once the
@@ -128,7 +129,8 @@ struct BoundCall {
     void run(float value) const;
 };
 
-// What a face asks the core to make.
+// What a face asks the core to make. Every field has a default, so that a face names only the
+// fields it sets.
 struct TweenRequest {
     TweenProperty property = TweenProperty::None;
     TweenFace face = TweenFace::Fluent;
@@ -137,7 +139,7 @@ struct TweenRequest {
     // properties (and as the owner of a by-name value tween). Material tweens have neither.
     SceneObject* object = nullptr;
     Component* component = nullptr;
-    std::shared_ptr<Material> material;  // held weakly
+    std::shared_ptr<Material> material{};  // held weakly
     // End value (for a "from" tween, the start value). Rotations: a quaternion (x, y, z, w) for
     // `Shortest`, Euler degrees otherwise. Scalars use x; colours are (r, g, b, a).
     Vec4 to{0.0f};
@@ -147,8 +149,8 @@ struct TweenRequest {
     // Value tweens start on a given value rather than one read from a target.
     bool fixedStart = false;
     float start = 0.0f;
-    std::function<void(float)> setter;
-    std::vector<Vec3> path;
+    std::function<void(float)> setter{};
+    std::vector<Vec3> path{};
     PathType pathType = PathType::CatmullRom;
     int pathResolution = 10;
 };
@@ -159,6 +161,10 @@ class TweenManager {
     ~TweenManager();
     TweenManager(const TweenManager&) = delete;
     TweenManager& operator=(const TweenManager&) = delete;
+
+    // The tween core of the current engine, or null when there is none: where both faces send
+    // their requests.
+    static TweenManager* current();
 
     // Step 5 of the frame: advances every running tween by the frame's time.
     void advance(float scaledDelta, float unscaledDelta);
@@ -316,6 +322,7 @@ class TweenManager {
     Tween* resolve(TweenId id);
     const Tween* resolve(TweenId id) const;
 
+    // A free slot, marked alive with a new serial number and bound to the active scene.
     uint32_t allocate();
     // Files a new slot at the end of the creation order.
     void enlist(uint32_t slot);
@@ -330,13 +337,12 @@ class TweenManager {
     void start(uint32_t slot);
     // Writes the value at `progress` of play `loop`; returns what an update call receives.
     float apply(uint32_t slot, int64_t loop, float progress);
+    // Sets the clock back to 0 and, once started, shows the start value (a step of a sequence
+    // that begins its next play).
+    void rewind(uint32_t slot);
     Vec4 read(uint32_t slot) const;
     void write(uint32_t slot, const Vec4& v);
     Vec3 pathPoint(uint32_t slot, float progress, int64_t loop) const;
-    bool lockSequence(uint32_t slot);
-    bool evaluateSequence(uint32_t slot, double tau, float& reported);
-    void playSequence(uint32_t slot, double from, double to);
-    void rewindSequence(uint32_t slot);
     // Marks dead (and a sequence's steps with it); runs nothing.
     void markDead(uint32_t slot);
     void runCompletion(uint32_t slot);
@@ -347,8 +353,25 @@ class TweenManager {
     void killByNameRivals(uint32_t slot);
     void compact();
     bool matches(const Tween& t, const Object& target, FaceFilter faces, ByNameKind kind) const;
+    // An alive top-level tween of `material`.
+    bool onMaterial(uint32_t slot, const Material& material) const;
+    // Kills, or completes, every tween in the creation order for which `pick(slot)` is true;
+    // returns how many.
+    template <class Pick>
+    int killWhere(bool complete, Pick&& pick);
+
+    // Sequences (tween_sequence.cpp).
     SequenceData* sequenceFor(TweenId id, const char* what);
     bool addStep(TweenId sequence, TweenId step, int op, float at);
+    // Lays out the timeline when the sequence starts.
+    bool lockSequence(uint32_t slot);
+    // Plays the timeline to time `tau` of the sequence's clock (delay excluded).
+    bool evaluateSequence(uint32_t slot, double tau, float& reported);
+    void playSequence(uint32_t slot, double from, double to);
+    void rewindSequence(uint32_t slot);
+    void markStepsDead(uint32_t slot);
+    // Plays the rest of the current play at once (killing with completion).
+    void playSequenceToEnd(uint32_t slot);
 
     Engine& engine_;
     std::vector<std::unique_ptr<Chunk>> chunks_;

@@ -102,6 +102,48 @@ TEST_F(Fluent, ScaleFromPingPongsForeverBetweenTheGivenAndTheOwnScale) {
     EXPECT_NEAR(button.localScale().y, 1.15f, 1e-3f);
 }
 
+// Every one-axis maker drives its axis of its vector and leaves the rest alone. The object sits
+// under a moved parent so that world and local positions differ.
+TEST_F(Fluent, OneAxisTweensDriveOnlyTheirAxisOfTheirVector) {
+    enum class Read { World, Local, Scale };
+    struct Case {
+        const char* name;
+        tw::Tween (*make)(fb::SceneObject&, float, float);
+        Read read;
+        int axis;
+    };
+    const Case cases[] = {
+        {"moveX", tw::moveX, Read::World, 0},           {"moveY", tw::moveY, Read::World, 1},
+        {"moveZ", tw::moveZ, Read::World, 2},           {"localMoveX", tw::localMoveX, Read::Local, 0},
+        {"localMoveY", tw::localMoveY, Read::Local, 1}, {"localMoveZ", tw::localMoveZ, Read::Local, 2},
+        {"scaleX", tw::scaleX, Read::Scale, 0},         {"scaleY", tw::scaleY, Read::Scale, 1},
+        {"scaleZ", tw::scaleZ, Read::Scale, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& parent = object("parent");
+        parent.setLocalPosition({100, 200, 300});
+        auto& o = e().createObject("o", &parent);
+        o.setLocalPosition({1, 2, 3});
+        o.setLocalScale({4, 5, 6});
+        auto vector = [&] {
+            return c.read == Read::World   ? o.position()
+                   : c.read == Read::Local ? o.localPosition()
+                                           : o.localScale();
+        };
+        Vec3 end = vector();
+        const float start = end[c.axis];
+        end[c.axis] = 50;
+        c.make(o, 50, 0.5f).ease(Ease::Linear);
+        frames(15);
+        Vec3 half = end;
+        half[c.axis] = (start + 50) / 2;
+        EXPECT_NEAR(glm::length(vector() - half), 0.0f, 1e-3f);
+        frames(15);
+        EXPECT_NEAR(glm::length(vector() - end), 0.0f, 1e-4f);
+    }
+}
+
 TEST_F(Fluent, RotationModes) {
     auto& shortWay = object("short");
     auto& eulerWay = object("euler");
