@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/audio/audio.h"
+#include "platform/core/log.h"
 #include "platform/input/input.h"
 #include "platform/input/pointer_router.h"
 #include "platform/physics/physics_world.h"
@@ -96,7 +97,7 @@ void Engine::loadScene(int index) {
 void Engine::loadScene(std::string_view name) {
     for (auto& e : registry_)
         if (e.name == name) return loadScene(e.index);
-    std::fprintf(stderr, "fixbench: no scene named '%.*s'\n", int(name.size()), name.data());
+    logWarning("no scene named '%.*s'", int(name.size()), name.data());
 }
 
 void Engine::loadSceneAsync(int index) {
@@ -110,7 +111,7 @@ void Engine::loadSceneAsync(int index) {
 void Engine::loadSceneAsync(std::string_view name) {
     for (auto& e : registry_)
         if (e.name == name) return loadSceneAsync(e.index);
-    std::fprintf(stderr, "fixbench: no scene named '%.*s'\n", int(name.size()), name.data());
+    logWarning("no scene named '%.*s'", int(name.size()), name.data());
 }
 
 void Engine::loadSceneNow(int index) {
@@ -123,7 +124,7 @@ void Engine::performLoad(int index) {
     for (auto& e : registry_)
         if (e.index == index) entry = &e;
     if (!entry) {
-        std::fprintf(stderr, "fixbench: no scene with index %d\n", index);
+        logWarning("no scene with index %d", index);
         return;
     }
     // Unload: every object of the old scene goes, with its callbacks, before the new one is built.

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
 
 namespace fb {
 
@@ -470,12 +471,12 @@ std::optional<RaycastHit> PhysicsWorld::pick(const Ray& ray, float maxDistance, 
 
 bool PhysicsWorld::defineLayer(int index, std::string name) {
     if (index < 0 || index > 31) {
-        std::fprintf(stderr, "fixbench: physics: layer index %d is outside 0..31\n", index);
+        logWarning("physics: layer index %d is outside 0..31", index);
         return false;
     }
     for (int i = 0; i < 32; ++i)
         if (i != index && !name.empty() && layerNames_[i] == name) {
-            std::fprintf(stderr, "fixbench: physics: layer name '%s' is already layer %d\n", name.c_str(), i);
+            logWarning("physics: layer name '%s' is already layer %d", name.c_str(), i);
             return false;
         }
     layerNames_[index] = std::move(name);
@@ -499,7 +500,7 @@ uint32_t PhysicsWorld::layerMask(std::initializer_list<std::string_view> names) 
     for (std::string_view n : names) {
         int i = nameToLayer(n);
         if (i < 0)
-            std::fprintf(stderr, "fixbench: physics: no layer named '%.*s'\n", int(n.size()), n.data());
+            logWarning("physics: no layer named '%.*s'", int(n.size()), n.data());
         else
             mask |= 1u << i;
     }

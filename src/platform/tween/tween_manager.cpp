@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "platform/core/scene_object.h"
 #include "platform/render/render_model.h"
 #include "platform/tween/tween_internal.h"
@@ -33,12 +34,12 @@ struct TweenManager::PathData {
 namespace tween_internal {
 
 void warn(const char* format, ...) {
-    std::fputs("fixbench: tween: ", stderr);
     va_list args;
     va_start(args, format);
-    std::vfprintf(stderr, format, args);
+    char text[512];
+    std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
-    std::fputc('\n', stderr);
+    logWarning("tween: %s", text);
 }
 
 float checkedTime(float seconds, const char* what) {

@@ -10,6 +10,7 @@
 #include "platform/physics/scene_helpers.h"
 #include "platform/render/render_model.h"
 #include "support/engine_fixture.h"
+#include "support/log_watch.h"
 
 namespace {
 
@@ -219,6 +220,7 @@ TEST_F(FlatQueries, RayHitsTheNearestAndAZeroDirectionIsAPointQuery) {
 }
 
 TEST(Layers, NamesAreUniqueAndIndicesInRange) {
+    fbtest::ExpectLog expected{"physics: layer", "physics: no layer"};
     fb::Engine engine;
     fb::PhysicsWorld& w = engine.physics();
     EXPECT_EQ(w.nameToLayer("Default"), 0);

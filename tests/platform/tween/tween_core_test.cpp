@@ -8,6 +8,7 @@
 #include "platform/tween/fluent.h"
 #include "platform/tween/tween_manager.h"
 #include "support/engine_fixture.h"
+#include "support/log_watch.h"
 
 namespace {
 
@@ -368,6 +369,7 @@ TEST_F(TweenCore, TweensMadeWhileASceneIsBuiltBelongToThatScene) {
 }
 
 TEST_F(TweenCore, BadInputIsCorrectedAndLosesNothing) {
+    fbtest::ExpectLog expected("tween:");
     auto& o = object();
     o.setPosition({1, 2, 3});
     int done = 0;
