@@ -5,8 +5,8 @@
 //   tween::moveTo(hand, end, tween::Args{.time = 2.0f, .ease = Ease::Linear, .loop = tween::Loop::Loop});
 //   tween::valueTo(*this, 1.0f, 0.0f,
 //                  tween::Args{.time = 0.5f}
-//                      .onUpdate(this, &GameManager::hideTitlePanel, "hideTitlePanel")
-//                      .onComplete(this, &GameManager::showColorPanel, "showColorPanel"));
+//                      .onUpdate(this, &TitleScreen::setAlpha, "setAlpha")
+//                      .onComplete(this, &TitleScreen::fadedOut, "fadedOut"));
 //
 // Rules of this face (on top of those of the core, tween_manager.h):
 // - Defaults: 1 s, out-expo, no delay, no loop, world space, game time.
