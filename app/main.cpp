@@ -16,6 +16,7 @@
 #include "app/run_stats.h"
 #include "app/scenes.h"
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "platform/services/services.h"
 #include "platform/store/settings_store.h"
 
@@ -77,7 +78,8 @@ int main(int argc, char** argv) {
     app::ParseResult parsed = app::parseOptions(table, argc, argv, options);
     if (parsed.ok) parsed = app::finishOptions(options);
     if (!parsed.ok) {
-        std::fprintf(stderr, "%s: %s\n\n%s", program, parsed.error.c_str(), table.usage(program).c_str());
+        fb::logError("%s", parsed.error.c_str());
+        std::fprintf(stderr, "\n%s", table.usage(program).c_str());
         return 2;
     }
     if (options.help) {
@@ -86,13 +88,12 @@ int main(int argc, char** argv) {
     }
 
     if (options.dataDir.empty()) {
-        std::fprintf(stderr, "%s: no data folder (HOME is not set): progress is kept in memory only\n",
-                     program);
+        fb::logWarning("no data folder (HOME is not set): progress is kept in memory only");
     } else {
         std::error_code ec;
         std::filesystem::create_directories(options.dataDir, ec);
         if (ec || !std::filesystem::is_directory(options.dataDir)) {
-            std::fprintf(stderr, "%s: cannot use the data folder %s: %s\n", program, options.dataDir.c_str(),
+            fb::logError("cannot use the data folder %s: %s", options.dataDir.c_str(),
                          ec ? ec.message().c_str() : "not a folder");
             return 1;
         }
@@ -118,7 +119,7 @@ int main(int argc, char** argv) {
             if (auto* urls = engine.services().localUrls()) urls->setLaunching(true);
             status = app::runWindow(engine, first, options, stats, gStop);
 #else
-            std::fprintf(stderr, "%s: this build has no window; run with --headless\n", program);
+            fb::logError("this build has no window; run with --headless");
             return 1;
 #endif
         }
@@ -129,7 +130,7 @@ int main(int argc, char** argv) {
     if (status == 0 && !options.statsFile.empty()) {
         std::string error;
         if (!app::writeRunStats(options.statsFile, stats, error)) {
-            std::fprintf(stderr, "%s: %s\n", program, error.c_str());
+            fb::logError("%s", error.c_str());
             status = 1;
         }
     }
