@@ -648,32 +648,63 @@ void deliver(const Ref<SceneObject>& target, void (UiPointerTarget::*method)(con
     }
 }
 
+// The walks below read components by index rather than through the component lists of
+// `SceneObject`, which are new vectors: the renderer gathers these lists every frame.
 void collectGraphics(SceneObject& o, std::vector<Graphic*>& out) {
     if (!o.activeInHierarchy() || o.destroyed()) return;
-    for (Graphic* g : o.getComponents<Graphic>())
-        if (g->isActiveAndEnabled()) out.push_back(g);
+    for (int i = 0; i < o.componentCount(); ++i) {
+        Component* c = o.componentAt(i);
+        if (c->destroyed()) continue;
+        if (auto* g = SceneObject::as<Graphic>(c); g && g->isActiveAndEnabled()) out.push_back(g);
+    }
     for (int i = 0; i < o.childCount(); ++i) {
         SceneObject& c = *o.child(i);
         if (!c.getComponent<Canvas>()) collectGraphics(c, out);
     }
 }
 
+void collectCanvases(SceneObject& o, std::vector<Canvas*>& out) {
+    if (!o.activeInHierarchy()) return;
+    for (int i = 0; i < o.componentCount(); ++i) {
+        Component* c = o.componentAt(i);
+        if (c->destroyed()) continue;
+        if (auto* canvas = SceneObject::as<Canvas>(c); canvas && canvas->isActiveAndEnabled())
+            out.push_back(canvas);
+    }
+    for (int i = 0; i < o.childCount(); ++i) collectCanvases(*o.child(i), out);
+}
+
 }  // namespace
+
+void UiSystem::canvasesInDrawOrder(std::vector<Canvas*>& out) const {
+    out.clear();
+    for (Scene* s : {&engine_.activeScene(), &engine_.persistentScene()})
+        for (int i = 0; i < s->rootCount(); ++i)
+            if (!s->root(i)->destroyed()) collectCanvases(*s->root(i), out);
+    // World-space canvases first, then by sorting order; ties keep hierarchy order. An insertion
+    // sort: stable, in place, and there are only a few canvases.
+    auto before = [](const Canvas* a, const Canvas* b) {
+        if (a->isOverlay() != b->isOverlay()) return !a->isOverlay();
+        return a->sortingOrder < b->sortingOrder;
+    };
+    for (size_t i = 1; i < out.size(); ++i)
+        for (size_t j = i; j > 0 && before(out[j], out[j - 1]); --j) std::swap(out[j], out[j - 1]);
+}
 
 std::vector<Canvas*> UiSystem::canvasesInDrawOrder() const {
     std::vector<Canvas*> out;
-    for (Canvas* c : engine_.findObjectsOfType<Canvas>())
-        if (c->isActiveAndEnabled()) out.push_back(c);
-    std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
-        if (a->isOverlay() != b->isOverlay()) return !a->isOverlay();
-        return a->sortingOrder < b->sortingOrder;
-    });
+    canvasesInDrawOrder(out);
     return out;
+}
+
+void UiSystem::graphicsInDrawOrder(const Canvas& canvas, std::vector<Graphic*>& out) const {
+    out.clear();
+    collectGraphics(canvas.object(), out);
 }
 
 std::vector<Graphic*> UiSystem::graphicsInDrawOrder(const Canvas& canvas) const {
     std::vector<Graphic*> out;
-    collectGraphics(canvas.object(), out);
+    graphicsInDrawOrder(canvas, out);
     return out;
 }
 
