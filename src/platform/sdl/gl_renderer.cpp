@@ -1101,16 +1101,6 @@ void GlRenderer::drawText(Text& t) {
 
 // --- placeholder ads
 
-namespace {
-constexpr Vec2 kAdPanelMin{90, 310}, kAdPanelMax{990, 1610};
-constexpr Vec2 kAdCloseCentre{920, 1540};
-constexpr float kAdCloseRadius = 50;
-}  // namespace
-
-bool GlRenderer::adCloseMarkContains(Vec2 p) {
-    return glm::length(p - kAdCloseCentre) <= kAdCloseRadius * 1.3f;
-}
-
 void GlRenderer::drawBox(Vec2 min, Vec2 max, const Color& c, float radius) {
     const Vec2 centre = (min + max) * 0.5f, half = (max - min) * 0.5f;
     const float r = std::min({radius, half.x, half.y});
@@ -1163,53 +1153,15 @@ void GlRenderer::drawLabel(const std::string& text, Vec2 min, Vec2 max, float si
 void GlRenderer::drawAdOverlay(Engine& engine) {
     LocalAdService* ads = engine.services().localAds();
     if (!ads) return;
-    const LocalAdService::Overlay o = ads->overlay();
-    if (!o.banner && !o.fullScreen) return;
+    ads->overlayShapes(adShapes_);
+    if (adShapes_.empty()) return;
     setBatchMatrix(glm::ortho(0.0f, float(kReferenceWidth), 0.0f, float(kReferenceHeight), -1.0f, 1.0f));
-    const Color ink = Color::rgb8(60, 64, 72), badge = Color::rgb8(255, 204, 64);
-    if (o.banner) {
-        const float h = o.bannerType == BannerType::Standard ? 130.0f : 160.0f;
-        const bool top = o.bannerPosition == BannerPosition::Top;
-        const Vec2 min{0, top ? kReferenceHeight - h : 0},
-            max{float(kReferenceWidth), top ? float(kReferenceHeight) : h};
-        drawBox(min, max, Color::rgb8(246, 247, 249), 0);
-        drawBox({min.x, top ? min.y : max.y - 4}, {max.x, top ? min.y + 4 : max.y},
-                Color::rgb8(210, 214, 220), 0);
-        drawBox({min.x + 24, min.y + h * 0.5f - 30}, {min.x + 114, min.y + h * 0.5f + 30}, badge, 14);
-        drawLabel("Ad", {min.x + 24, min.y + h * 0.5f - 30}, {min.x + 114, min.y + h * 0.5f + 30}, 38, ink,
-                  true);
-        drawLabel(o.bannerLabel.empty() ? "Placeholder banner" : o.bannerLabel, {min.x + 130, min.y},
-                  {max.x - 20, max.y}, 40, ink, false);
+    for (const LocalAdService::OverlayShape& s : adShapes_) {
+        if (s.kind == LocalAdService::OverlayShape::Kind::Box)
+            drawBox(s.min, s.max, s.color, s.cornerRadius);
+        else
+            drawLabel(s.text, s.min, s.max, s.textSize, s.color, s.bold);
     }
-    if (o.fullScreen) {
-        drawBox({0, 0}, {float(kReferenceWidth), float(kReferenceHeight)}, Color(0.08f, 0.09f, 0.11f, 0.82f),
-                0);
-        drawBox(kAdPanelMin, kAdPanelMax, Color::rgb8(250, 250, 252), 48);
-        drawBox({kAdPanelMin.x + 60, kAdPanelMax.y - 150}, {kAdPanelMin.x + 200, kAdPanelMax.y - 70}, badge,
-                18);
-        drawLabel("Ad", {kAdPanelMin.x + 60, kAdPanelMax.y - 150}, {kAdPanelMin.x + 200, kAdPanelMax.y - 70},
-                  48, ink, true);
-        drawLabel(o.fullScreenLabel.empty() ? "Placeholder ad" : o.fullScreenLabel, {kAdPanelMin.x + 40, 900},
-                  {kAdPanelMax.x - 40, 1150}, 64, ink, true);
-        drawLabel("A stand-in: no real ad is shown", {kAdPanelMin.x + 40, 780}, {kAdPanelMax.x - 40, 880}, 40,
-                  Color::rgb8(120, 126, 136), false);
-        const int left = int(std::ceil(std::max(0.0, o.secondsLeft)));
-        drawLabel("Closes in " + std::to_string(left) + " s", {kAdPanelMin.x + 40, 420},
-                  {kAdPanelMax.x - 40, 520}, 40, Color::rgb8(120, 126, 136), false);
-        drawBox(kAdCloseCentre - Vec2(kAdCloseRadius), kAdCloseCentre + Vec2(kAdCloseRadius),
-                Color::rgb8(60, 64, 72), kAdCloseRadius);
-        drawLabel("\xC3\x97", kAdCloseCentre - Vec2(kAdCloseRadius), kAdCloseCentre + Vec2(kAdCloseRadius),
-                  64, Color::white(), true);
-    }
-}
-
-bool adOverlayTakesPress(Engine& engine, Vec2 screen) {
-    LocalAdService* ads = engine.services().localAds();
-    if (!ads || !ads->overlay().fullScreen) return false;
-    const Vec2 canvas{screen.x * float(kReferenceWidth) / float(std::max(1, engine.screenWidth())),
-                      screen.y * float(kReferenceHeight) / float(std::max(1, engine.screenHeight()))};
-    if (GlRenderer::adCloseMarkContains(canvas)) ads->dismiss();
-    return true;
 }
 
 CameraView cameraViewFor(Engine& engine, float aspect) {

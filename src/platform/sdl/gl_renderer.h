@@ -22,6 +22,7 @@
 #include "platform/render/assets.h"
 #include "platform/sdl/text_layout.h"
 #include "platform/sdl/viewport.h"
+#include "platform/services/ad_service.h"
 
 namespace fb {
 
@@ -68,8 +69,6 @@ class GlRenderer {
 
     const Stats& stats() const { return stats_; }
 
-    // Where the close mark of a full-screen placeholder ad sits, in reference-canvas pixels.
-    static bool adCloseMarkContains(Vec2 canvasPoint);
     Color letterboxColor{0.16f, 0.18f, 0.21f, 1.0f};
 
   private:
@@ -106,7 +105,7 @@ class GlRenderer {
     void drawImage(Image& img);
     void drawRawImage(RawImage& img);
     void drawText(Text& t);
-    // The ad service's placeholder ads, above everything, each labelled as a stand-in.
+    // The ad service's placeholder ads, above everything.
     void drawAdOverlay(Engine& engine);
     void drawBox(Vec2 min, Vec2 max, const Color& c, float radius);
     void drawLabel(const std::string& text, Vec2 min, Vec2 max, float size, const Color& c, bool bold);
@@ -124,6 +123,7 @@ class GlRenderer {
 
     std::vector<Vertex> verts_;
     std::vector<uint16_t> indices_;
+    std::vector<LocalAdService::OverlayShape> adShapes_;
     Mat4 batchMatrix_{1.0f};
     GLuint batchTexture_ = 0;
 
@@ -140,10 +140,6 @@ class GlRenderer {
     uint64_t frames_ = 0;
     Stats stats_;
 };
-
-// A press at `screen` while the ad service's full-screen placeholder is up belongs to the ad (the
-// game does not get it); a press on its close mark closes it. False when no such ad shows.
-bool adOverlayTakesPress(Engine& engine, Vec2 screen);
 
 // The main camera's matrices for a screen of the given aspect (width / height).
 CameraView cameraViewFor(Engine& engine, float aspect);

@@ -9,6 +9,7 @@
 #include "platform/schedule/main_thread_queue.h"
 #include "platform/services/services.h"
 #include "platform/store/settings_store.h"
+#include "platform/ui/ui.h"
 
 namespace fb {
 
@@ -33,6 +34,13 @@ const char* settingFor(AdFormat format) {
 bool rewarded(AdFormat f) {
     return f == AdFormat::RewardedVideo || f == AdFormat::RewardedInterstitial;
 }
+
+// The full-screen placeholder's panel and close mark, in reference-canvas pixels.
+constexpr Vec2 kPanelMin{90, 310}, kPanelMax{990, 1610};
+constexpr Vec2 kCloseCentre{920, 1540};
+constexpr float kCloseRadius = 50;
+// A finger is less precise than the drawn mark: presses a little outside it still count.
+constexpr float kCloseReach = kCloseRadius * 1.3f;
 
 std::string secondsText(double s) {
     char buf[32];
@@ -256,6 +264,64 @@ LocalAdService::Overlay LocalAdService::overlay() const {
         o.secondsLeft = std::max(0.0, showing_->closesAt - now());
     }
     return o;
+}
+
+void LocalAdService::overlayShapes(std::vector<OverlayShape>& out) const {
+    using Kind = OverlayShape::Kind;
+    out.clear();
+    const Overlay o = overlay();
+    auto box = [&out](Vec2 min, Vec2 max, Color color, float radius) {
+        out.push_back({Kind::Box, min, max, color, radius, {}, 0, false});
+    };
+    auto label = [&out](std::string text, Vec2 min, Vec2 max, float size, Color color, bool bold) {
+        out.push_back({Kind::Label, min, max, color, 0, std::move(text), size, bold});
+    };
+    const Color ink = Color::rgb8(60, 64, 72), grey = Color::rgb8(120, 126, 136);
+    const Color badge = Color::rgb8(255, 204, 64);
+    const float width = float(kReferenceWidth), height = float(kReferenceHeight);
+    if (o.banner) {
+        // A light strip along its edge, a hairline towards the game, the badge and the label.
+        const float h = o.bannerType == BannerType::Standard ? 130.0f : 160.0f;
+        const bool top = o.bannerPosition == BannerPosition::Top;
+        const Vec2 min{0, top ? height - h : 0}, max{width, top ? height : h};
+        const Vec2 badgeMin{min.x + 24, min.y + h * 0.5f - 30}, badgeMax{min.x + 114, min.y + h * 0.5f + 30};
+        box(min, max, Color::rgb8(246, 247, 249), 0);
+        box({min.x, top ? min.y : max.y - 4}, {max.x, top ? min.y + 4 : max.y}, Color::rgb8(210, 214, 220),
+            0);
+        box(badgeMin, badgeMax, badge, 14);
+        label("Ad", badgeMin, badgeMax, 38, ink, true);
+        label(o.bannerLabel.empty() ? "Placeholder banner" : o.bannerLabel, {min.x + 130, min.y},
+              {max.x - 20, max.y}, 40, ink, false);
+    }
+    if (o.fullScreen) {
+        // The game dimmed, the panel with its badge, what it is, when it closes, and the close mark.
+        const Vec2 badgeMin{kPanelMin.x + 60, kPanelMax.y - 150},
+            badgeMax{kPanelMin.x + 200, kPanelMax.y - 70};
+        box({0, 0}, {width, height}, Color(0.08f, 0.09f, 0.11f, 0.82f), 0);
+        box(kPanelMin, kPanelMax, Color::rgb8(250, 250, 252), 48);
+        box(badgeMin, badgeMax, badge, 18);
+        label("Ad", badgeMin, badgeMax, 48, ink, true);
+        label(o.fullScreenLabel.empty() ? "Placeholder ad" : o.fullScreenLabel, {kPanelMin.x + 40, 900},
+              {kPanelMax.x - 40, 1150}, 64, ink, true);
+        label("A stand-in: no real ad is shown", {kPanelMin.x + 40, 780}, {kPanelMax.x - 40, 880}, 40, grey,
+              false);
+        const int left = int(std::ceil(std::max(0.0, o.secondsLeft)));
+        label("Closes in " + std::to_string(left) + " s", {kPanelMin.x + 40, 420}, {kPanelMax.x - 40, 520},
+              40, grey, false);
+        const Vec2 closeMin = kCloseCentre - Vec2(kCloseRadius), closeMax = kCloseCentre + Vec2(kCloseRadius);
+        box(closeMin, closeMax, ink, kCloseRadius);
+        label("\xC3\x97", closeMin, closeMax, 64, Color::white(), true);
+    }
+}
+
+bool LocalAdService::closeMarkContains(Vec2 canvasPoint) {
+    return glm::length(canvasPoint - kCloseCentre) <= kCloseReach;
+}
+
+bool LocalAdService::takesPress(Vec2 screenPoint) {
+    if (!showing_) return false;
+    if (closeMarkContains(screenToCanvas(engine_, screenPoint))) dismiss();
+    return true;
 }
 
 void LocalAdService::overlayChanged() {
