@@ -171,6 +171,8 @@ class LocalAdService : public AdService {
     };
 
     double now() const;
+    double secondsLeft() const;
+    static void fullScreenLabel(AdFormat format, std::string& out);
     std::optional<std::string> whyNotAvailable(AdFormat format) const;
     bool available(AdFormat format, const char* operation);
     void showFullScreen(AdFormat format, const char* operation, std::function<void(bool)> onClosed);

@@ -93,32 +93,33 @@ struct UiLayout {
     // The canvas an object is drawn on (null when there is none) and its local-to-canvas matrix,
     // with every rectangle on the way laid out first.
     static Mat4 localToCanvas(const SceneObject& o, Canvas** canvasOut = nullptr) {
-        std::vector<SceneObject*> path;  // from `o` up to, not including, the canvas object
+        // The canvas object, or without one the topmost object, which stands for the canvas.
         SceneObject* top = const_cast<SceneObject*>(&o);
         Canvas* canvas = nullptr;
         for (SceneObject* p = top; p; p = p->parent()) {
             top = p;
             if ((canvas = p->getComponent<Canvas>())) break;
-            path.push_back(p);
         }
-        if (canvas)
-            canvas->placeObject();
-        else
-            path.pop_back();  // the topmost object stands for the canvas
+        if (canvas) canvas->placeObject();
         if (canvasOut) *canvasOut = canvas;
 
         Vec2 size = canvas ? canvas->size() : kReferenceSize;
         Rect rect = centred(size, {0.5f, 0.5f});
         Mat4 m = glm::translate(Mat4(1.0f), Vec3(size * 0.5f, 0.0f));
-        for (auto it = path.rbegin(); it != path.rend(); ++it) {
-            SceneObject& node = **it;
-            if (auto* rt = node.getComponent<RectTransform>()) {
-                place(*rt, rect);
-                rect = sized(*rt, rect);
-            }
-            m = m * localMatrix(node);
-        }
+        if (top != &o) chainDown(const_cast<SceneObject&>(o), top, rect, m);
         return m;
+    }
+
+    // Lays out the objects from just below `top` down to `node`, parents first, carrying the
+    // parent's rectangle and the matrix down. Recursive rather than through a list of the objects:
+    // the renderer asks for every graphic's matrix each frame.
+    static void chainDown(SceneObject& node, const SceneObject* top, Rect& rect, Mat4& m) {
+        if (node.parent() != top) chainDown(*node.parent(), top, rect, m);
+        if (auto* rt = node.getComponent<RectTransform>()) {
+            place(*rt, rect);
+            rect = sized(*rt, rect);
+        }
+        m = m * localMatrix(node);
     }
 
     // Canvas space to world space (for a screen-space canvas, or none: screen pixels).
@@ -290,10 +291,14 @@ bool RectTransform::containsScreenPoint(Vec2 screenPoint) const {
 // --- graphics
 
 float Graphic::groupAlpha() const {
+    // Read by index: the renderer asks every graphic each frame, and a list would allocate.
     float a = 1.0f;
     for (const SceneObject* p = &object(); p; p = p->parent())
-        for (CanvasGroup* g : p->getComponents<CanvasGroup>())
-            if (g->enabled()) a *= clamp01(g->alpha);
+        for (int i = 0; i < p->componentCount(); ++i) {
+            Component* c = p->componentAt(i);
+            if (auto* g = SceneObject::as<CanvasGroup>(c); g && !c->destroyed() && g->enabled())
+                a *= clamp01(g->alpha);
+        }
     return a;
 }
 
