@@ -348,16 +348,16 @@ class AdOverlay : public fbtest::GlTest {
 
 TEST_F(AdOverlay, AFullScreenPlaceholderCoversTheGameAndTakesPressesUntilClosed) {
     const Rgba game = at(135, 240);
-    EXPECT_FALSE(fb::adOverlayTakesPress(*engine, {135, 240})) << "no ad up: the game gets the press";
+    EXPECT_FALSE(ads->takesPress({135, 240})) << "no ad up: the game gets the press";
     ads->showInterstitial();
     draw();
     ASSERT_TRUE(ads->overlay().fullScreen.has_value());
     EXPECT_FALSE(near(at(135, 240), game)) << "the ad panel is drawn over the game";
     EXPECT_LT(at(5, 5).g, game.g) << "the rest of the screen is dimmed";
-    EXPECT_TRUE(fb::adOverlayTakesPress(*engine, {20, 20}));
+    EXPECT_TRUE(ads->takesPress({20, 20}));
     EXPECT_TRUE(ads->overlay().fullScreen.has_value()) << "a press beside the close mark closes nothing";
     // The close mark sits at (920, 1540) on the reference canvas: (230, 385) on this screen.
-    EXPECT_TRUE(fb::adOverlayTakesPress(*engine, {230, 385}));
+    EXPECT_TRUE(ads->takesPress({230, 385}));
     draw();
     EXPECT_FALSE(ads->overlay().fullScreen.has_value());
     EXPECT_TRUE(near(at(135, 240), game)) << "closed: the game shows again";
@@ -368,7 +368,7 @@ TEST_F(AdOverlay, TheBannerIsAStripAlongItsEdge) {
     draw();
     EXPECT_GT(at(135, 5).r, 200) << "a light strip at the bottom";
     EXPECT_TRUE(near(at(135, 240), {40, 160, 40, 255})) << "the game above it";
-    EXPECT_FALSE(fb::adOverlayTakesPress(*engine, {135, 5})) << "a banner is not modal";
+    EXPECT_FALSE(ads->takesPress({135, 5})) << "a banner is not modal";
 }
 
 }  // namespace

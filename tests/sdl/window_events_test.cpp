@@ -1,6 +1,7 @@
 // The window's event pump: mouse and touch events reach the live input as screen points (lower-left
-// origin, letterbox removed), mouse events SDL makes up from touches are not counted twice, a press
-// the window keeps (a placeholder ad on top) never reaches the game, and focus changes are reported.
+// origin, letterbox removed), mouse events SDL makes up from touches are not counted twice, and focus
+// changes are reported. (Presses a placeholder ad takes are the input's business: see
+// tests/platform/services/ad_service_test.cpp.)
 
 #include <SDL.h>
 
@@ -85,29 +86,6 @@ TEST_F(WindowEvents, TouchesAreFingersAndTheirMadeUpMouseEventsAreIgnored) {
     EXPECT_NEAR(ev[0].position.x, 150 - 65, 0.5f);
     EXPECT_NEAR(ev[0].position.y, 150, 0.5f);
     EXPECT_EQ(ev[1].type, InputEvent::Type::Release);
-}
-
-TEST_F(WindowEvents, APressTheWindowKeepsNeverReachesTheGame) {
-    SDL_PumpEvents();
-    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    int asked = 0;
-    window->takesPress = [&](fb::Vec2) { return ++asked == 1; };  // keeps the first press only
-    push(button(SDL_MOUSEBUTTONDOWN, 100, 100));
-    push(motion(110, 110));
-    push(button(SDL_MOUSEBUTTONUP, 120, 120));
-    push(button(SDL_MOUSEBUTTONDOWN, 100, 100));
-    push(button(SDL_MOUSEBUTTONUP, 100, 100));
-    const auto ev = pump();
-    ASSERT_EQ(ev.size(), 2u) << "only the second press and its release";
-    EXPECT_EQ(ev[0].type, InputEvent::Type::Press);
-    EXPECT_EQ(ev[1].type, InputEvent::Type::Release);
-    EXPECT_EQ(asked, 2);
-
-    window->takesPress = [](fb::Vec2) { return true; };
-    push(finger(SDL_FINGERDOWN, 5, 0.5f, 0.5f));
-    push(finger(SDL_FINGERMOTION, 5, 0.6f, 0.5f));
-    push(finger(SDL_FINGERUP, 5, 0.6f, 0.5f));
-    EXPECT_TRUE(pump().empty()) << "a kept touch stays kept until it lifts";
 }
 
 TEST_F(WindowEvents, FocusChangesAreTheAppGoingToTheBackgroundAndBack) {

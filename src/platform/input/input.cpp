@@ -6,6 +6,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/time.h"
+#include "platform/services/services.h"
 
 namespace fb {
 
@@ -225,6 +226,11 @@ bool Input::apply(InputEvent e) {
             }
             if (f) return false;  // ended in this frame: the new press waits a frame
             forgetIgnored(e.finger);
+            if (adsTakePresses && engine_.services().ads().takesPress(e.position)) {
+                // An ad on top of the game took it: the finger is ignored until it lifts.
+                ignored_.push_back(e.finger);
+                return true;
+            }
             bool anyDown =
                 std::any_of(fingers_.begin(), fingers_.end(), [](const Finger& x) { return !x.ended; });
             if (!multiTouchEnabled) {

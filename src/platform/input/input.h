@@ -16,6 +16,11 @@
 //
 // With `multiTouchEnabled` off, only one finger is tracked: a finger that comes down while another
 // is down is ignored until it lifts, and switching it off drops every finger but the primary one.
+//
+// With `adsTakePresses` on, every new press is first offered to the ad service
+// (`AdService::takesPress`): one that a full-screen ad takes is ignored in the same way, so the
+// game (its UI, its colliders and whatever reads this state) hears nothing of it, its moves or its
+// release, whichever source it came from.
 
 #include <memory>
 #include <vector>
@@ -70,6 +75,10 @@ class Input {
     Touch touch(int index) const;
 
     bool multiTouchEnabled = true;
+    // Presses go to the ad service first (see the class comment). Off by default: headless runs
+    // draw no ad over the game, and the game's tests and the built-in player press on through a
+    // placeholder. The window switches it on while it shows the ads.
+    bool adsTakePresses = false;
 
     // --- sources
     LiveInput& live() { return live_; }

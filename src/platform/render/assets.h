@@ -37,6 +37,19 @@ struct Sprite {
     int x = 0, y = 0, width = 0, height = 0;
     Vec2 pivot{0.5f, 0.5f};
     float pixelsPerUnit = 100.0f;
+
+    // The pixel rectangle in texture coordinates: u from the left edge, v down from the top row
+    // (as texture rows are stored), so `vTop` < `vBottom` for an upright sprite. Without a texture,
+    // the unit square.
+    struct Uv {
+        float u0 = 0, vTop = 0, u1 = 1, vBottom = 1;
+    };
+    Uv uv() const {
+        if (!texture) return {};
+        const float tw = float(texture->width > 1 ? texture->width : 1);
+        const float th = float(texture->height > 1 ? texture->height : 1);
+        return {float(x) / tw, float(y) / th, float(x + width) / tw, float(y + height) / th};
+    }
 };
 using SpriteRef = std::shared_ptr<const Sprite>;
 

@@ -11,7 +11,6 @@
 #include "platform/render/camera.h"
 #include "platform/render/render_model.h"
 #include "platform/sdl/gl_util.h"
-#include "platform/services/services.h"
 #include "platform/ui/ui.h"
 
 namespace fb {
@@ -279,24 +278,12 @@ std::vector<Vec2> radialFillPolygon(Image::FillMethod method, int origin, bool c
     return pts;
 }
 
-struct GlRenderer::Transparent {
-    float depth;
-    int order;
-    enum Kind { MeshItem, SpriteItem, ParticleItem, LineItem } kind;
-    Component* component;
-    int material;
-};
-
 GlRenderer::GlRenderer() = default;
 
 GlRenderer::~GlRenderer() {
     if (!batchProgram_) return;
     for (auto& [k, t] : textures_) glDeleteTextures(1, &t.id);
-    for (auto& [k, m] : meshes_) {
-        glDeleteVertexArrays(1, &m.vao);
-        glDeleteBuffers(1, &m.vbo);
-        glDeleteBuffers(1, &m.ibo);
-    }
+    for (auto& [k, m] : meshes_) release(m);
     glDeleteTextures(1, &whiteTexture_);
     glDeleteTextures(1, &dotTexture_);
     glDeleteVertexArrays(1, &batchVao_);
@@ -371,6 +358,13 @@ bool GlRenderer::init(std::string& error) {
 
 // --- caches
 
+void GlRenderer::release(GpuMesh& m) {
+    glDeleteVertexArrays(1, &m.vao);
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ibo);
+    m.vao = m.vbo = m.ibo = 0;
+}
+
 GLuint GlRenderer::textureFor(const TextureRef& tex) {
     if (!tex || tex->width <= 0 || tex->height <= 0 ||
         tex->rgba.size() < size_t(tex->width) * size_t(tex->height) * 4)
@@ -393,12 +387,7 @@ GLuint GlRenderer::textureFor(const TextureRef& tex) {
 GlRenderer::GpuMesh* GlRenderer::meshFor(const MeshRef& mesh) {
     if (!mesh || mesh->positions.empty() || mesh->indices.empty()) return nullptr;
     auto& e = meshes_[mesh.get()];
-    if (e.vao && (e.source.lock() != mesh || e.version != mesh->version)) {
-        glDeleteVertexArrays(1, &e.vao);
-        glDeleteBuffers(1, &e.vbo);
-        glDeleteBuffers(1, &e.ibo);
-        e.vao = e.vbo = e.ibo = 0;
-    }
+    if (e.vao && (e.source.lock() != mesh || e.version != mesh->version)) release(e);
     if (e.vao) return &e;
 
     const size_t n = mesh->positions.size();
@@ -466,9 +455,7 @@ void GlRenderer::sweepCaches() {
     }
     for (auto it = meshes_.begin(); it != meshes_.end();) {
         if (it->second.source.expired()) {
-            glDeleteVertexArrays(1, &it->second.vao);
-            glDeleteBuffers(1, &it->second.vbo);
-            glDeleteBuffers(1, &it->second.ibo);
+            release(it->second);
             it = meshes_.erase(it);
         } else {
             ++it;
@@ -536,44 +523,34 @@ GlRenderer::Stats zeroStats(const GlRenderer::Stats& s) {
     return z;
 }
 
-template <class Fn>
-void forEachLiveObject(SceneObject& o, Fn&& fn) {
-    if (!o.activeInHierarchy() || o.destroyed()) return;
-    fn(o);
-    for (int i = 0; i < o.childCount(); ++i) forEachLiveObject(*o.child(i), fn);
+Mat4 referenceCanvasToClip() {
+    return glm::ortho(0.0f, float(kReferenceWidth), 0.0f, float(kReferenceHeight), -1.0f, 1.0f);
 }
 
 }  // namespace
 
-namespace {
-// A plain, opaque image (no picture, square corners, nothing see-through) that covers the whole
-// screen without a turn: nothing drawn before it can show.
-bool coversScreen(const Image& img, const Engine& engine) {
-    if (img.sprite || img.cornerRadius > 0.0f) return false;
-    if (img.type == Image::Type::Filled && img.fillAmount < 1.0f) return false;
-    if (img.drawColor().a < 1.0f) return false;
-    const RectTransform* rt = img.rectTransform();
-    if (!rt) return false;
-    Vec2 c[4];
-    rt->screenCorners(c);
-    const float eps = 0.5f;
-    // Lower-left, upper-left, upper-right, lower-right, axis-aligned.
-    if (std::abs(c[0].x - c[1].x) > eps || std::abs(c[2].x - c[3].x) > eps ||
-        std::abs(c[0].y - c[3].y) > eps || std::abs(c[1].y - c[2].y) > eps)
-        return false;
-    const float w = float(engine.screenWidth()), h = float(engine.screenHeight());
-    return std::min(c[0].x, c[2].x) <= eps && std::max(c[0].x, c[2].x) >= w - eps &&
-           std::min(c[0].y, c[1].y) <= eps && std::max(c[0].y, c[1].y) >= h - eps;
+GlRenderer::Vertex GlRenderer::vertex(const Vec3& p, Vec2 uv, const Color& c) {
+    return Vertex{p.x,         p.y,         p.z, uv.x, uv.y, toByte(c.r), toByte(c.g),
+                  toByte(c.b), toByte(c.a), 0,   0,    0,    0,           0};
 }
-}  // namespace
+
+GlRenderer::Vertex GlRenderer::shapedVertex(const Vec3& p, Vec2 uv, const Color& c, Vec2 fromCentre,
+                                            Vec2 half, float radius) {
+    Vertex v = vertex(p, uv, c);
+    v.lx = fromCentre.x;
+    v.ly = fromCentre.y;
+    v.hw = half.x;
+    v.hh = half.y;
+    v.radius = std::max(0.0f, radius);
+    return v;
+}
 
 void GlRenderer::draw(Engine& engine, const ViewportRect& vp, int drawableWidth, int drawableHeight) {
     ++frames_;
     stats_ = zeroStats(stats_);
     viewport_ = vp;
-    const float aspect = float(vp.width) / float(std::max(1, vp.height));
-    const CameraView cam = cameraViewFor(engine, aspect);
-    const Mat4 viewProj = cam.projection * cam.view;
+    list_.gather(engine, float(vp.width) / float(std::max(1, vp.height)));
+    const CameraView& cam = list_.view();
 
     // Letterbox bars, then the game's screen.
     glViewport(0, 0, drawableWidth, drawableHeight);
@@ -590,303 +567,14 @@ void GlRenderer::draw(Engine& engine, const ViewportRect& vp, int drawableWidth,
     glClearColor(cam.background.r, cam.background.g, cam.background.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
 
-    // Gather what the 3D pass draws, in hierarchy order.
-    std::vector<MeshRenderer*> opaque;
-    std::vector<Transparent> transparent;
-    DirectionalLight* light = nullptr;
-    const Vec3 camForward = glm::normalize(Vec3(glm::inverse(cam.view) * Vec4(0, 0, 1, 0)));
-    auto depthOf = [&](const Vec3& p) { return glm::dot(p - cam.position, camForward); };
-    auto gather = [&](SceneObject& o) {
-        const int layer = o.layer();
-        if (layer < 0 || layer > 31 || !(cam.cullingMask & (1u << layer))) return;
-        for (int i = 0; i < o.componentCount(); ++i) {
-            Component* c = o.componentAt(i);
-            if (!c->isActiveAndEnabled()) continue;
-            if (auto* mr = SceneObject::as<MeshRenderer>(c)) {
-                if (!mr->mesh) continue;
-                bool anyOpaque = false;
-                for (int m = 0; m < mr->materialCount(); ++m) {
-                    const MaterialRef& mat = mr->sharedMaterial(m);
-                    if (mat && mat->transparent)
-                        transparent.push_back(
-                            {depthOf(mr->worldBounds().center()), 0, Transparent::MeshItem, mr, m});
-                    else
-                        anyOpaque = true;
-                }
-                if (anyOpaque || mr->materialCount() == 0) opaque.push_back(mr);
-            } else if (auto* sr = SceneObject::as<SpriteRenderer>(c)) {
-                if (sr->sprite)
-                    transparent.push_back(
-                        {depthOf(o.position()), sr->sortingOrder, Transparent::SpriteItem, sr, 0});
-            } else if (auto* ps = SceneObject::as<ParticleSystem>(c)) {
-                if (!ps->particles().empty())
-                    transparent.push_back({depthOf(o.position()), 0, Transparent::ParticleItem, ps, 0});
-            } else if (auto* lr = SceneObject::as<LineRenderer>(c)) {
-                if (lr->positionCount() >= 2)
-                    transparent.push_back({depthOf(o.position()), 0, Transparent::LineItem, lr, 0});
-            } else if (auto* dl = SceneObject::as<DirectionalLight>(c)) {
-                if (!light) light = dl;
-            }
-        }
-    };
-    // The UI in drawing order, once for the frame. An opaque full-screen panel on an overlay canvas
-    // hides everything drawn before it: then the 3D pass, the world-space canvases and the
-    // graphics under it are not drawn at all (software rasterisers pay for every covered pixel).
-    struct CanvasDraw {
-        Canvas* canvas;
-        std::vector<Graphic*> graphics;
-    };
-    std::vector<CanvasDraw> ui;
-    size_t coverCanvas = SIZE_MAX, coverGraphic = 0;
-    for (Canvas* canvas : engine.ui().canvasesInDrawOrder()) {
-        if (!canvas->isActiveAndEnabled() || canvas->object().destroyed()) continue;
-        ui.push_back({canvas, engine.ui().graphicsInDrawOrder(*canvas)});
-        if (!canvas->isOverlay()) continue;
-        const auto& gs = ui.back().graphics;
-        for (size_t k = 0; k < gs.size(); ++k)
-            if (auto* img = SceneObject::as<Image>(gs[k]); img && coversScreen(*img, engine)) {
-                coverCanvas = ui.size() - 1;
-                coverGraphic = k;
-            }
-    }
-    if (coverCanvas == SIZE_MAX)
-        for (Scene* s : {&engine.activeScene(), &engine.persistentScene()})
-            for (int i = 0; i < s->rootCount(); ++i) forEachLiveObject(*s->root(i), gather);
-
-    Vec3 lightDir = glm::normalize(Vec3(0.3f, -0.8f, 0.5f));
-    Vec3 lightColor{1, 0.98f, 0.94f};
-    Vec3 ambient{0.45f, 0.47f, 0.52f};
-    if (light) {
-        lightDir = light->direction();
-        if (glm::length(lightDir) < 1e-6f) lightDir = Vec3(0, -1, 0);
-        lightDir = glm::normalize(lightDir);
-        lightColor = Vec3(light->color.r, light->color.g, light->color.b) * light->intensity;
-        ambient = Vec3(light->ambient.r, light->ambient.g, light->ambient.b);
-    }
-
-    glUseProgram(meshProgram_);
-    glUniform3fv(mu_.lightDir, 1, glm::value_ptr(lightDir));
-    glUniform3fv(mu_.lightColor, 1, glm::value_ptr(lightColor));
-    glUniform3fv(mu_.ambient, 1, glm::value_ptr(ambient));
-    glUniform3fv(mu_.camPos, 1, glm::value_ptr(cam.position));
-    glUniform1i(mu_.tex, 0);
-    glActiveTexture(GL_TEXTURE0);
-
-    auto drawMeshMaterial = [&](MeshRenderer& mr, GpuMesh& gm, const Material* mat) {
-        const Mat4& model = mr.object().localToWorld();
-        const Mat4 mvp = viewProj * model;
-        const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
-        glUseProgram(meshProgram_);
-        glUniformMatrix4fv(mu_.mvp, 1, GL_FALSE, glm::value_ptr(mvp));
-        glUniformMatrix4fv(mu_.model, 1, GL_FALSE, glm::value_ptr(model));
-        glUniformMatrix3fv(mu_.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
-        const Color col = mat ? mat->color : Color::white();
-        glUniform4f(mu_.color, col.r, col.g, col.b, col.a);
-        const Vec2 st = mat ? mat->textureScale : Vec2(1), off = mat ? mat->textureOffset : Vec2(0);
-        glUniform4f(mu_.uvST, st.x, st.y, off.x, off.y);
-        glUniform1f(mu_.unlit, mat && mat->unlit ? 1.0f : 0.0f);
-        glUniform1f(mu_.gloss, mat ? clamp01(mat->glossiness) : 0.3f);
-        glBindTexture(GL_TEXTURE_2D, mat && mat->mainTexture ? textureFor(mat->mainTexture) : whiteTexture_);
-        glBindVertexArray(gm.vao);
-        glDrawElements(GL_TRIANGLES, gm.indexCount, GL_UNSIGNED_INT, nullptr);
-        ++stats_.drawCalls;
-        stats_.triangles += gm.indexCount / 3;
-    };
-
-    // Opaque meshes; outlined ones mark the stencil so their outline only shows outside them.
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDepthMask(GL_TRUE);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_BLEND);
-    glEnable(GL_STENCIL_TEST);
-    glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
-    // Nearest first, so the depth test throws away hidden pixels of what lies behind (the wall
-    // behind the bench) before they are shaded.
-    std::vector<std::pair<float, MeshRenderer*>> byDepth;
-    byDepth.reserve(opaque.size());
-    for (MeshRenderer* mr : opaque) byDepth.push_back({depthOf(mr->worldBounds().center()), mr});
-    std::stable_sort(byDepth.begin(), byDepth.end(), [](auto& a, auto& b) { return a.first < b.first; });
-    std::vector<std::pair<MeshRenderer*, Outline*>> outlined;
-    for (auto [depth, mr] : byDepth) {
-        GpuMesh* gm = meshFor(mr->mesh);
-        if (!gm) continue;
-        // An outline on an object rings its own meshes and those of everything below it (a phone
-        // and its screen are one shape to the player).
-        Outline* ol = mr->object().getComponentInParent<Outline>();
-        if (ol && !ol->isActiveAndEnabled()) ol = nullptr;
-        if (ol) outlined.push_back({mr, ol});
-        // Only outlined meshes touch the stencil; the test costs per pixel on a software renderer.
-        if (ol) {
-            glEnable(GL_STENCIL_TEST);
-            glStencilFunc(GL_ALWAYS, 1, 0xFF);
-        } else {
-            glDisable(GL_STENCIL_TEST);
-        }
-        if (mr->materialCount() == 0) drawMeshMaterial(*mr, *gm, nullptr);
-        for (int m = 0; m < mr->materialCount(); ++m) {
-            const MaterialRef& mat = mr->sharedMaterial(m);
-            if (mat && mat->transparent) continue;
-            drawMeshMaterial(*mr, *gm, mat.get());
-        }
-    }
-
-    if (!outlined.empty()) {
-        glEnable(GL_STENCIL_TEST);
-        glUseProgram(outlineProgram_);
-        glStencilFunc(GL_NOTEQUAL, 1, 0xFF);
-        glStencilMask(0x00);
-        glDisable(GL_DEPTH_TEST);
-        glEnable(GL_BLEND);
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        glUniform2f(ou_.viewport, float(vp.width), float(vp.height));
-        for (auto [mr, ol] : outlined) {
-            GpuMesh* gm = meshFor(mr->mesh);
-            const Mat4 mvp = viewProj * mr->object().localToWorld();
-            glUniformMatrix4fv(ou_.mvp, 1, GL_FALSE, glm::value_ptr(mvp));
-            glUniform4f(ou_.color, ol->color.r, ol->color.g, ol->color.b, ol->color.a);
-            // The width is in reference-canvas pixels, so an outline looks the same at any window size.
-            glUniform1f(ou_.width, std::max(0.0f, ol->width) * float(vp.height) / float(kReferenceHeight));
-            const Vec3 centre = mr->mesh->bounds.center();
-            glUniform3f(ou_.centre, centre.x, centre.y, centre.z);
-            glBindVertexArray(gm->vao);
-            glDrawElements(GL_TRIANGLES, gm->indexCount, GL_UNSIGNED_INT, nullptr);
-            ++stats_.drawCalls;
-        }
-        glBindVertexArray(0);
-        glStencilMask(0xFF);
-    }
-    glDisable(GL_STENCIL_TEST);
-
-    // Transparent: back to front inside each sorting order.
-    std::stable_sort(transparent.begin(), transparent.end(), [](const Transparent& a, const Transparent& b) {
-        if (a.order != b.order) return a.order < b.order;
-        return a.depth > b.depth;
-    });
-    glEnable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    const Mat4 invView = glm::inverse(cam.view);
-    const Vec3 camRight = glm::normalize(Vec3(invView * Vec4(1, 0, 0, 0)));
-    const Vec3 camUp = glm::normalize(Vec3(invView * Vec4(0, 1, 0, 0)));
-    auto vertex = [](const Vec3& p, Vec2 uv, const Color& c) {
-        return Vertex{p.x,         p.y,         p.z, uv.x, uv.y, toByte(c.r), toByte(c.g),
-                      toByte(c.b), toByte(c.a), 0,   0,    0,    0,           0};
-    };
-    setBatchMatrix(viewProj);
-    for (const Transparent& t : transparent) {
-        if (t.kind == Transparent::MeshItem) {
-            flush();
-            auto* mr = static_cast<MeshRenderer*>(t.component);
-            if (GpuMesh* gm = meshFor(mr->mesh))
-                drawMeshMaterial(*mr, *gm, mr->sharedMaterial(t.material).get());
-        } else if (t.kind == Transparent::SpriteItem) {
-            auto* sr = static_cast<SpriteRenderer*>(t.component);
-            const Sprite& sp = *sr->sprite;
-            const float tw = sp.texture ? float(std::max(1, sp.texture->width)) : 1.0f;
-            const float th = sp.texture ? float(std::max(1, sp.texture->height)) : 1.0f;
-            const float ppu = sp.pixelsPerUnit > 0 ? sp.pixelsPerUnit : 100.0f;
-            const float w = float(sp.width) / ppu, h = float(sp.height) / ppu;
-            const float x0 = -sp.pivot.x * w, y0 = -sp.pivot.y * h;
-            float u0 = float(sp.x) / tw, u1 = float(sp.x + sp.width) / tw;
-            float vTop = float(sp.y) / th, vBottom = float(sp.y + sp.height) / th;
-            if (sr->flipX) std::swap(u0, u1);
-            if (sr->flipY) std::swap(vTop, vBottom);
-            const Mat4& m = sr->object().localToWorld();
-            auto world = [&](float x, float y) { return Vec3(m * Vec4(x, y, 0, 1)); };
-            setBatchTexture(textureFor(sp.texture));
-            const Vertex q[4] = {vertex(world(x0, y0), {u0, vBottom}, sr->color),
-                                 vertex(world(x0 + w, y0), {u1, vBottom}, sr->color),
-                                 vertex(world(x0 + w, y0 + h), {u1, vTop}, sr->color),
-                                 vertex(world(x0, y0 + h), {u0, vTop}, sr->color)};
-            pushQuad(q);
-        } else if (t.kind == Transparent::ParticleItem) {
-            auto* ps = static_cast<ParticleSystem*>(t.component);
-            float u0 = 0, u1 = 1, vTop = 0, vBottom = 1;
-            if (ps->sprite && ps->sprite->texture) {
-                const Sprite& sp = *ps->sprite;
-                const float tw = float(std::max(1, sp.texture->width)),
-                            th = float(std::max(1, sp.texture->height));
-                u0 = float(sp.x) / tw;
-                u1 = float(sp.x + sp.width) / tw;
-                vTop = float(sp.y) / th;
-                vBottom = float(sp.y + sp.height) / th;
-                setBatchTexture(textureFor(sp.texture));
-            } else {
-                setBatchTexture(dotTexture_);
-            }
-            for (const auto& p : ps->particles()) {
-                const float half = p.size * 0.5f;
-                const float cs = std::cos(p.spin * kDeg2Rad) * half, sn = std::sin(p.spin * kDeg2Rad) * half;
-                const Vec3 r = camRight * cs + camUp * sn;
-                const Vec3 u = -camRight * sn + camUp * cs;
-                const Vertex q[4] = {vertex(p.position - r - u, {u0, vBottom}, p.color),
-                                     vertex(p.position + r - u, {u1, vBottom}, p.color),
-                                     vertex(p.position + r + u, {u1, vTop}, p.color),
-                                     vertex(p.position - r + u, {u0, vTop}, p.color)};
-                pushQuad(q);
-            }
-        } else {
-            auto* lr = static_cast<LineRenderer*>(t.component);
-            setBatchTexture(whiteTexture_);
-            std::vector<Vec3> pts;
-            pts.reserve(lr->positions.size() + 1);
-            const Mat4& m = lr->object().localToWorld();
-            for (const Vec3& p : lr->positions) pts.push_back(lr->useWorldSpace ? p : Vec3(m * Vec4(p, 1)));
-            if (lr->loop && pts.size() > 2) pts.push_back(pts.front());
-            const size_t n = pts.size();
-            std::vector<Vertex> strip;
-            strip.reserve(n * 2);
-            for (size_t i = 0; i < n; ++i) {
-                const float f = n > 1 ? float(i) / float(n - 1) : 0.0f;
-                Vec3 tangent = i + 1 < n ? pts[i + 1] - pts[i] : pts[i] - pts[i - 1];
-                if (i > 0 && i + 1 < n) tangent = pts[i + 1] - pts[i - 1];
-                Vec3 side = glm::cross(tangent, cam.position - pts[i]);
-                side = glm::length(side) > 1e-8f ? glm::normalize(side) : camRight;
-                const float half = lerp(lr->startWidth, lr->endWidth, f) * 0.5f;
-                const Color c = lerp(lr->startColor, lr->endColor, f);
-                strip.push_back(vertex(pts[i] - side * half, {0, 0}, c));
-                strip.push_back(vertex(pts[i] + side * half, {1, 0}, c));
-            }
-            std::vector<uint16_t> idx;
-            for (size_t i = 0; i + 1 < n; ++i) {
-                const auto a = uint16_t(i * 2);
-                idx.insert(idx.end(),
-                           {a, uint16_t(a + 1), uint16_t(a + 3), a, uint16_t(a + 3), uint16_t(a + 2)});
-            }
-            if (strip.size() < 65000) pushTriangles(strip.data(), strip.size(), idx.data(), idx.size());
-        }
-    }
-    // World-space canvases are part of the scene: hidden behind nearer meshes, drawn after them.
-    // Screen-space canvases follow, on top of everything.
-    for (size_t ci = coverCanvas == SIZE_MAX ? 0 : coverCanvas; ci < ui.size(); ++ci) {
-        Canvas* canvas = ui[ci].canvas;
-        if (canvas->isOverlay()) {
-            flush();
-            glDisable(GL_DEPTH_TEST);
-            setBatchMatrix(
-                glm::ortho(0.0f, float(kReferenceWidth), 0.0f, float(kReferenceHeight), -1.0f, 1.0f));
-        } else {
-            const Vec2 size = canvas->size();
-            setBatchMatrix(viewProj * canvas->object().localToWorld() *
-                           glm::translate(Mat4(1.0f), Vec3(-size.x * 0.5f, -size.y * 0.5f, 0)));
-        }
-        const auto& graphics = ui[ci].graphics;
-        for (size_t k = ci == coverCanvas ? coverGraphic : 0; k < graphics.size(); ++k) {
-            Graphic* g = graphics[k];
-            if (auto* img = SceneObject::as<Image>(g))
-                drawImage(*img);
-            else if (auto* raw = SceneObject::as<RawImage>(g))
-                drawRawImage(*raw);
-            else if (auto* txt = SceneObject::as<Text>(g))
-                drawText(*txt);
-        }
-    }
+    drawOpaque();
+    drawOutlines();
+    drawTransparent();
+    drawCanvases();
     flush();
     glDepthMask(GL_TRUE);
     glDisable(GL_DEPTH_TEST);
-    drawAdOverlay(engine);
+    drawAdOverlay();
     flush();
 
     glDisable(GL_BLEND);
@@ -898,47 +586,221 @@ void GlRenderer::draw(Engine& engine, const ViewportRect& vp, int drawableWidth,
     stats_.texturesCached = int(textures_.size());
 }
 
-// --- UI
-
-namespace {
-
-// Where a graphic is drawn: its own rectangle, or for a plain node (no rectangle of its own) the
-// nearest rectangle above it, carried through the node's own transform.
-bool graphicFrame(const Graphic& g, RectTransform::Rect& rect, Mat4& toCanvas) {
-    if (RectTransform* rt = g.rectTransform()) {
-        rect = rt->rect();
-        toCanvas = rt->localToCanvas();
-        return true;
-    }
-    for (SceneObject* o = g.object().parent(); o; o = o->parent())
-        if (auto* rt = o->getComponent<RectTransform>()) {
-            rect = rt->rect();
-            toCanvas = rt->localToCanvas() * o->worldToLocal() * g.object().localToWorld();
-            return true;
-        }
-    return false;
+void GlRenderer::drawMeshMaterial(const Mat4& model, const GpuMesh& gm, const Material* mat) {
+    const Mat4 mvp = list_.view().viewProjection * model;
+    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
+    glUseProgram(meshProgram_);
+    glUniformMatrix4fv(mu_.mvp, 1, GL_FALSE, glm::value_ptr(mvp));
+    glUniformMatrix4fv(mu_.model, 1, GL_FALSE, glm::value_ptr(model));
+    glUniformMatrix3fv(mu_.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+    const Color col = mat ? mat->color : Color::white();
+    glUniform4f(mu_.color, col.r, col.g, col.b, col.a);
+    const Vec2 st = mat ? mat->textureScale : Vec2(1), off = mat ? mat->textureOffset : Vec2(0);
+    glUniform4f(mu_.uvST, st.x, st.y, off.x, off.y);
+    glUniform1f(mu_.unlit, mat && mat->unlit ? 1.0f : 0.0f);
+    glUniform1f(mu_.gloss, mat ? clamp01(mat->glossiness) : 0.3f);
+    glBindTexture(GL_TEXTURE_2D, mat && mat->mainTexture ? textureFor(mat->mainTexture) : whiteTexture_);
+    glBindVertexArray(gm.vao);
+    glDrawElements(GL_TRIANGLES, gm.indexCount, GL_UNSIGNED_INT, nullptr);
+    ++stats_.drawCalls;
+    stats_.triangles += gm.indexCount / 3;
 }
 
-}  // namespace
+void GlRenderer::drawOpaque() {
+    const DrawLight& light = list_.light();
+    glUseProgram(meshProgram_);
+    glUniform3fv(mu_.lightDir, 1, glm::value_ptr(light.direction));
+    glUniform3fv(mu_.lightColor, 1, glm::value_ptr(light.color));
+    glUniform3fv(mu_.ambient, 1, glm::value_ptr(light.ambient));
+    glUniform3fv(mu_.camPos, 1, glm::value_ptr(list_.view().position));
+    glUniform1i(mu_.tex, 0);
+    glActiveTexture(GL_TEXTURE0);
 
-void GlRenderer::drawImage(Image& img) {
-    RectTransform::Rect r;
-    Mat4 toCanvas;
-    if (!graphicFrame(img, r, toCanvas)) return;
+    // Outlined meshes mark the stencil so that their outline only shows outside them.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glEnable(GL_STENCIL_TEST);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+    for (const OpaqueDraw& d : list_.opaque()) {
+        GpuMesh* gm = meshFor(d.renderer->mesh);
+        if (!gm) continue;
+        // Only outlined meshes touch the stencil; the test costs per pixel on a software renderer.
+        if (d.outline) {
+            glEnable(GL_STENCIL_TEST);
+            glStencilFunc(GL_ALWAYS, 1, 0xFF);
+        } else {
+            glDisable(GL_STENCIL_TEST);
+        }
+        drawMeshMaterial(d.model, *gm, d.renderer->sharedMaterial(d.material).get());
+    }
+}
+
+void GlRenderer::drawOutlines() {
+    if (!list_.outlines().empty()) {
+        glEnable(GL_STENCIL_TEST);
+        glUseProgram(outlineProgram_);
+        glStencilFunc(GL_NOTEQUAL, 1, 0xFF);
+        glStencilMask(0x00);
+        glDisable(GL_DEPTH_TEST);
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glUniform2f(ou_.viewport, float(viewport_.width), float(viewport_.height));
+        for (const OutlineDraw& d : list_.outlines()) {
+            const GpuMesh* gm = meshFor(d.renderer->mesh);
+            if (!gm) continue;
+            const Mat4 mvp = list_.view().viewProjection * d.model;
+            glUniformMatrix4fv(ou_.mvp, 1, GL_FALSE, glm::value_ptr(mvp));
+            const Color& c = d.outline->color;
+            glUniform4f(ou_.color, c.r, c.g, c.b, c.a);
+            // The width is in reference-canvas pixels, so an outline looks the same at any window size.
+            glUniform1f(ou_.width,
+                        std::max(0.0f, d.outline->width) * float(viewport_.height) / float(kReferenceHeight));
+            const Vec3 centre = d.renderer->mesh->bounds.center();
+            glUniform3f(ou_.centre, centre.x, centre.y, centre.z);
+            glBindVertexArray(gm->vao);
+            glDrawElements(GL_TRIANGLES, gm->indexCount, GL_UNSIGNED_INT, nullptr);
+            ++stats_.drawCalls;
+        }
+        glBindVertexArray(0);
+        glStencilMask(0xFF);
+    }
+    glDisable(GL_STENCIL_TEST);
+}
+
+void GlRenderer::drawTransparent() {
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    setBatchMatrix(list_.view().viewProjection);
+    for (const TransparentDraw& t : list_.transparent()) {
+        switch (t.kind) {
+            case TransparentDraw::Kind::Mesh: {
+                flush();
+                auto* mr = static_cast<MeshRenderer*>(t.component);
+                if (GpuMesh* gm = meshFor(mr->mesh))
+                    drawMeshMaterial(t.model, *gm, mr->sharedMaterial(t.material).get());
+                break;
+            }
+            case TransparentDraw::Kind::Sprite:
+                drawSprite(*static_cast<SpriteRenderer*>(t.component), t.model);
+                break;
+            case TransparentDraw::Kind::Particles:
+                drawParticles(*static_cast<ParticleSystem*>(t.component));
+                break;
+            case TransparentDraw::Kind::Line:
+                drawLine(*static_cast<LineRenderer*>(t.component), t.model);
+                break;
+        }
+    }
+}
+
+void GlRenderer::drawSprite(const SpriteRenderer& sr, const Mat4& model) {
+    const Sprite& sp = *sr.sprite;
+    const float ppu = sp.pixelsPerUnit > 0 ? sp.pixelsPerUnit : 100.0f;
+    const float w = float(sp.width) / ppu, h = float(sp.height) / ppu;
+    const float x0 = -sp.pivot.x * w, y0 = -sp.pivot.y * h;
+    Sprite::Uv uv = sp.uv();
+    if (sr.flipX) std::swap(uv.u0, uv.u1);
+    if (sr.flipY) std::swap(uv.vTop, uv.vBottom);
+    auto world = [&](float x, float y) { return Vec3(model * Vec4(x, y, 0, 1)); };
+    setBatchTexture(textureFor(sp.texture));
+    const Vertex q[4] = {vertex(world(x0, y0), {uv.u0, uv.vBottom}, sr.color),
+                         vertex(world(x0 + w, y0), {uv.u1, uv.vBottom}, sr.color),
+                         vertex(world(x0 + w, y0 + h), {uv.u1, uv.vTop}, sr.color),
+                         vertex(world(x0, y0 + h), {uv.u0, uv.vTop}, sr.color)};
+    pushQuad(q);
+}
+
+void GlRenderer::drawParticles(const ParticleSystem& ps) {
+    // Each particle is a quad facing the camera, turned by its spin.
+    const Sprite::Uv uv = ps.sprite && ps.sprite->texture ? ps.sprite->uv() : Sprite::Uv{};
+    setBatchTexture(ps.sprite && ps.sprite->texture ? textureFor(ps.sprite->texture) : dotTexture_);
+    const Vec3 camRight = list_.view().right, camUp = list_.view().up;
+    for (const auto& p : ps.particles()) {
+        const float half = p.size * 0.5f;
+        const float cs = std::cos(p.spin * kDeg2Rad) * half, sn = std::sin(p.spin * kDeg2Rad) * half;
+        const Vec3 r = camRight * cs + camUp * sn;
+        const Vec3 u = -camRight * sn + camUp * cs;
+        const Vertex q[4] = {vertex(p.position - r - u, {uv.u0, uv.vBottom}, p.color),
+                             vertex(p.position + r - u, {uv.u1, uv.vBottom}, p.color),
+                             vertex(p.position + r + u, {uv.u1, uv.vTop}, p.color),
+                             vertex(p.position - r + u, {uv.u0, uv.vTop}, p.color)};
+        pushQuad(q);
+    }
+}
+
+void GlRenderer::drawLine(const LineRenderer& lr, const Mat4& model) {
+    // A strip of quads that turns its face to the camera along the whole line.
+    setBatchTexture(whiteTexture_);
+    std::vector<Vec3>& pts = linePoints_;
+    pts.clear();
+    for (const Vec3& p : lr.positions) pts.push_back(lr.useWorldSpace ? p : Vec3(model * Vec4(p, 1)));
+    if (lr.loop && pts.size() > 2) pts.push_back(pts.front());
+    const size_t n = pts.size();
+    if (n * 2 >= 65000) return;
+    const Vec3 eye = list_.view().position, camRight = list_.view().right;
+    scratchVerts_.clear();
+    scratchIndices_.clear();
+    for (size_t i = 0; i < n; ++i) {
+        const float f = n > 1 ? float(i) / float(n - 1) : 0.0f;
+        Vec3 tangent = i + 1 < n ? pts[i + 1] - pts[i] : pts[i] - pts[i - 1];
+        if (i > 0 && i + 1 < n) tangent = pts[i + 1] - pts[i - 1];
+        Vec3 side = glm::cross(tangent, eye - pts[i]);
+        side = glm::length(side) > 1e-8f ? glm::normalize(side) : camRight;
+        const float half = lerp(lr.startWidth, lr.endWidth, f) * 0.5f;
+        const Color c = lerp(lr.startColor, lr.endColor, f);
+        scratchVerts_.push_back(vertex(pts[i] - side * half, {0, 0}, c));
+        scratchVerts_.push_back(vertex(pts[i] + side * half, {1, 0}, c));
+    }
+    for (size_t i = 0; i + 1 < n; ++i) {
+        const auto a = uint16_t(i * 2);
+        scratchIndices_.insert(scratchIndices_.end(),
+                               {a, uint16_t(a + 1), uint16_t(a + 3), a, uint16_t(a + 3), uint16_t(a + 2)});
+    }
+    pushTriangles(scratchVerts_.data(), scratchVerts_.size(), scratchIndices_.data(), scratchIndices_.size());
+}
+
+void GlRenderer::drawCanvases() {
+    for (const CanvasDraw& c : list_.canvases()) {
+        // World-space canvases are part of the scene: hidden behind nearer meshes, drawn after
+        // them. Screen-space canvases follow, on top of everything.
+        if (c.overlay) {
+            flush();
+            glDisable(GL_DEPTH_TEST);
+        }
+        setBatchMatrix(c.toClip);
+        for (const GraphicDraw& g : list_.graphics(c)) {
+            switch (g.kind) {
+                case GraphicDraw::Kind::Image:
+                    drawImage(g);
+                    break;
+                case GraphicDraw::Kind::RawImage:
+                    drawRawImage(g);
+                    break;
+                case GraphicDraw::Kind::Text:
+                    drawText(g);
+                    break;
+            }
+        }
+    }
+}
+
+// --- UI
+
+void GlRenderer::drawImage(const GraphicDraw& d) {
+    const Image& img = static_cast<const Image&>(*d.graphic);
+    RectTransform::Rect r = d.rect;
     const Color col = img.drawColor();
-    if (col.a <= 0) return;
-
-    float su0 = 0, su1 = 1, svTop = 0, svBottom = 1;
+    Sprite::Uv uv;
     GLuint tex = whiteTexture_;
     if (img.sprite) {
         const Sprite& sp = *img.sprite;
         if (sp.texture) {
-            const float tw = float(std::max(1, sp.texture->width)),
-                        th = float(std::max(1, sp.texture->height));
-            su0 = float(sp.x) / tw;
-            su1 = float(sp.x + sp.width) / tw;
-            svTop = float(sp.y) / th;
-            svBottom = float(sp.y + sp.height) / th;
+            uv = sp.uv();
             tex = textureFor(sp.texture);
         }
         if (img.preserveAspect && sp.width > 0 && sp.height > 0 && r.width > 0 && r.height > 0) {
@@ -955,25 +817,13 @@ void GlRenderer::drawImage(Image& img) {
         }
     }
     const float radius = std::min({img.cornerRadius, r.width * 0.5f, r.height * 0.5f});
-    const Vec2 centre = r.center();
+    const Vec2 centre = r.center(), half{r.width * 0.5f, r.height * 0.5f};
     // A point of the unit square of the rectangle, as a vertex.
     auto at = [&](Vec2 n) {
         const Vec2 local{r.x + n.x * r.width, r.y + n.y * r.height};
-        const Vec4 p = toCanvas * Vec4(local, 0, 1);
-        return Vertex{p.x,
-                      p.y,
-                      p.z,
-                      lerp(su0, su1, n.x),
-                      lerp(svBottom, svTop, n.y),
-                      toByte(col.r),
-                      toByte(col.g),
-                      toByte(col.b),
-                      toByte(col.a),
-                      local.x - centre.x,
-                      local.y - centre.y,
-                      r.width * 0.5f,
-                      r.height * 0.5f,
-                      std::max(0.0f, radius)};
+        const Vec4 p = d.toCanvas * Vec4(local, 0, 1);
+        return shapedVertex(Vec3(p), {lerp(uv.u0, uv.u1, n.x), lerp(uv.vBottom, uv.vTop, n.y)}, col,
+                            local - centre, half, radius);
     };
     setBatchTexture(tex);
     const float fill = clamp01(img.fillAmount);
@@ -998,40 +848,34 @@ void GlRenderer::drawImage(Image& img) {
     }
     const std::vector<Vec2> fan = radialFillPolygon(img.fillMethod, img.fillOrigin, img.fillClockwise, fill);
     if (fan.size() < 3) return;
-    std::vector<Vertex> v;
-    std::vector<uint16_t> idx;
-    for (const Vec2& p : fan) v.push_back(at(p));
-    for (size_t i = 1; i + 1 < fan.size(); ++i) idx.insert(idx.end(), {0, uint16_t(i), uint16_t(i + 1)});
-    pushTriangles(v.data(), v.size(), idx.data(), idx.size());
+    scratchVerts_.clear();
+    scratchIndices_.clear();
+    for (const Vec2& p : fan) scratchVerts_.push_back(at(p));
+    for (size_t i = 1; i + 1 < fan.size(); ++i)
+        scratchIndices_.insert(scratchIndices_.end(), {0, uint16_t(i), uint16_t(i + 1)});
+    pushTriangles(scratchVerts_.data(), scratchVerts_.size(), scratchIndices_.data(), scratchIndices_.size());
 }
 
-void GlRenderer::drawRawImage(RawImage& img) {
-    RectTransform::Rect r;
-    Mat4 toCanvas;
-    if (!graphicFrame(img, r, toCanvas)) return;
+void GlRenderer::drawRawImage(const GraphicDraw& d) {
+    const RawImage& img = static_cast<const RawImage&>(*d.graphic);
+    const RectTransform::Rect& r = d.rect;
     const Color col = img.drawColor();
-    if (col.a <= 0) return;
     setBatchTexture(img.texture ? textureFor(img.texture) : whiteTexture_);
     auto at = [&](float nx, float ny) {
-        const Vec4 p = toCanvas * Vec4(r.x + nx * r.width, r.y + ny * r.height, 0, 1);
+        const Vec4 p = d.toCanvas * Vec4(r.x + nx * r.width, r.y + ny * r.height, 0, 1);
         // uvRect counts v from the bottom of the picture; texture rows are stored from the top.
         const float u = img.uvRect.x + nx * img.uvRect.z;
         const float v = 1.0f - (img.uvRect.y + ny * img.uvRect.w);
-        return Vertex{p.x, p.y, p.z, u, v, toByte(col.r), toByte(col.g), toByte(col.b), toByte(col.a),
-                      0,   0,   0,   0, 0};
+        return vertex(Vec3(p), {u, v}, col);
     };
     const Vertex q[4] = {at(0, 0), at(1, 0), at(1, 1), at(0, 1)};
     pushQuad(q);
 }
 
-void GlRenderer::drawText(Text& t) {
+void GlRenderer::drawText(const GraphicDraw& d) {
     if (!font_) return;
-    RectTransform::Rect r;
-    Mat4 toCanvas;
-    if (!graphicFrame(t, r, toCanvas)) return;
-    // Runs carry the label's colour and alpha; the button tint and the canvas groups apply on top.
-    const float groupAlpha = t.groupAlpha();
-    if (groupAlpha <= 0 || t.color.a * t.tint.a <= 0) return;
+    const Text& t = static_cast<const Text&>(*d.graphic);
+    const RectTransform::Rect& r = d.rect;
 
     // Layouts are cached per label and rebuilt only when something that shapes them changes.
     uint64_t key = std::hash<std::string>{}(t.text);
@@ -1063,72 +907,46 @@ void GlRenderer::drawText(Text& t) {
         cache.key = key;
     }
     cache.frame = frames_;
+    // Runs carry the label's colour and alpha; the button tint and the canvas groups apply on top.
+    const Color tint = t.tint;
+    pushTextQuads(cache.layout, d.toCanvas, tint, t.groupAlpha(), &t);
+}
 
+void GlRenderer::pushTextQuads(const TextLayout& layout, const Mat4& toCanvas, const Color& tint, float alpha,
+                               const Text* label) {
     const GLuint atlas = textureFor(font_->texture());
-    for (const TextQuad& q : cache.layout.quads) {
-        float u0 = q.uvMin.x, u1 = q.uvMax.x, vb = q.uvMin.y, vt = q.uvMax.y;
+    for (const TextQuad& q : layout.quads) {
+        Sprite::Uv uv{q.uvMin.x, q.uvMax.y, q.uvMax.x, q.uvMin.y};
         if (q.sprite >= 0) {
+            if (!label) continue;
             Text::Run probe{};
             probe.sprite = q.sprite;
-            const SpriteRef spr = t.spriteFor(probe);
-            if (!spr) continue;
-            const Sprite& sp = *spr;
-            if (!sp.texture) continue;
-            const float tw = float(std::max(1, sp.texture->width)),
-                        th = float(std::max(1, sp.texture->height));
-            u0 = float(sp.x) / tw;
-            u1 = float(sp.x + sp.width) / tw;
-            vt = float(sp.y) / th;
-            vb = float(sp.y + sp.height) / th;
-            setBatchTexture(textureFor(sp.texture));
+            const SpriteRef spr = label->spriteFor(probe);
+            if (!spr || !spr->texture) continue;
+            uv = spr->uv();
+            setBatchTexture(textureFor(spr->texture));
         } else {
             setBatchTexture(atlas);
         }
-        const Color c{q.color.r * t.tint.r, q.color.g * t.tint.g, q.color.b * t.tint.b,
-                      q.color.a * t.tint.a * groupAlpha};
+        const Color c{q.color.r * tint.r, q.color.g * tint.g, q.color.b * tint.b, q.color.a * tint.a * alpha};
         const float h = q.max.y - q.min.y;
         auto at = [&](float x, float y, float u, float v) {
-            const Vec4 p = toCanvas * Vec4(x, y, 0, 1);
-            return Vertex{p.x,         p.y,         p.z, u, v, toByte(c.r), toByte(c.g),
-                          toByte(c.b), toByte(c.a), 0,   0, 0, 0,           0};
+            return vertex(Vec3(toCanvas * Vec4(x, y, 0, 1)), {u, v}, c);
         };
-        const Vertex v[4] = {at(q.min.x, q.min.y, u0, vb), at(q.max.x, q.min.y, u1, vb),
-                             at(q.max.x + q.shear * h, q.max.y, u1, vt),
-                             at(q.min.x + q.shear * h, q.max.y, u0, vt)};
+        const Vertex v[4] = {at(q.min.x, q.min.y, uv.u0, uv.vBottom), at(q.max.x, q.min.y, uv.u1, uv.vBottom),
+                             at(q.max.x + q.shear * h, q.max.y, uv.u1, uv.vTop),
+                             at(q.min.x + q.shear * h, q.max.y, uv.u0, uv.vTop)};
         pushQuad(v);
     }
 }
 
 // --- placeholder ads
 
-namespace {
-constexpr Vec2 kAdPanelMin{90, 310}, kAdPanelMax{990, 1610};
-constexpr Vec2 kAdCloseCentre{920, 1540};
-constexpr float kAdCloseRadius = 50;
-}  // namespace
-
-bool GlRenderer::adCloseMarkContains(Vec2 p) {
-    return glm::length(p - kAdCloseCentre) <= kAdCloseRadius * 1.3f;
-}
-
 void GlRenderer::drawBox(Vec2 min, Vec2 max, const Color& c, float radius) {
     const Vec2 centre = (min + max) * 0.5f, half = (max - min) * 0.5f;
     const float r = std::min({radius, half.x, half.y});
     auto v = [&](float x, float y) {
-        return Vertex{x,
-                      y,
-                      0,
-                      0,
-                      0,
-                      toByte(c.r),
-                      toByte(c.g),
-                      toByte(c.b),
-                      toByte(c.a),
-                      x - centre.x,
-                      y - centre.y,
-                      half.x,
-                      half.y,
-                      std::max(0.0f, r)};
+        return shapedVertex({x, y, 0}, {0, 0}, c, Vec2(x, y) - centre, half, r);
     };
     setBatchTexture(whiteTexture_);
     const Vertex q[4] = {v(min.x, min.y), v(max.x, min.y), v(max.x, max.y), v(min.x, max.y)};
@@ -1147,87 +965,18 @@ void GlRenderer::drawLabel(const std::string& text, Vec2 min, Vec2 max, float si
     in.runs = {run};
     in.rect = {min.x, min.y, max.x - min.x, max.y - min.y};
     in.fontSize = size;
-    const TextLayout layout = layoutText(*font_, in);
-    setBatchTexture(textureFor(font_->texture()));
-    for (const TextQuad& q : layout.quads) {
-        auto v = [&](float x, float y, float u, float vv) {
-            return Vertex{x, y, 0, u, vv, toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a), 0, 0, 0, 0, 0};
-        };
-        const Vertex quad[4] = {
-            v(q.min.x, q.min.y, q.uvMin.x, q.uvMin.y), v(q.max.x, q.min.y, q.uvMax.x, q.uvMin.y),
-            v(q.max.x, q.max.y, q.uvMax.x, q.uvMax.y), v(q.min.x, q.max.y, q.uvMin.x, q.uvMax.y)};
-        pushQuad(quad);
-    }
+    pushTextQuads(layoutText(*font_, in), Mat4(1.0f), Color::white(), 1.0f, nullptr);
 }
 
-void GlRenderer::drawAdOverlay(Engine& engine) {
-    LocalAdService* ads = engine.services().localAds();
-    if (!ads) return;
-    const LocalAdService::Overlay o = ads->overlay();
-    if (!o.banner && !o.fullScreen) return;
-    setBatchMatrix(glm::ortho(0.0f, float(kReferenceWidth), 0.0f, float(kReferenceHeight), -1.0f, 1.0f));
-    const Color ink = Color::rgb8(60, 64, 72), badge = Color::rgb8(255, 204, 64);
-    if (o.banner) {
-        const float h = o.bannerType == BannerType::Standard ? 130.0f : 160.0f;
-        const bool top = o.bannerPosition == BannerPosition::Top;
-        const Vec2 min{0, top ? kReferenceHeight - h : 0},
-            max{float(kReferenceWidth), top ? float(kReferenceHeight) : h};
-        drawBox(min, max, Color::rgb8(246, 247, 249), 0);
-        drawBox({min.x, top ? min.y : max.y - 4}, {max.x, top ? min.y + 4 : max.y},
-                Color::rgb8(210, 214, 220), 0);
-        drawBox({min.x + 24, min.y + h * 0.5f - 30}, {min.x + 114, min.y + h * 0.5f + 30}, badge, 14);
-        drawLabel("Ad", {min.x + 24, min.y + h * 0.5f - 30}, {min.x + 114, min.y + h * 0.5f + 30}, 38, ink,
-                  true);
-        drawLabel(o.bannerLabel.empty() ? "Placeholder banner" : o.bannerLabel, {min.x + 130, min.y},
-                  {max.x - 20, max.y}, 40, ink, false);
+void GlRenderer::drawAdOverlay() {
+    if (list_.adOverlay().empty()) return;
+    setBatchMatrix(referenceCanvasToClip());
+    for (const LocalAdService::OverlayShape& s : list_.adOverlay()) {
+        if (s.kind == LocalAdService::OverlayShape::Kind::Box)
+            drawBox(s.min, s.max, s.color, s.cornerRadius);
+        else
+            drawLabel(s.text, s.min, s.max, s.textSize, s.color, s.bold);
     }
-    if (o.fullScreen) {
-        drawBox({0, 0}, {float(kReferenceWidth), float(kReferenceHeight)}, Color(0.08f, 0.09f, 0.11f, 0.82f),
-                0);
-        drawBox(kAdPanelMin, kAdPanelMax, Color::rgb8(250, 250, 252), 48);
-        drawBox({kAdPanelMin.x + 60, kAdPanelMax.y - 150}, {kAdPanelMin.x + 200, kAdPanelMax.y - 70}, badge,
-                18);
-        drawLabel("Ad", {kAdPanelMin.x + 60, kAdPanelMax.y - 150}, {kAdPanelMin.x + 200, kAdPanelMax.y - 70},
-                  48, ink, true);
-        drawLabel(o.fullScreenLabel.empty() ? "Placeholder ad" : o.fullScreenLabel, {kAdPanelMin.x + 40, 900},
-                  {kAdPanelMax.x - 40, 1150}, 64, ink, true);
-        drawLabel("A stand-in: no real ad is shown", {kAdPanelMin.x + 40, 780}, {kAdPanelMax.x - 40, 880}, 40,
-                  Color::rgb8(120, 126, 136), false);
-        const int left = int(std::ceil(std::max(0.0, o.secondsLeft)));
-        drawLabel("Closes in " + std::to_string(left) + " s", {kAdPanelMin.x + 40, 420},
-                  {kAdPanelMax.x - 40, 520}, 40, Color::rgb8(120, 126, 136), false);
-        drawBox(kAdCloseCentre - Vec2(kAdCloseRadius), kAdCloseCentre + Vec2(kAdCloseRadius),
-                Color::rgb8(60, 64, 72), kAdCloseRadius);
-        drawLabel("\xC3\x97", kAdCloseCentre - Vec2(kAdCloseRadius), kAdCloseCentre + Vec2(kAdCloseRadius),
-                  64, Color::white(), true);
-    }
-}
-
-bool adOverlayTakesPress(Engine& engine, Vec2 screen) {
-    LocalAdService* ads = engine.services().localAds();
-    if (!ads || !ads->overlay().fullScreen) return false;
-    const Vec2 canvas{screen.x * float(kReferenceWidth) / float(std::max(1, engine.screenWidth())),
-                      screen.y * float(kReferenceHeight) / float(std::max(1, engine.screenHeight()))};
-    if (GlRenderer::adCloseMarkContains(canvas)) ads->dismiss();
-    return true;
-}
-
-CameraView cameraViewFor(Engine& engine, float aspect) {
-    (void)engine;
-    CameraView v;
-    if (Camera* c = Camera::main()) {
-        v.view = c->viewMatrix();
-        v.projection = c->projectionMatrix();
-        v.position = c->position();
-        v.background = c->backgroundColor;
-        v.cullingMask = c->cullingMask;
-        return v;
-    }
-    // No camera in the scene: a fixed view from behind the origin, so that something still shows.
-    v.position = Vec3(0, 1, -6);
-    v.view = glm::lookAtLH(v.position, Vec3(0), kUp);
-    v.projection = glm::perspectiveLH_NO(60.0f * kDeg2Rad, std::max(aspect, 1e-3f), 0.3f, 1000.0f);
-    return v;
 }
 
 // --- reading back

@@ -1,11 +1,9 @@
 #pragma once
 // Draws the engine's rendering and UI models with OpenGL ES 3.0.
 //
-// Order of a drawn frame: clear the drawable (the letterbox bars), clear the viewport to the
-// camera's background; opaque meshes, lit by the first directional light; outline highlights;
-// everything transparent (sprites, transparent materials, particles, lines) back to front within
-// sorting order; then the canvases in the UI's drawing order. The model is only read here; nothing
-// in the scene is changed by drawing.
+// What is drawn and in which order is the draw list's decision (platform/render/draw_list.h): this
+// clears the drawable (the letterbox bars), then walks the list's passes and turns each item into
+// GL calls. The model is only read here; nothing in the scene is changed by drawing.
 //
 // GPU copies of meshes and textures are cached by identity and version: a mesh or texture whose
 // `version` changed is uploaded again, and copies of assets nobody holds any more are freed.
@@ -20,26 +18,18 @@
 
 #include "platform/core/math.h"
 #include "platform/render/assets.h"
+#include "platform/render/draw_list.h"
 #include "platform/sdl/text_layout.h"
 #include "platform/sdl/viewport.h"
 
 namespace fb {
 
 class Engine;
-class Canvas;
-class SceneObject;
-class Image;
-class RawImage;
+class Material;
+class SpriteRenderer;
+class ParticleSystem;
+class LineRenderer;
 class Text;
-
-// What the 3D pass needs from the camera.
-struct CameraView {
-    Mat4 view{1.0f};
-    Mat4 projection{1.0f};
-    Vec3 position{0, 0, 0};
-    Color background{0.93f, 0.95f, 0.97f, 1.0f};
-    uint32_t cullingMask = 0xffffffffu;
-};
 
 class GlRenderer {
   public:
@@ -68,8 +58,6 @@ class GlRenderer {
 
     const Stats& stats() const { return stats_; }
 
-    // Where the close mark of a full-screen placeholder ad sits, in reference-canvas pixels.
-    static bool adCloseMarkContains(Vec2 canvasPoint);
     Color letterboxColor{0.16f, 0.18f, 0.21f, 1.0f};
 
   private:
@@ -90,10 +78,14 @@ class GlRenderer {
         uint8_t r, g, b, a;
         float lx, ly, hw, hh, radius;  // rounded-rectangle shape, in the quad's own units
     };
-    struct Transparent;
+    static Vertex vertex(const Vec3& p, Vec2 uv, const Color& c);
+    // A vertex of a rounded rectangle: where it lies from the centre, the half size and the radius.
+    static Vertex shapedVertex(const Vec3& p, Vec2 uv, const Color& c, Vec2 fromCentre, Vec2 half,
+                               float radius);
 
     GLuint textureFor(const TextureRef& tex);
     GpuMesh* meshFor(const MeshRef& mesh);
+    static void release(GpuMesh& m);
     void sweepCaches();
 
     // Triangle batch shared by sprites, particles, lines and the UI.
@@ -103,11 +95,24 @@ class GlRenderer {
     void pushQuad(const Vertex quad[4]);
     void flush();
 
-    void drawImage(Image& img);
-    void drawRawImage(RawImage& img);
-    void drawText(Text& t);
-    // The ad service's placeholder ads, above everything, each labelled as a stand-in.
-    void drawAdOverlay(Engine& engine);
+    // The passes of a frame, in order.
+    void drawOpaque();
+    void drawOutlines();
+    void drawTransparent();
+    void drawCanvases();
+    void drawAdOverlay();
+
+    void drawMeshMaterial(const Mat4& model, const GpuMesh& gm, const Material* mat);
+    void drawSprite(const SpriteRenderer& sr, const Mat4& model);
+    void drawParticles(const ParticleSystem& ps);
+    void drawLine(const LineRenderer& lr, const Mat4& model);
+    void drawImage(const GraphicDraw& d);
+    void drawRawImage(const GraphicDraw& d);
+    void drawText(const GraphicDraw& d);
+    // Quads of laid-out text, coloured by `tint` and `alpha` on top of their runs' colours;
+    // inline sprites come from `label` (none without one).
+    void pushTextQuads(const TextLayout& layout, const Mat4& toCanvas, const Color& tint, float alpha,
+                       const Text* label);
     void drawBox(Vec2 min, Vec2 max, const Color& c, float radius);
     void drawLabel(const std::string& text, Vec2 min, Vec2 max, float size, const Color& c, bool bold);
 
@@ -122,8 +127,13 @@ class GlRenderer {
     } ou_{};
     GLint batchMvp_ = -1, batchTex_ = -1;
 
+    DrawList list_;
     std::vector<Vertex> verts_;
     std::vector<uint16_t> indices_;
+    // Scratch of single items (a line's strip, a radial fill's fan), kept for its storage.
+    std::vector<Vec3> linePoints_;
+    std::vector<Vertex> scratchVerts_;
+    std::vector<uint16_t> scratchIndices_;
     Mat4 batchMatrix_{1.0f};
     GLuint batchTexture_ = 0;
 
@@ -140,13 +150,6 @@ class GlRenderer {
     uint64_t frames_ = 0;
     Stats stats_;
 };
-
-// A press at `screen` while the ad service's full-screen placeholder is up belongs to the ad (the
-// game does not get it); a press on its close mark closes it. False when no such ad shows.
-bool adOverlayTakesPress(Engine& engine, Vec2 screen);
-
-// The main camera's matrices for a screen of the given aspect (width / height).
-CameraView cameraViewFor(Engine& engine, float aspect);
 
 // The polygon of a radial image fill in the image's unit square (0,0 lower left to 1,1): a fan whose
 // first point is the centre of the sweep. Empty for an amount of 0.

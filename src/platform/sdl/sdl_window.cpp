@@ -111,12 +111,12 @@ bool SdlWindow::pumpEvents(LiveInput& input) {
                     refreshMapping();
                 } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                     // A press cannot outlive the focus: the release would go to another window.
-                    if (mouseHeld_ && !mouseTaken_) {
+                    if (mouseHeld_) {
                         int x = 0, y = 0;
                         SDL_GetMouseState(&x, &y);
                         input.pointerRelease(mapping_.windowToScreen({float(x), float(y)}));
                     }
-                    mouseHeld_ = mouseTaken_ = false;
+                    mouseHeld_ = false;
                     if (onFocusChanged) onFocusChanged(false);
                 } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
                     if (onFocusChanged) onFocusChanged(true);
@@ -128,46 +128,31 @@ bool SdlWindow::pumpEvents(LiveInput& input) {
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || mouseHeld_)
                     break;
                 mouseHeld_ = true;
-                const Vec2 p = mapping_.windowToScreen({float(e.button.x), float(e.button.y)});
-                mouseTaken_ = takesPress && takesPress(p);
-                if (!mouseTaken_) input.pointerPress(p);
+                input.pointerPress(mapping_.windowToScreen({float(e.button.x), float(e.button.y)}));
                 break;
             }
             case SDL_MOUSEMOTION:
-                if (e.motion.which == SDL_TOUCH_MOUSEID || mouseTaken_) break;
+                if (e.motion.which == SDL_TOUCH_MOUSEID) break;
                 input.pointerMove(mapping_.windowToScreen({float(e.motion.x), float(e.motion.y)}));
                 break;
             case SDL_MOUSEBUTTONUP:
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseHeld_)
                     break;
                 mouseHeld_ = false;
-                if (mouseTaken_) {
-                    mouseTaken_ = false;
-                    break;
-                }
                 input.pointerRelease(mapping_.windowToScreen({float(e.button.x), float(e.button.y)}));
                 break;
-            case SDL_FINGERDOWN: {
-                const auto id = int64_t(e.tfinger.fingerId);
-                const Vec2 p = mapping_.normalizedToScreen({e.tfinger.x, e.tfinger.y});
-                if (takesPress && takesPress(p))
-                    takenFingers_.push_back(id);
-                else
-                    input.touchBegin(id, p);
+            case SDL_FINGERDOWN:
+                input.touchBegin(int64_t(e.tfinger.fingerId),
+                                 mapping_.normalizedToScreen({e.tfinger.x, e.tfinger.y}));
                 break;
-            }
-            case SDL_FINGERMOTION: {
-                const auto id = int64_t(e.tfinger.fingerId);
-                if (std::find(takenFingers_.begin(), takenFingers_.end(), id) != takenFingers_.end()) break;
-                input.touchMove(id, mapping_.normalizedToScreen({e.tfinger.x, e.tfinger.y}));
+            case SDL_FINGERMOTION:
+                input.touchMove(int64_t(e.tfinger.fingerId),
+                                mapping_.normalizedToScreen({e.tfinger.x, e.tfinger.y}));
                 break;
-            }
-            case SDL_FINGERUP: {
-                const auto id = int64_t(e.tfinger.fingerId);
-                if (std::erase(takenFingers_, id) > 0) break;
-                input.touchEnd(id, mapping_.normalizedToScreen({e.tfinger.x, e.tfinger.y}));
+            case SDL_FINGERUP:
+                input.touchEnd(int64_t(e.tfinger.fingerId),
+                               mapping_.normalizedToScreen({e.tfinger.x, e.tfinger.y}));
                 break;
-            }
             default:
                 break;
         }

@@ -15,7 +15,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "platform/core/math.h"
 #include "platform/sdl/viewport.h"
@@ -67,9 +66,6 @@ class SdlWindow {
 
     // Focus lost (false) and regained (true): the app going to the background and coming back.
     std::function<void(bool foreground)> onFocusChanged;
-    // Asked at every press (screen point); true keeps that press, its moves and its release from
-    // the game (something of the window's own, a placeholder ad, is on top).
-    std::function<bool(Vec2 screen)> takesPress;
 
   private:
     SdlWindow() = default;
@@ -80,8 +76,6 @@ class SdlWindow {
     std::unique_ptr<GlRenderer> renderer_;
     WindowMapping mapping_;
     bool mouseHeld_ = false;
-    bool mouseTaken_ = false;            // the held mouse press went to `takesPress`
-    std::vector<int64_t> takenFingers_;  // touches that went to `takesPress`
     bool vsync_ = false;
     double frameCap_ = 60.0;
     uint64_t lastPresent_ = 0;

@@ -9,6 +9,7 @@
 #include "platform/schedule/main_thread_queue.h"
 #include "platform/services/services.h"
 #include "platform/store/settings_store.h"
+#include "platform/ui/ui.h"
 
 namespace fb {
 
@@ -33,6 +34,15 @@ const char* settingFor(AdFormat format) {
 bool rewarded(AdFormat f) {
     return f == AdFormat::RewardedVideo || f == AdFormat::RewardedInterstitial;
 }
+
+constexpr const char* kBannerLabel = "PLACEHOLDER AD: banner (local stand-in)";
+
+// The full-screen placeholder's panel and close mark, in reference-canvas pixels.
+constexpr Vec2 kPanelMin{90, 310}, kPanelMax{990, 1610};
+constexpr Vec2 kCloseCentre{920, 1540};
+constexpr float kCloseRadius = 50;
+// A finger is less precise than the drawn mark: presses a little outside it still count.
+constexpr float kCloseReach = kCloseRadius * 1.3f;
 
 std::string secondsText(double s) {
     char buf[32];
@@ -248,14 +258,99 @@ LocalAdService::Overlay LocalAdService::overlay() const {
     o.banner = banner_;
     o.bannerPosition = bannerPosition_;
     o.bannerType = bannerType_;
-    if (banner_) o.bannerLabel = "PLACEHOLDER AD: banner (local stand-in)";
+    if (banner_) o.bannerLabel = kBannerLabel;
     if (showing_) {
         o.fullScreen = showing_->format;
-        o.fullScreenLabel =
-            std::string("PLACEHOLDER AD: ") + formatName(showing_->format) + " (local stand-in)";
-        o.secondsLeft = std::max(0.0, showing_->closesAt - now());
+        fullScreenLabel(showing_->format, o.fullScreenLabel);
+        o.secondsLeft = secondsLeft();
     }
     return o;
+}
+
+double LocalAdService::secondsLeft() const {
+    return showing_ ? std::max(0.0, showing_->closesAt - now()) : 0.0;
+}
+
+void LocalAdService::fullScreenLabel(AdFormat format, std::string& out) {
+    out.assign("PLACEHOLDER AD: ");
+    out.append(formatName(format));
+    out.append(" (local stand-in)");
+}
+
+void LocalAdService::overlayShapes(std::vector<OverlayShape>& out) const {
+    // The shapes are written over the ones already in `out`, so that their strings keep their
+    // storage: a backend asking every frame allocates nothing while the overlay stays the same.
+    using Kind = OverlayShape::Kind;
+    size_t n = 0;
+    auto next = [&out, &n](Kind kind, Vec2 min, Vec2 max, Color color) -> OverlayShape& {
+        if (n == out.size()) out.emplace_back();
+        OverlayShape& s = out[n++];
+        s.kind = kind;
+        s.min = min;
+        s.max = max;
+        s.color = color;
+        s.cornerRadius = 0;
+        s.text.clear();
+        s.textSize = 0;
+        s.bold = false;
+        return s;
+    };
+    auto box = [&next](Vec2 min, Vec2 max, Color color, float radius) {
+        next(Kind::Box, min, max, color).cornerRadius = radius;
+    };
+    auto label = [&next](Vec2 min, Vec2 max, float size, Color color, bool bold) -> std::string& {
+        OverlayShape& s = next(Kind::Label, min, max, color);
+        s.textSize = size;
+        s.bold = bold;
+        return s.text;
+    };
+    const Color ink = Color::rgb8(60, 64, 72), grey = Color::rgb8(120, 126, 136);
+    const Color badge = Color::rgb8(255, 204, 64);
+    const float width = float(kReferenceWidth), height = float(kReferenceHeight);
+    if (banner_) {
+        // A light strip along its edge, a hairline towards the game, the badge and the label.
+        const float h = bannerType_ == BannerType::Standard ? 130.0f : 160.0f;
+        const bool top = bannerPosition_ == BannerPosition::Top;
+        const Vec2 min{0, top ? height - h : 0}, max{width, top ? height : h};
+        const Vec2 badgeMin{min.x + 24, min.y + h * 0.5f - 30}, badgeMax{min.x + 114, min.y + h * 0.5f + 30};
+        box(min, max, Color::rgb8(246, 247, 249), 0);
+        box({min.x, top ? min.y : max.y - 4}, {max.x, top ? min.y + 4 : max.y}, Color::rgb8(210, 214, 220),
+            0);
+        box(badgeMin, badgeMax, badge, 14);
+        label(badgeMin, badgeMax, 38, ink, true).assign("Ad");
+        label({min.x + 130, min.y}, {max.x - 20, max.y}, 40, ink, false).assign(kBannerLabel);
+    }
+    if (showing_) {
+        // The game dimmed, the panel with its badge, what it is, when it closes, and the close mark.
+        const Vec2 badgeMin{kPanelMin.x + 60, kPanelMax.y - 150},
+            badgeMax{kPanelMin.x + 200, kPanelMax.y - 70};
+        box({0, 0}, {width, height}, Color(0.08f, 0.09f, 0.11f, 0.82f), 0);
+        box(kPanelMin, kPanelMax, Color::rgb8(250, 250, 252), 48);
+        box(badgeMin, badgeMax, badge, 18);
+        label(badgeMin, badgeMax, 48, ink, true).assign("Ad");
+        fullScreenLabel(showing_->format,
+                        label({kPanelMin.x + 40, 900}, {kPanelMax.x - 40, 1150}, 64, ink, true));
+        label({kPanelMin.x + 40, 780}, {kPanelMax.x - 40, 880}, 40, grey, false)
+            .assign("A stand-in: no real ad is shown");
+        std::string& closes = label({kPanelMin.x + 40, 420}, {kPanelMax.x - 40, 520}, 40, grey, false);
+        closes.assign("Closes in ");
+        closes.append(std::to_string(int(std::ceil(secondsLeft()))));
+        closes.append(" s");
+        const Vec2 closeMin = kCloseCentre - Vec2(kCloseRadius), closeMax = kCloseCentre + Vec2(kCloseRadius);
+        box(closeMin, closeMax, ink, kCloseRadius);
+        label(closeMin, closeMax, 64, Color::white(), true).assign("\xC3\x97");
+    }
+    out.resize(n);
+}
+
+bool LocalAdService::closeMarkContains(Vec2 canvasPoint) {
+    return glm::length(canvasPoint - kCloseCentre) <= kCloseReach;
+}
+
+bool LocalAdService::takesPress(Vec2 screenPoint) {
+    if (!showing_) return false;
+    if (closeMarkContains(screenToCanvas(engine_, screenPoint))) dismiss();
+    return true;
 }
 
 void LocalAdService::overlayChanged() {

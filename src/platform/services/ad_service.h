@@ -12,8 +12,9 @@
 // comes back: subscribers decide.
 //
 // The local stand-in (`LocalAdService`) is a mediation without networks. It shows placeholder ads
-// that a window backend draws from `overlay()`, closes each after a while, journals every request
-// to `ads.jsonl` in the data folder (in memory without one), one object per line:
+// (a window backend draws the shapes of `overlayShapes()`), takes the presses that land on a
+// full-screen one, closes each after a while, journals every request to `ads.jsonl` in the data
+// folder (in memory without one), one object per line:
 //
 //   {"operation":"showInterstitial","shown":false,"reason":"paced: ...","time":"2026-03-12T09:41:07"}
 //
@@ -36,6 +37,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/math.h"
 #include "platform/core/ref.h"
 #include "platform/services/journal.h"
 
@@ -77,6 +79,15 @@ class AdService : public Object {
 
     // A full-screen ad is up.
     virtual bool isShowing() const = 0;
+
+    // Asked by the input for every new press (a screen point) before the game hears of it, where
+    // the ads are drawn over the game (`Input::adsTakePresses`): true when an ad on top takes that
+    // press, and then the game gets neither the press nor its moves and release. A service whose
+    // ads take their own presses (a real mediation's native views) keeps this false.
+    virtual bool takesPress(Vec2 screenPoint) {
+        (void)screenPoint;
+        return false;
+    }
 };
 
 class LocalAdService : public AdService {
@@ -98,9 +109,11 @@ class LocalAdService : public AdService {
     void notifyAppState(AppState state) override;
     void runOnMainThread(std::function<void()> action) override;
     bool isShowing() const override { return showing_.has_value(); }
+    // While a full-screen placeholder is up every press is the ad's, and a press on its close mark
+    // closes it (as `dismiss`); a banner takes nothing.
+    bool takesPress(Vec2 screenPoint) override;
 
-    // What a window backend draws: the banner strip and, above everything, the full-screen ad,
-    // each with its label so nobody takes it for a real ad.
+    // What is up: the banner strip and, above everything, the full-screen ad.
     struct Overlay {
         bool banner = false;
         BannerPosition bannerPosition = BannerPosition::Bottom;
@@ -111,6 +124,26 @@ class LocalAdService : public AdService {
         double secondsLeft = 0;  // until the full-screen ad closes by itself
     };
     Overlay overlay() const;
+
+    // One piece of the placeholder overlay, in reference-canvas pixels (1080 x 1920, origin at
+    // the lower left): a filled box with rounded corners, or a label centred in its box.
+    struct OverlayShape {
+        enum class Kind { Box, Label };
+        Kind kind = Kind::Box;
+        Vec2 min{0, 0}, max{0, 0};
+        Color color = Color::white();
+        float cornerRadius = 0;  // boxes
+        std::string text;        // labels
+        float textSize = 0;
+        bool bold = false;
+    };
+    // What a window backend draws for `overlay()`, over everything, in drawing order (later shapes
+    // on top): each placeholder labelled so that nobody takes it for a real ad. Replaces the
+    // contents of `out`; empty while nothing is up.
+    void overlayShapes(std::vector<OverlayShape>& out) const;
+    // Where the close mark of the full-screen placeholder sits (a reference-canvas point), whether
+    // or not one is up.
+    static bool closeMarkContains(Vec2 canvasPoint);
     // Runs on the main thread whenever `overlay()` changes (an ad opens or closes, the banner
     // appears).
     std::function<void(const Overlay&)> onOverlayChanged;
@@ -138,6 +171,8 @@ class LocalAdService : public AdService {
     };
 
     double now() const;
+    double secondsLeft() const;
+    static void fullScreenLabel(AdFormat format, std::string& out);
     std::optional<std::string> whyNotAvailable(AdFormat format) const;
     bool available(AdFormat format, const char* operation);
     void showFullScreen(AdFormat format, const char* operation, std::function<void(bool)> onClosed);

@@ -93,32 +93,33 @@ struct UiLayout {
     // The canvas an object is drawn on (null when there is none) and its local-to-canvas matrix,
     // with every rectangle on the way laid out first.
     static Mat4 localToCanvas(const SceneObject& o, Canvas** canvasOut = nullptr) {
-        std::vector<SceneObject*> path;  // from `o` up to, not including, the canvas object
+        // The canvas object, or without one the topmost object, which stands for the canvas.
         SceneObject* top = const_cast<SceneObject*>(&o);
         Canvas* canvas = nullptr;
         for (SceneObject* p = top; p; p = p->parent()) {
             top = p;
             if ((canvas = p->getComponent<Canvas>())) break;
-            path.push_back(p);
         }
-        if (canvas)
-            canvas->placeObject();
-        else
-            path.pop_back();  // the topmost object stands for the canvas
+        if (canvas) canvas->placeObject();
         if (canvasOut) *canvasOut = canvas;
 
         Vec2 size = canvas ? canvas->size() : kReferenceSize;
         Rect rect = centred(size, {0.5f, 0.5f});
         Mat4 m = glm::translate(Mat4(1.0f), Vec3(size * 0.5f, 0.0f));
-        for (auto it = path.rbegin(); it != path.rend(); ++it) {
-            SceneObject& node = **it;
-            if (auto* rt = node.getComponent<RectTransform>()) {
-                place(*rt, rect);
-                rect = sized(*rt, rect);
-            }
-            m = m * localMatrix(node);
-        }
+        if (top != &o) chainDown(const_cast<SceneObject&>(o), top, rect, m);
         return m;
+    }
+
+    // Lays out the objects from just below `top` down to `node`, parents first, carrying the
+    // parent's rectangle and the matrix down. Recursive rather than through a list of the objects:
+    // the renderer asks for every graphic's matrix each frame.
+    static void chainDown(SceneObject& node, const SceneObject* top, Rect& rect, Mat4& m) {
+        if (node.parent() != top) chainDown(*node.parent(), top, rect, m);
+        if (auto* rt = node.getComponent<RectTransform>()) {
+            place(*rt, rect);
+            rect = sized(*rt, rect);
+        }
+        m = m * localMatrix(node);
     }
 
     // Canvas space to world space (for a screen-space canvas, or none: screen pixels).
@@ -290,10 +291,14 @@ bool RectTransform::containsScreenPoint(Vec2 screenPoint) const {
 // --- graphics
 
 float Graphic::groupAlpha() const {
+    // Read by index: the renderer asks every graphic each frame, and a list would allocate.
     float a = 1.0f;
     for (const SceneObject* p = &object(); p; p = p->parent())
-        for (CanvasGroup* g : p->getComponents<CanvasGroup>())
-            if (g->enabled()) a *= clamp01(g->alpha);
+        for (int i = 0; i < p->componentCount(); ++i) {
+            Component* c = p->componentAt(i);
+            if (auto* g = SceneObject::as<CanvasGroup>(c); g && !c->destroyed() && g->enabled())
+                a *= clamp01(g->alpha);
+        }
     return a;
 }
 
@@ -648,32 +653,63 @@ void deliver(const Ref<SceneObject>& target, void (UiPointerTarget::*method)(con
     }
 }
 
+// The walks below read components by index rather than through the component lists of
+// `SceneObject`, which are new vectors: the renderer gathers these lists every frame.
 void collectGraphics(SceneObject& o, std::vector<Graphic*>& out) {
     if (!o.activeInHierarchy() || o.destroyed()) return;
-    for (Graphic* g : o.getComponents<Graphic>())
-        if (g->isActiveAndEnabled()) out.push_back(g);
+    for (int i = 0; i < o.componentCount(); ++i) {
+        Component* c = o.componentAt(i);
+        if (c->destroyed()) continue;
+        if (auto* g = SceneObject::as<Graphic>(c); g && g->isActiveAndEnabled()) out.push_back(g);
+    }
     for (int i = 0; i < o.childCount(); ++i) {
         SceneObject& c = *o.child(i);
         if (!c.getComponent<Canvas>()) collectGraphics(c, out);
     }
 }
 
+void collectCanvases(SceneObject& o, std::vector<Canvas*>& out) {
+    if (!o.activeInHierarchy()) return;
+    for (int i = 0; i < o.componentCount(); ++i) {
+        Component* c = o.componentAt(i);
+        if (c->destroyed()) continue;
+        if (auto* canvas = SceneObject::as<Canvas>(c); canvas && canvas->isActiveAndEnabled())
+            out.push_back(canvas);
+    }
+    for (int i = 0; i < o.childCount(); ++i) collectCanvases(*o.child(i), out);
+}
+
 }  // namespace
+
+void UiSystem::canvasesInDrawOrder(std::vector<Canvas*>& out) const {
+    out.clear();
+    for (Scene* s : {&engine_.activeScene(), &engine_.persistentScene()})
+        for (int i = 0; i < s->rootCount(); ++i)
+            if (!s->root(i)->destroyed()) collectCanvases(*s->root(i), out);
+    // World-space canvases first, then by sorting order; ties keep hierarchy order. An insertion
+    // sort: stable, in place, and there are only a few canvases.
+    auto before = [](const Canvas* a, const Canvas* b) {
+        if (a->isOverlay() != b->isOverlay()) return !a->isOverlay();
+        return a->sortingOrder < b->sortingOrder;
+    };
+    for (size_t i = 1; i < out.size(); ++i)
+        for (size_t j = i; j > 0 && before(out[j], out[j - 1]); --j) std::swap(out[j], out[j - 1]);
+}
 
 std::vector<Canvas*> UiSystem::canvasesInDrawOrder() const {
     std::vector<Canvas*> out;
-    for (Canvas* c : engine_.findObjectsOfType<Canvas>())
-        if (c->isActiveAndEnabled()) out.push_back(c);
-    std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
-        if (a->isOverlay() != b->isOverlay()) return !a->isOverlay();
-        return a->sortingOrder < b->sortingOrder;
-    });
+    canvasesInDrawOrder(out);
     return out;
+}
+
+void UiSystem::graphicsInDrawOrder(const Canvas& canvas, std::vector<Graphic*>& out) const {
+    out.clear();
+    collectGraphics(canvas.object(), out);
 }
 
 std::vector<Graphic*> UiSystem::graphicsInDrawOrder(const Canvas& canvas) const {
     std::vector<Graphic*> out;
-    collectGraphics(canvas.object(), out);
+    graphicsInDrawOrder(canvas, out);
     return out;
 }
 

@@ -296,6 +296,10 @@ class UiSystem {
     std::vector<Canvas*> canvasesInDrawOrder() const;
     // The active, enabled graphics of one canvas in drawing order (not those of canvases below it).
     std::vector<Graphic*> graphicsInDrawOrder(const Canvas& canvas) const;
+    // The same lists written into `out` (its contents replaced, its storage kept): a caller that
+    // keeps the vector from frame to frame allocates nothing.
+    void canvasesInDrawOrder(std::vector<Canvas*>& out) const;
+    void graphicsInDrawOrder(const Canvas& canvas, std::vector<Graphic*>& out) const;
 
     // The currently selected object (the last pressed interactable button), as the event system
     // keeps it. A press anywhere else clears it.

@@ -6,6 +6,9 @@
 #include <atomic>
 #include <optional>
 
+#include "platform/input/input.h"
+#include "platform/physics/scene_helpers.h"
+#include "platform/ui/ui.h"
 #include "services_fixture.h"
 
 namespace {
@@ -324,6 +327,54 @@ TEST_F(LocalAds, TheOverlayHookSeesEachPlaceholderOpenAndClose) {
     EXPECT_TRUE(seen[2].banner);
 }
 
+TEST_F(LocalAds, TheOverlayIsLabelledShapesAndItsCloseMarkTakesPressesWhereItIsDrawn) {
+    using Shape = fb::LocalAdService::OverlayShape;
+    std::vector<Shape> shapes{Shape{}};
+    auto labelled = [&shapes](const std::string& part) {
+        for (size_t i = 0; i < shapes.size(); ++i)
+            if (shapes[i].kind == Shape::Kind::Label && shapes[i].text.find(part) != std::string::npos)
+                return int(i);
+        return -1;
+    };
+    ready();
+    local().overlayShapes(shapes);
+    EXPECT_TRUE(shapes.empty()) << "nothing up";
+
+    ads().showBanner(fb::BannerPosition::Top, fb::BannerType::Standard);
+    local().overlayShapes(shapes);
+    ASSERT_FALSE(shapes.empty());
+    for (const Shape& sh : shapes) EXPECT_GE(sh.min.y, 1920 - 130) << "a strip along the top edge";
+    EXPECT_GE(labelled("PLACEHOLDER AD: banner"), 0);
+    const size_t bannerShapes = shapes.size();
+
+    ads().showInterstitial();
+    local().overlayShapes(shapes);
+    ASSERT_GT(shapes.size(), bannerShapes) << "the banner stays under the full-screen ad";
+    const Shape& dim = shapes[bannerShapes];
+    EXPECT_EQ(dim.kind, Shape::Kind::Box);
+    EXPECT_EQ(dim.min, fb::Vec2(0, 0));
+    EXPECT_EQ(dim.max, fb::Vec2(1080, 1920));
+    EXPECT_LT(dim.color.a, 1.0f) << "the game shows dimmed through it";
+    EXPECT_GT(labelled("PLACEHOLDER AD: interstitial"), int(bannerShapes));
+    EXPECT_GE(labelled("Closes in 1 s"), 0);
+    // The close mark: a round box with a cross on it, last, where a press closes the ad.
+    const int cross = labelled("\xC3\x97");
+    ASSERT_EQ(cross, int(shapes.size()) - 1);
+    const Shape& mark = shapes[size_t(cross) - 1];
+    EXPECT_EQ(mark.kind, Shape::Kind::Box);
+    EXPECT_EQ(mark.min, shapes[size_t(cross)].min);
+    const fb::Vec2 centre = (mark.min + mark.max) * 0.5f;
+    const float radius = (mark.max.x - mark.min.x) * 0.5f;
+    EXPECT_FLOAT_EQ(mark.cornerRadius, radius) << "round";
+    EXPECT_TRUE(fb::LocalAdService::closeMarkContains(centre));
+    EXPECT_TRUE(fb::LocalAdService::closeMarkContains(centre + fb::Vec2(radius, 0)));
+    EXPECT_FALSE(fb::LocalAdService::closeMarkContains(centre + fb::Vec2(0, -2 * radius)));
+
+    seconds(1);
+    local().overlayShapes(shapes);
+    EXPECT_EQ(shapes.size(), bannerShapes) << "closed: the banner alone";
+}
+
 TEST_F(LocalAds, ReplacingTheServiceWithWorkQueuedDropsThatWorkSafely) {
     int ready = 0;
     ads().initialise([&] { ++ready; });
@@ -332,6 +383,138 @@ TEST_F(LocalAds, ReplacingTheServiceWithWorkQueuedDropsThatWorkSafely) {
     frames(2);
     EXPECT_EQ(ready, 0);
     EXPECT_FALSE(local().initialised());
+}
+
+// --- presses: a full-screen placeholder sits on top of the game and takes every press
+
+// A game under the ad: a button over the upper half of the screen and a box collider in the lower
+// half, on a 540 x 960 screen (half the reference canvas).
+class AdPresses : public LocalAds {
+  protected:
+    void SetUp() override {
+        LocalAds::SetUp();
+        build();
+    }
+    // A fresh engine with the game and a ready ad service.
+    void fresh() {
+        boot(false);
+        settings().setInt("ads.showMilliseconds", 500);
+        log.clear();
+        gameSawPress = false;
+        build();
+    }
+    void build() {
+        e().setScreenSize(540, 960);
+        e().input().adsTakePresses = true;  // as in the window
+        camera = &fbtest::mainCameraAt(e(), {0, 0, -10});
+        fbtest::boxAt(e(), "box", {0, -2, 0}).addComponent<fbtest::Recorder>(log, "box");
+        auto& canvas = e().createObject("canvas");
+        canvas.addComponent<fb::Canvas>();
+        canvas.addComponent<fb::RectTransform>();
+        auto& play = e().createObject("play", &canvas);
+        auto& rt = play.addComponent<fb::RectTransform>();
+        rt.anchorMin = {0, 0.5f};
+        rt.anchorMax = {1, 1};
+        rt.sizeDelta = {0, 0};
+        play.addComponent<fb::Image>();
+        play.addComponent<fb::Button>().addListener([this] { log.push_back("play.click"); });
+        ready();
+    }
+    fb::Vec2 boxPoint() const {
+        const fb::Vec3 s = camera->worldToScreenPoint({0, -2, 0});
+        return {s.x, s.y};
+    }
+    fb::Vec2 closeMark() const { return fb::canvasToScreen(*engine, {920, 1540}); }
+    // Runs frames, noting whether the game ever saw the pointer down.
+    void run(int n) {
+        for (int i = 0; i < n; ++i) {
+            frames(1);
+            gameSawPress = gameSawPress || e().input().pointerHeld() || e().input().pointerUp() ||
+                           e().input().touchCount() > 0;
+        }
+    }
+
+    fb::Camera* camera = nullptr;
+    std::vector<std::string> log;
+    bool gameSawPress = false;
+};
+
+TEST_F(AdPresses, AScriptedTapMeetsTheAdAsTheMouseWould) {
+    enum class Up { Nothing, Banner, Interstitial, RewardedVideo };
+    struct Case {
+        const char* name;
+        Up up;
+        fb::Vec2 canvasPoint;  // where the tap lands; (-1, -1): on the box
+        std::vector<std::string> game;
+        bool stillShowing;
+    };
+    const Case cases[] = {
+        {"nothing up: the button", Up::Nothing, {920, 1540}, {"play.click"}, false},
+        {"nothing up: the box", Up::Nothing, {-1, -1}, {"box.down", "box.up"}, false},
+        {"a banner is not modal", Up::Banner, {920, 1540}, {"play.click"}, false},
+        {"interstitial: the close mark closes it", Up::Interstitial, {920, 1540}, {}, false},
+        {"interstitial: the edge of the close mark", Up::Interstitial, {920 + 60, 1540}, {}, false},
+        {"interstitial: beside the close mark", Up::Interstitial, {920 - 70, 1540}, {}, true},
+        {"interstitial: over the box", Up::Interstitial, {-1, -1}, {}, true},
+        {"rewarded video: the close mark closes it", Up::RewardedVideo, {920, 1540}, {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh();
+        std::vector<Delivery> rewards;
+        if (c.up == Up::Banner) ads().showBanner(fb::BannerPosition::Top, fb::BannerType::Standard);
+        if (c.up == Up::Interstitial) ads().showInterstitial();
+        if (c.up == Up::RewardedVideo) ads().showRewardedVideo(recorder(rewards));
+        auto& script = e().input().useScript(fb::ScriptedInput::Clock::Frame);
+        const fb::Vec2 at = c.canvasPoint.x < 0 ? boxPoint() : fb::canvasToScreen(*engine, c.canvasPoint);
+        script.tap(script.later(1), at);
+        run(5);
+        EXPECT_EQ(log, c.game);
+        EXPECT_EQ(gameSawPress, !c.game.empty());
+        EXPECT_EQ(ads().isShowing(), c.stillShowing);
+        if (c.up == Up::RewardedVideo) {
+            ASSERT_EQ(rewards.size(), 1u);
+            EXPECT_FALSE(rewards[0].earned) << "closed before the reward";
+        }
+    }
+}
+
+TEST_F(AdPresses, APressTheAdTookStaysItsUntilItLifts) {
+    // The mouse: a press on the close mark closes the ad, and its moves and its release, which
+    // come once the ad is gone, still do not reach the game.
+    ads().showInterstitial();
+    fb::LiveInput& live = e().input().live();
+    const fb::Vec2 before = e().input().pointerPosition();
+    live.pointerPress(closeMark());
+    run(1);
+    EXPECT_FALSE(ads().isShowing());
+    live.pointerMove(closeMark() + fb::Vec2(10, -10));
+    run(1);
+    live.pointerRelease(closeMark() + fb::Vec2(20, -20));
+    run(1);
+    EXPECT_FALSE(gameSawPress);
+    EXPECT_EQ(e().input().pointerPosition(), before) << "the taken press moved the pointer";
+    EXPECT_TRUE(log.empty());
+
+    // A touch that lands on the ad stays the ad's after the ad closed by itself.
+    ads().showAppOpenAd();
+    ASSERT_TRUE(ads().isShowing());
+    live.touchBegin(77, boxPoint());
+    run(60);
+    EXPECT_FALSE(ads().isShowing());
+    live.touchMove(77, boxPoint() + fb::Vec2(5, 5));
+    run(1);
+    live.touchEnd(77, boxPoint() + fb::Vec2(5, 5));
+    run(2);
+    EXPECT_FALSE(gameSawPress);
+    EXPECT_TRUE(log.empty());
+
+    // The next press is the game's again.
+    live.pointerPress(closeMark());
+    run(1);
+    live.pointerRelease(closeMark());
+    run(2);
+    EXPECT_EQ(log, (std::vector<std::string>{"play.click"}));
 }
 
 }  // namespace

@@ -1,0 +1,255 @@
+#include "platform/render/draw_list.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "platform/core/engine.h"
+#include "platform/render/camera.h"
+#include "platform/render/render_model.h"
+#include "platform/services/services.h"
+
+namespace fb {
+
+CameraView mainCameraView(float aspect) {
+    CameraView v;
+    if (Camera* c = Camera::main()) {
+        v.view = c->viewMatrix();
+        v.projection = c->projectionMatrix();
+        v.position = c->position();
+        v.background = c->backgroundColor;
+        v.cullingMask = c->cullingMask;
+    } else {
+        v.position = Vec3(0, 1, -6);
+        v.view = glm::lookAtLH(v.position, Vec3(0), kUp);
+        v.projection = glm::perspectiveLH_NO(60.0f * kDeg2Rad, std::max(aspect, 1e-3f), 0.3f, 1000.0f);
+    }
+    v.viewProjection = v.projection * v.view;
+    const Mat4 toWorld = glm::inverse(v.view);
+    v.forward = glm::normalize(Vec3(toWorld * Vec4(0, 0, 1, 0)));
+    v.right = glm::normalize(Vec3(toWorld * Vec4(1, 0, 0, 0)));
+    v.up = glm::normalize(Vec3(toWorld * Vec4(0, 1, 0, 0)));
+    return v;
+}
+
+namespace {
+
+// Depth along the camera's forward axis. One that is not a number (a broken pose) sorts as the
+// farthest, so that the sorts below keep a strict order.
+float depthOf(const CameraView& view, const Vec3& p) {
+    const float d = glm::dot(p - view.position, view.forward);
+    return std::isnan(d) ? std::numeric_limits<float>::infinity() : d;
+}
+
+// Where a graphic is drawn: its own rectangle, or for a plain node (no rectangle of its own) the
+// nearest rectangle above it, carried through the node's own transform.
+bool graphicFrame(const Graphic& g, RectTransform::Rect& rect, Mat4& toCanvas) {
+    if (RectTransform* rt = g.rectTransform()) {
+        rect = rt->rect();
+        toCanvas = rt->localToCanvas();
+        return true;
+    }
+    for (SceneObject* o = g.object().parent(); o; o = o->parent())
+        if (auto* rt = o->getComponent<RectTransform>()) {
+            rect = rt->rect();
+            toCanvas = rt->localToCanvas() * o->worldToLocal() * g.object().localToWorld();
+            return true;
+        }
+    return false;
+}
+
+// What kind of graphic it is, and whether it shows at all.
+bool drawnKind(Graphic& g, GraphicDraw::Kind& kind) {
+    if (auto* img = SceneObject::as<Image>(&g)) {
+        kind = GraphicDraw::Kind::Image;
+        return img->drawColor().a > 0;
+    }
+    if (auto* raw = SceneObject::as<RawImage>(&g)) {
+        kind = GraphicDraw::Kind::RawImage;
+        return raw->drawColor().a > 0;
+    }
+    if (auto* text = SceneObject::as<Text>(&g)) {
+        kind = GraphicDraw::Kind::Text;
+        // Runs carry their own colours; the label's alpha, tint and groups scale them all.
+        return text->groupAlpha() > 0 && text->color.a * text->tint.a > 0;
+    }
+    return false;
+}
+
+}  // namespace
+
+void DrawList::gather(Engine& engine, float aspect) {
+    view_ = mainCameraView(aspect);
+    light_ = DrawLight{glm::normalize(Vec3(0.3f, -0.8f, 0.5f)), {1, 0.98f, 0.94f}, {0.45f, 0.47f, 0.52f}};
+    lightFound_ = false;
+    opaque_.clear();
+    outlines_.clear();
+    transparent_.clear();
+    rank_ = 0;
+
+    gatherCanvases(engine);
+    if (!cover_)
+        for (Scene* s : {&engine.activeScene(), &engine.persistentScene()})
+            for (int i = 0; i < s->rootCount(); ++i) gatherScene(*s->root(i));
+
+    // Nearest first; several materials of one renderer stay together in slot order.
+    std::sort(opaque_.begin(), opaque_.end(), [](const OpaqueDraw& a, const OpaqueDraw& b) {
+        if (a.depth != b.depth) return a.depth < b.depth;
+        return a.rank < b.rank;
+    });
+    // The outline pass follows the opaque one, once per renderer.
+    for (size_t i = 0; i < opaque_.size(); ++i) {
+        const OpaqueDraw& d = opaque_[i];
+        if (d.outline && (i == 0 || opaque_[i - 1].renderer != d.renderer))
+            outlines_.push_back({d.renderer, d.outline, d.model});
+    }
+    std::sort(transparent_.begin(), transparent_.end(),
+              [](const TransparentDraw& a, const TransparentDraw& b) {
+                  if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
+                  if (a.depth != b.depth) return a.depth > b.depth;
+                  return a.rank < b.rank;
+              });
+
+    if (LocalAdService* ads = engine.services().localAds())
+        ads->overlayShapes(adOverlay_);
+    else
+        adOverlay_.clear();
+}
+
+void DrawList::gatherScene(SceneObject& o) {
+    if (!o.activeInHierarchy() || o.destroyed()) return;
+    const int layer = o.layer();
+    if (layer >= 0 && layer <= 31 && (view_.cullingMask & (1u << layer))) {
+        for (int i = 0; i < o.componentCount(); ++i) {
+            Component* c = o.componentAt(i);
+            if (!c->isActiveAndEnabled()) continue;
+            if (auto* mr = SceneObject::as<MeshRenderer>(c)) {
+                if (!mr->mesh) continue;
+                // An outline on an object rings its own meshes and those of everything below it (a
+                // phone and its screen are one shape to the player).
+                const Outline* outline = o.getComponentInParent<Outline>();
+                if (outline && !outline->isActiveAndEnabled()) outline = nullptr;
+                const float depth = depthOf(view_, mr->worldBounds().center());
+                const Mat4& model = o.localToWorld();
+                if (mr->materialCount() == 0) opaque_.push_back({mr, -1, outline, depth, rank_++, model});
+                for (int m = 0; m < mr->materialCount(); ++m) {
+                    const MaterialRef& mat = mr->sharedMaterial(m);
+                    if (mat && mat->transparent)
+                        transparent_.push_back(
+                            {TransparentDraw::Kind::Mesh, mr, m, 0, depth, rank_++, model});
+                    else
+                        opaque_.push_back({mr, m, outline, depth, rank_++, model});
+                }
+            } else if (auto* sr = SceneObject::as<SpriteRenderer>(c)) {
+                if (sr->sprite)
+                    transparent_.push_back({TransparentDraw::Kind::Sprite, sr, 0, sr->sortingOrder,
+                                            depthOf(view_, o.position()), rank_++, o.localToWorld()});
+            } else if (auto* ps = SceneObject::as<ParticleSystem>(c)) {
+                if (!ps->particles().empty())
+                    transparent_.push_back({TransparentDraw::Kind::Particles, ps, 0, 0,
+                                            depthOf(view_, o.position()), rank_++, o.localToWorld()});
+            } else if (auto* lr = SceneObject::as<LineRenderer>(c)) {
+                if (lr->positionCount() >= 2)
+                    transparent_.push_back({TransparentDraw::Kind::Line, lr, 0, 0,
+                                            depthOf(view_, o.position()), rank_++, o.localToWorld()});
+            } else if (auto* dl = SceneObject::as<DirectionalLight>(c)) {
+                if (lightFound_) continue;
+                lightFound_ = true;
+                Vec3 dir = dl->direction();
+                if (glm::length(dir) < 1e-6f) dir = Vec3(0, -1, 0);
+                light_.direction = glm::normalize(dir);
+                light_.color = Vec3(dl->color.r, dl->color.g, dl->color.b) * dl->intensity;
+                light_.ambient = Vec3(dl->ambient.r, dl->ambient.g, dl->ambient.b);
+            }
+        }
+    }
+    // A layer the camera leaves out hides that object only, not what is below it.
+    for (int i = 0; i < o.childCount(); ++i) gatherScene(*o.child(i));
+}
+
+void DrawList::gatherCanvases(Engine& engine) {
+    canvases_.clear();
+    graphics_.clear();
+    cover_ = nullptr;
+    size_t coverCanvas = 0, coverGraphic = 0;
+    const Mat4 overlayToClip =
+        glm::ortho(0.0f, float(kReferenceWidth), 0.0f, float(kReferenceHeight), -1.0f, 1.0f);
+    engine.ui().canvasesInDrawOrder(uiCanvases_);
+    for (Canvas* canvas : uiCanvases_) {
+        if (!canvas->isActiveAndEnabled() || canvas->object().destroyed()) continue;
+        CanvasDraw cd{canvas, canvas->isOverlay(), overlayToClip, graphics_.size(), 0};
+        if (!cd.overlay) {
+            // World-space canvas space has its origin at the rectangle's lower-left corner.
+            const Vec2 size = canvas->size();
+            cd.toClip = view_.viewProjection * canvas->object().localToWorld() *
+                        glm::translate(Mat4(1.0f), Vec3(-size.x * 0.5f, -size.y * 0.5f, 0));
+        }
+        engine.ui().graphicsInDrawOrder(*canvas, uiGraphics_);
+        for (Graphic* g : uiGraphics_) {
+            GraphicDraw gd{GraphicDraw::Kind::Image, g, {}, Mat4(1.0f)};
+            if (!drawnKind(*g, gd.kind) || !graphicFrame(*g, gd.rect, gd.toCanvas)) continue;
+            // The last cover in drawing order hides all the others.
+            if (cd.overlay && gd.kind == GraphicDraw::Kind::Image &&
+                coversScreen(static_cast<Image&>(*g), engine)) {
+                cover_ = g;
+                coverCanvas = canvases_.size();
+                coverGraphic = graphics_.size();
+            }
+            graphics_.push_back(gd);
+        }
+        cd.count = graphics_.size() - cd.first;
+        canvases_.push_back(cd);
+    }
+    if (!cover_) return;
+    // Drop everything drawn before the cover: the canvases before its own and the graphics under it.
+    canvases_.erase(canvases_.begin(), canvases_.begin() + long(coverCanvas));
+    graphics_.erase(graphics_.begin(), graphics_.begin() + long(coverGraphic));
+    for (CanvasDraw& c : canvases_) {
+        const size_t end = c.first + c.count;
+        c.first = c.first > coverGraphic ? c.first - coverGraphic : 0;
+        c.count = end - coverGraphic - c.first;
+    }
+}
+
+// A plain, opaque image (no see-through pixel, square corners, fully filled) that covers the whole
+// screen without a turn: nothing drawn before it can show.
+bool DrawList::coversScreen(const Image& img, const Engine& engine) {
+    if (img.cornerRadius > 0.0f) return false;
+    if (img.type == Image::Type::Filled && img.fillAmount < 1.0f) return false;
+    if (img.drawColor().a < 1.0f) return false;
+    if (img.sprite && (img.preserveAspect || !spriteOpaque(*img.sprite))) return false;
+    const RectTransform* rt = img.rectTransform();
+    if (!rt) return false;
+    Vec2 c[4];
+    rt->screenCorners(c);
+    const float eps = 0.5f;
+    // Lower-left, upper-left, upper-right, lower-right, axis-aligned.
+    if (std::abs(c[0].x - c[1].x) > eps || std::abs(c[2].x - c[3].x) > eps ||
+        std::abs(c[0].y - c[3].y) > eps || std::abs(c[1].y - c[2].y) > eps)
+        return false;
+    const float w = float(engine.screenWidth()), h = float(engine.screenHeight());
+    return std::min(c[0].x, c[2].x) <= eps && std::max(c[0].x, c[2].x) >= w - eps &&
+           std::min(c[0].y, c[1].y) <= eps && std::max(c[0].y, c[1].y) >= h - eps;
+}
+
+// A sprite hides what is behind it when every pixel of its whole texture is opaque: filtering and
+// the smaller mip levels read past the sprite's own rectangle, so that alone would not do.
+bool DrawList::spriteOpaque(const Sprite& sprite) {
+    const TextureRef& tex = sprite.texture;
+    if (!tex || tex->width <= 0 || tex->height <= 0 ||
+        tex->rgba.size() < size_t(tex->width) * size_t(tex->height) * 4)
+        return false;
+    OpaqueTexture& e = opaqueTextures_[tex.get()];
+    // The same address may be a new texture after the old one was freed: the weak handle tells.
+    if (e.texture.lock() != tex || e.version != tex->version) {
+        e.texture = tex;
+        e.version = tex->version;
+        e.opaque = true;
+        for (size_t i = 3; i < tex->rgba.size() && e.opaque; i += 4) e.opaque = tex->rgba[i] == 255;
+    }
+    return e.opaque;
+}
+
+}  // namespace fb

@@ -1,0 +1,169 @@
+#pragma once
+// What a frame draws and in which order, decided from the scene, the UI and the ad service. A
+// backend walks the lists in the order below and only issues its calls; nothing here touches a
+// graphics API, so the decisions are tested headless.
+//
+// Order of a drawn frame:
+//   1. the viewport cleared to the main camera's background;
+//   2. opaque mesh materials, nearest first (the depth test then throws away hidden pixels before
+//      they are shaded), lit by the first directional light;
+//   3. outlines around the outlined opaque meshes, in the same order;
+//   4. everything transparent (sprites, transparent mesh materials, particles, lines), by sorting
+//      order and, within one, back to front;
+//   5. the canvases in the UI's drawing order: world-space canvases (hidden by nearer meshes), then
+//      screen-space canvases on top of everything;
+//   6. the ad service's placeholder overlay, above all of it.
+// Items that sort equal keep hierarchy order (parents before children, components in their order).
+//
+// What is left out: objects inactive in the hierarchy or destroyed, disabled components, objects
+// on layers the camera does not draw (not what is below them), renderers with nothing to draw,
+// graphics without a rectangle or fully transparent. An image on a screen-space canvas that covers
+// the whole screen, unturned, with square corners, fully filled and fully opaque (its colour, its
+// groups, and every pixel of its sprite's texture, if it has one) hides everything drawn before
+// it: then steps 2 to 4, the world-space canvases and the graphics under it are left out (a
+// software rasteriser pays for every covered pixel).
+//
+// Ownership: items point at components of the scene and hold copies of their matrices; they are
+// good until the scene changes, i.e. for the drawing of the frame that gathered them. The lists
+// are cleared and refilled by each `gather`, keeping their storage, so that gathering a scene of
+// the same size again allocates nothing.
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/math.h"
+#include "platform/services/ad_service.h"
+#include "platform/ui/ui.h"
+
+namespace fb {
+
+class Engine;
+class Component;
+class MeshRenderer;
+class Outline;
+struct Sprite;
+
+// The view the 3D pass and the world-space canvases are drawn with.
+struct CameraView {
+    Mat4 view{1.0f};
+    Mat4 projection{1.0f};
+    Mat4 viewProjection{1.0f};
+    Vec3 position{0, 0, 0};
+    // The camera's axes in world space.
+    Vec3 forward{0, 0, 1}, right{1, 0, 0}, up{0, 1, 0};
+    Color background{0.93f, 0.95f, 0.97f, 1.0f};
+    uint32_t cullingMask = 0xffffffffu;
+};
+
+// The main camera's view for a screen of the given aspect (width / height); without a main camera,
+// a fixed view from behind the origin, so that something still shows.
+CameraView mainCameraView(float aspect);
+
+// The light of the 3D pass: the first directional light in hierarchy order, or a soft default.
+struct DrawLight {
+    Vec3 direction{0, -1, 0};  // the way light travels, unit length
+    Vec3 color{1, 1, 1};       // times the intensity
+    Vec3 ambient{0, 0, 0};
+};
+
+// One opaque material of a mesh renderer (-1: a renderer without materials, drawn in white).
+struct OpaqueDraw {
+    MeshRenderer* renderer;
+    int material;
+    const Outline* outline;  // the enabled outline ringing it (it then marks the stencil), or null
+    float depth;             // of its bounds' centre along the camera's forward axis
+    uint32_t rank;           // hierarchy order, the tie-break of the sort
+    Mat4 model;
+};
+
+// An outline ring around an opaque mesh renderer's mesh.
+struct OutlineDraw {
+    MeshRenderer* renderer;
+    const Outline* outline;
+    Mat4 model;
+};
+
+struct TransparentDraw {
+    enum class Kind { Mesh, Sprite, Particles, Line };
+    Kind kind;
+    Component* component;  // MeshRenderer, SpriteRenderer, ParticleSystem or LineRenderer
+    int material;          // for a mesh: the transparent material's slot
+    int sortingOrder;
+    float depth;    // along the camera's forward axis: of the bounds' centre for meshes, else the object
+    uint32_t rank;  // hierarchy order, the tie-break of the sort
+    Mat4 model;
+};
+
+struct GraphicDraw {
+    enum class Kind { Image, RawImage, Text };
+    Kind kind;
+    Graphic* graphic;
+    // Where it is drawn: a rectangle (pivot-relative) and its mapping to canvas space. A plain node
+    // uses the nearest rectangle above it, carried through the node's own transform.
+    RectTransform::Rect rect;
+    Mat4 toCanvas;
+};
+
+// One canvas and the range of `DrawList::graphics()` drawn on it.
+struct CanvasDraw {
+    Canvas* canvas;
+    bool overlay;  // screen-space: drawn on top, without the depth test
+    Mat4 toClip;   // canvas space to clip space
+    size_t first;  // into `graphics()`
+    size_t count;
+};
+
+class DrawList {
+  public:
+    // Decides the frame from the engine's scenes, UI and ad service for a screen of `aspect`.
+    void gather(Engine& engine, float aspect);
+
+    const CameraView& view() const { return view_; }
+    const DrawLight& light() const { return light_; }
+    std::span<const OpaqueDraw> opaque() const { return opaque_; }
+    std::span<const OutlineDraw> outlines() const { return outlines_; }
+    std::span<const TransparentDraw> transparent() const { return transparent_; }
+    std::span<const CanvasDraw> canvases() const { return canvases_; }
+    std::span<const GraphicDraw> graphics() const { return graphics_; }
+    std::span<const GraphicDraw> graphics(const CanvasDraw& c) const {
+        return std::span<const GraphicDraw>(graphics_).subspan(c.first, c.count);
+    }
+    // The placeholder ads, in reference-canvas pixels.
+    std::span<const LocalAdService::OverlayShape> adOverlay() const { return adOverlay_; }
+    // The opaque full-screen image that hides everything before it, or null.
+    const Graphic* cover() const { return cover_; }
+
+  private:
+    void gatherScene(SceneObject& o);
+    void gatherCanvases(Engine& engine);
+    bool coversScreen(const Image& img, const Engine& engine);
+    bool spriteOpaque(const Sprite& sprite);
+
+    CameraView view_;
+    DrawLight light_;
+    std::vector<OpaqueDraw> opaque_;
+    std::vector<OutlineDraw> outlines_;
+    std::vector<TransparentDraw> transparent_;
+    std::vector<CanvasDraw> canvases_;
+    std::vector<GraphicDraw> graphics_;
+    std::vector<LocalAdService::OverlayShape> adOverlay_;
+    const Graphic* cover_ = nullptr;
+    bool lightFound_ = false;
+    uint32_t rank_ = 0;
+    // Scratch of the gather, kept for its storage.
+    std::vector<Canvas*> uiCanvases_;
+    std::vector<Graphic*> uiGraphics_;
+    // Whether a sprite's whole texture is opaque, by texture and its version (a scan of every
+    // pixel, done again only when the pixels change).
+    struct OpaqueTexture {
+        std::weak_ptr<Texture> texture;
+        uint64_t version = 0;
+        bool opaque = false;
+    };
+    std::unordered_map<const Texture*, OpaqueTexture> opaqueTextures_;
+};
+
+}  // namespace fb

@@ -1,0 +1,459 @@
+// The draw list's decisions, headless: what is left out, the order of the 3D passes, the UI's
+// drawing order, and what an opaque full-screen panel hides.
+
+#include "platform/render/draw_list.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/engine.h"
+#include "platform/physics/scene_helpers.h"
+#include "platform/render/render_model.h"
+#include "platform/services/services.h"
+#include "platform/ui/ui.h"
+#include "support/engine_fixture.h"
+
+namespace {
+
+using fb::Color;
+using fb::SceneObject;
+using fb::Vec2;
+using fb::Vec3;
+using Names = std::vector<std::string>;
+
+// One triangle around the object's origin, moved by `offset` in its own space.
+fb::MeshRef triangle(Vec3 offset = {0, 0, 0}) {
+    auto m = std::make_shared<fb::Mesh>();
+    m->positions = {offset + Vec3(-1, -1, 0), offset + Vec3(1, -1, 0), offset + Vec3(0, 1, 0)};
+    m->indices = {0, 1, 2};
+    m->recalculateBounds();
+    return m;
+}
+
+fb::MaterialRef material(bool transparent) {
+    auto m = std::make_shared<fb::Material>(transparent ? "glass" : "paint");
+    m->transparent = transparent;
+    return m;
+}
+
+fb::SpriteRef sprite(fb::TextureRef texture) {
+    return fb::spriteFromTexture(texture);
+}
+
+class DrawListTest : public fbtest::EngineTest {
+  protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        camera = &fbtest::mainCameraAt(e(), {0, 0, -10});
+    }
+    // A fresh engine with its camera, for each case of a table.
+    void fresh() {
+        engine.reset();
+        SetUp();
+    }
+    const fb::DrawList& gather() {
+        list.gather(e(), float(e().screenWidth()) / float(e().screenHeight()));
+        return list;
+    }
+    SceneObject& spriteAt(const std::string& name, Vec3 position, int sortingOrder = 0,
+                          SceneObject* parent = nullptr) {
+        SceneObject& o = e().createObject(name, parent);
+        o.setPosition(position);
+        auto& sr = o.addComponent<fb::SpriteRenderer>();
+        sr.sprite = sprite(std::make_shared<fb::Texture>("t", 4, 4));
+        sr.sortingOrder = sortingOrder;
+        return o;
+    }
+    SceneObject& meshAt(const std::string& name, Vec3 position, std::vector<fb::MaterialRef> materials,
+                        SceneObject* parent = nullptr) {
+        SceneObject& o = e().createObject(name, parent);
+        o.setPosition(position);
+        auto& mr = o.addComponent<fb::MeshRenderer>();
+        mr.mesh = triangle();
+        mr.sharedMaterials = std::move(materials);
+        return o;
+    }
+    Names transparentNames() const {
+        Names out;
+        for (const fb::TransparentDraw& t : list.transparent()) out.push_back(t.component->object().name());
+        return out;
+    }
+    Names opaqueNames() const {
+        Names out;
+        for (const fb::OpaqueDraw& d : list.opaque())
+            out.push_back(d.renderer->object().name() + ":" + std::to_string(d.material));
+        return out;
+    }
+    // An overlay canvas spanning the screen.
+    SceneObject& canvas(const std::string& name, int sortingOrder = 0, SceneObject* parent = nullptr) {
+        SceneObject& o = e().createObject(name, parent);
+        o.addComponent<fb::Canvas>().sortingOrder = sortingOrder;
+        o.addComponent<fb::RectTransform>().stretch();
+        return o;
+    }
+    SceneObject& worldCanvas(const std::string& name) {
+        SceneObject& o = e().createObject(name);
+        auto& c = o.addComponent<fb::Canvas>();
+        c.renderMode = fb::Canvas::RenderMode::WorldSpace;
+        c.worldSize = {4, 4};
+        o.addComponent<fb::RectTransform>().sizeDelta = {4, 4};
+        return o;
+    }
+    // A UI element stretched over its parent, shorter by `inset` on every edge.
+    SceneObject& panel(SceneObject& parent, const std::string& name, float inset = 0) {
+        SceneObject& o = e().createObject(name, &parent);
+        o.addComponent<fb::RectTransform>().stretch(inset, inset, inset, inset);
+        return o;
+    }
+    Names canvasNames() const {
+        Names out;
+        for (const fb::CanvasDraw& c : list.canvases()) out.push_back(c.canvas->object().name());
+        return out;
+    }
+    Names graphicNames(size_t canvasIndex) const {
+        Names out;
+        for (const fb::GraphicDraw& g : list.graphics(list.canvases()[canvasIndex]))
+            out.push_back(g.graphic->object().name());
+        return out;
+    }
+
+    fb::Camera* camera = nullptr;
+    fb::DrawList list;
+};
+
+TEST_F(DrawListTest, TransparentThingsGoBySortingOrderThenBackToFrontThenHierarchy) {
+    spriteAt("near", {0, 0, 1});
+    spriteAt("far", {0, 0, 5});
+    spriteAt("first tie", {1, 0, 3});
+    spriteAt("second tie", {-1, 0, 3});
+    spriteAt("on top", {0, 0, 9}, 1);
+    spriteAt("underneath", {0, 0, -5}, -1);
+    // A transparent material sorts by the centre of the mesh's bounds, not by its object.
+    auto& glass = e().createObject("glass");
+    auto& mr = glass.addComponent<fb::MeshRenderer>();
+    mr.mesh = triangle({0, 0, 4});
+    mr.setSharedMaterial(material(true));
+    auto& line = e().createObject("line");
+    line.setPosition({0, 0, 6});
+    line.addComponent<fb::LineRenderer>().positions = {{0, 0, 6}, {1, 0, 6}};
+    auto& sparks = e().createObject("sparks");
+    sparks.setPosition({0, 0, 2});
+    auto& ps = sparks.addComponent<fb::ParticleSystem>();
+    ps.startSpeed = 0;
+    ps.play();
+
+    gather();
+    EXPECT_EQ(transparentNames(), (Names{"underneath", "line", "far", "glass", "first tie", "second tie",
+                                         "sparks", "near", "on top"}));
+    EXPECT_TRUE(list.opaque().empty());
+}
+
+TEST_F(DrawListTest, WhatIsInactiveDisabledCulledOrEmptyIsLeftOut) {
+    struct Case {
+        const char* name;
+        std::function<fb::Component&()> make;
+        bool drawn;
+    };
+    constexpr int kHiddenLayer = 5;
+    const std::vector<Case> cases = {
+        {"a sprite",
+         [this]() -> fb::Component& {
+             return *spriteAt("s", {0, 0, 0}).getComponent<fb::SpriteRenderer>();
+         },
+         true},
+        {"inactive",
+         [this]() -> fb::Component& {
+             SceneObject& o = spriteAt("s", {0, 0, 0});
+             o.setActive(false);
+             return *o.getComponent<fb::SpriteRenderer>();
+         },
+         false},
+        {"under an inactive parent",
+         [this]() -> fb::Component& {
+             SceneObject& parent = e().createObject("parent");
+             SceneObject& o = spriteAt("s", {0, 0, 0}, 0, &parent);
+             parent.setActive(false);
+             return *o.getComponent<fb::SpriteRenderer>();
+         },
+         false},
+        {"disabled",
+         [this]() -> fb::Component& {
+             auto& sr = *spriteAt("s", {0, 0, 0}).getComponent<fb::SpriteRenderer>();
+             sr.setEnabled(false);
+             return sr;
+         },
+         false},
+        {"destroyed this frame",
+         [this]() -> fb::Component& {
+             SceneObject& o = spriteAt("s", {0, 0, 0});
+             auto& sr = *o.getComponent<fb::SpriteRenderer>();
+             e().destroy(&o);
+             return sr;
+         },
+         false},
+        {"on a layer the camera leaves out",
+         [this]() -> fb::Component& {
+             SceneObject& o = spriteAt("s", {0, 0, 0});
+             o.setLayer(kHiddenLayer);
+             return *o.getComponent<fb::SpriteRenderer>();
+         },
+         false},
+        {"below an object on a left-out layer",
+         [this]() -> fb::Component& {
+             SceneObject& parent = e().createObject("parent");
+             parent.setLayer(kHiddenLayer);
+             return *spriteAt("s", {0, 0, 0}, 0, &parent).getComponent<fb::SpriteRenderer>();
+         },
+         true},
+        {"a sprite renderer without a sprite",
+         [this]() -> fb::Component& {
+             auto& sr = *spriteAt("s", {0, 0, 0}).getComponent<fb::SpriteRenderer>();
+             sr.sprite = nullptr;
+             return sr;
+         },
+         false},
+        {"a mesh",
+         [this]() -> fb::Component& {
+             return *meshAt("m", {0, 0, 0}, {material(false)}).getComponent<fb::MeshRenderer>();
+         },
+         true},
+        {"a mesh renderer without a mesh",
+         [this]() -> fb::Component& {
+             auto& mr = *meshAt("m", {0, 0, 0}, {material(false)}).getComponent<fb::MeshRenderer>();
+             mr.mesh = nullptr;
+             return mr;
+         },
+         false},
+        {"particles with none alive",
+         [this]() -> fb::Component& { return e().createObject("p").addComponent<fb::ParticleSystem>(); },
+         false},
+        {"a line of one point",
+         [this]() -> fb::Component& {
+             auto& lr = e().createObject("l").addComponent<fb::LineRenderer>();
+             lr.positions = {{0, 0, 0}};
+             return lr;
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh();
+        camera->cullingMask = ~(1u << kHiddenLayer);
+        const fb::Component& made = c.make();
+        gather();
+        bool found = false;
+        for (const fb::OpaqueDraw& d : list.opaque()) found = found || d.renderer == &made;
+        for (const fb::TransparentDraw& t : list.transparent()) found = found || t.component == &made;
+        EXPECT_EQ(found, c.drawn);
+    }
+}
+
+TEST_F(DrawListTest, OpaqueMaterialsGoNearestFirstAndOutlinesRingTheirRenderersOnce) {
+    // Two opaque slots around a transparent one; a renderer without materials; outlines on a
+    // parent (enabled) and on an object of its own (disabled).
+    SceneObject& phone = e().createObject("phone");
+    phone.addComponent<fb::Outline>();
+    meshAt("body", {0, 0, 4}, {material(false), material(true), material(false)}, &phone);
+    meshAt("bare", {0, 0, 2}, {});
+    meshAt("far", {0, 0, 8}, {material(false)}).addComponent<fb::Outline>().setEnabled(false);
+
+    gather();
+    EXPECT_EQ(opaqueNames(), (Names{"bare:-1", "body:0", "body:2", "far:0"}));
+    EXPECT_EQ(transparentNames(), (Names{"body"}));
+    EXPECT_EQ(list.transparent()[0].material, 1);
+    ASSERT_EQ(list.outlines().size(), 1u);
+    EXPECT_EQ(list.outlines()[0].renderer->object().name(), "body");
+    EXPECT_EQ(list.outlines()[0].outline, phone.getComponent<fb::Outline>());
+    for (const fb::OpaqueDraw& d : list.opaque())
+        EXPECT_EQ(d.outline != nullptr, d.renderer->object().name() == "body") << d.renderer->object().name();
+
+    // Moving the camera behind them turns the order round.
+    camera->object().setPosition({0, 0, 20});
+    camera->object().setEulerAngles({0, 180, 0});
+    gather();
+    EXPECT_EQ(opaqueNames(), (Names{"far:0", "body:0", "body:2", "bare:-1"}));
+}
+
+TEST_F(DrawListTest, TheFirstEnabledDirectionalLightLightsTheScene) {
+    gather();
+    const fb::DrawLight fallback = list.light();
+    auto& off = e().createObject("off").addComponent<fb::DirectionalLight>();
+    off.setEnabled(false);
+    SceneObject& sun = e().createObject("sun");
+    sun.setEulerAngles({90, 0, 0});  // pointing down
+    auto& light = sun.addComponent<fb::DirectionalLight>();
+    light.intensity = 2;
+    e().createObject("second").addComponent<fb::DirectionalLight>().color = Color(1, 0, 0, 1);
+
+    gather();
+    EXPECT_NEAR(list.light().direction.y, -1, 1e-5f);
+    EXPECT_NEAR(list.light().color.x, 2 * light.color.r, 1e-5f);
+    EXPECT_NE(list.light().direction, fallback.direction);
+}
+
+TEST_F(DrawListTest, CanvasesAndTheirGraphicsComeInTheUisDrawingOrder) {
+    // Elements short of the screen's edges, so that none of them covers the screen.
+    auto element = [this](SceneObject& parent, const std::string& name) -> SceneObject& {
+        return panel(parent, name, 10);
+    };
+    SceneObject& top = canvas("top", 2);
+    element(top, "top.image").addComponent<fb::Image>();
+    SceneObject& back = canvas("back", 0);
+    SceneObject& parent = element(back, "parent");
+    parent.addComponent<fb::Image>();
+    SceneObject& child = element(parent, "child");
+    child.addComponent<fb::Text>().text = "hi";
+    element(child, "grandchild").addComponent<fb::RawImage>();
+    // A canvas below another draws on its own, after the one it is under.
+    SceneObject& nested = canvas("nested", 0, &back);
+    element(nested, "nested.image").addComponent<fb::Image>();
+    element(back, "sibling").addComponent<fb::Image>();
+    // Graphics that show nothing are left out.
+    element(back, "clear").addComponent<fb::Image>().color.a = 0;
+    SceneObject& faded = element(back, "faded");
+    faded.addComponent<fb::Image>();
+    faded.addComponent<fb::CanvasGroup>().alpha = 0;
+    element(back, "off").addComponent<fb::Image>().setEnabled(false);
+    element(back, "clear text").addComponent<fb::Text>().color.a = 0;
+    // A plain node (no rectangle) draws in the rectangle above it.
+    e().createObject("plain", &parent).addComponent<fb::Image>();
+    element(worldCanvas("world"), "world.image").addComponent<fb::Image>();
+
+    gather();
+    ASSERT_EQ(canvasNames(), (Names{"world", "back", "nested", "top"}));
+    EXPECT_FALSE(list.canvases()[0].overlay);
+    EXPECT_TRUE(list.canvases()[1].overlay);
+    EXPECT_EQ(graphicNames(0), (Names{"world.image"}));
+    EXPECT_EQ(graphicNames(1), (Names{"parent", "child", "grandchild", "plain", "sibling"}));
+    EXPECT_EQ(graphicNames(2), (Names{"nested.image"}));
+    EXPECT_EQ(graphicNames(3), (Names{"top.image"}));
+    const auto drawn = list.graphics(list.canvases()[1]);
+    EXPECT_EQ(drawn[1].kind, fb::GraphicDraw::Kind::Text);
+    EXPECT_EQ(drawn[2].kind, fb::GraphicDraw::Kind::RawImage);
+    const auto& parentRect = drawn[0].rect;
+    const auto& plainRect = drawn[3].rect;
+    EXPECT_FLOAT_EQ(plainRect.width, parentRect.width);
+    EXPECT_FLOAT_EQ(plainRect.height, parentRect.height);
+    EXPECT_EQ(list.cover(), nullptr) << "nothing here is an opaque full-screen panel";
+}
+
+// The cover rule: which panels hide what is drawn before them.
+TEST_F(DrawListTest, OnlyAnOpaqueUnturnedFullScreenPanelCoversTheScreen) {
+    struct Case {
+        const char* name;
+        std::function<void(SceneObject& ui, fb::Image&)> change;
+        bool covers;
+    };
+    auto opaqueTexture = [] { return std::make_shared<fb::Texture>("opaque", 8, 8); };
+    const std::vector<Case> cases = {
+        {"plain and opaque", [](SceneObject&, fb::Image&) {}, true},
+        {"see-through colour", [](SceneObject&, fb::Image& i) { i.color.a = 0.9f; }, false},
+        {"in a faded group",
+         [](SceneObject&, fb::Image& i) { i.object().addComponent<fb::CanvasGroup>().alpha = 0.5f; }, false},
+        {"rounded corners", [](SceneObject&, fb::Image& i) { i.cornerRadius = 20; }, false},
+        {"short of the edges",
+         [](SceneObject&, fb::Image& i) {
+             i.object().getComponent<fb::RectTransform>()->stretch(40, 40, 40, 40);
+         },
+         false},
+        {"turned",
+         [](SceneObject&, fb::Image& i) {
+             i.object().setLocalEulerAngles({0, 0, 10});
+         },
+         false},
+        {"half filled",
+         [](SceneObject&, fb::Image& i) {
+             i.type = fb::Image::Type::Filled;
+             i.fillAmount = 0.5f;
+         },
+         false},
+        {"an opaque picture",
+         [opaqueTexture](SceneObject&, fb::Image& i) { i.sprite = sprite(opaqueTexture()); }, true},
+        {"a picture with one clear pixel outside its sprite",
+         [opaqueTexture](SceneObject&, fb::Image& i) {
+             auto tex = opaqueTexture();
+             tex->pixel(7, 7)[3] = 0;
+             auto s = std::make_shared<fb::Sprite>(*sprite(tex));
+             s->width = s->height = 4;  // the sprite is the opaque upper-left quarter
+             i.sprite = s;
+         },
+         false},
+        {"an opaque picture that keeps its aspect",
+         [opaqueTexture](SceneObject&, fb::Image& i) {
+             i.sprite = sprite(opaqueTexture());
+             i.preserveAspect = true;
+         },
+         false},
+        {"a picture without a texture",
+         [](SceneObject&, fb::Image& i) { i.sprite = std::make_shared<fb::Sprite>(); }, false},
+        {"on a world-space canvas",
+         [](SceneObject& ui, fb::Image&) {
+             ui.getComponent<fb::Canvas>()->renderMode = fb::Canvas::RenderMode::WorldSpace;
+         },
+         false},
+        {"disabled", [](SceneObject&, fb::Image& i) { i.setEnabled(false); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh();
+        meshAt("mesh", {0, 0, 0}, {material(false)});
+        SceneObject& ui = canvas("ui");
+        auto& img = panel(ui, "panel").addComponent<fb::Image>();
+        c.change(ui, img);
+        gather();
+        EXPECT_EQ(list.cover(), c.covers ? &img : nullptr);
+        EXPECT_EQ(list.opaque().empty(), c.covers);
+    }
+}
+
+TEST_F(DrawListTest, ACoverHidesTheSceneAndTheUiUnderItButNothingAboveIt) {
+    meshAt("mesh", {0, 0, 0}, {material(false)});
+    spriteAt("sprite", {0, 0, 1});
+    panel(worldCanvas("world"), "world.image").addComponent<fb::Image>();
+    panel(canvas("below", -1), "below.image", 10).addComponent<fb::Image>();
+    SceneObject& ui = canvas("ui", 0);
+    panel(ui, "backdrop").addComponent<fb::Image>().color.a = 0.5f;
+    auto& cover = panel(ui, "cover").addComponent<fb::Image>();
+    auto texture = std::make_shared<fb::Texture>("opaque", 8, 8);
+    cover.sprite = sprite(texture);
+    panel(ui, "label").addComponent<fb::Text>().text = "on top";
+    panel(canvas("above", 1), "above.image", 10).addComponent<fb::Image>();
+
+    gather();
+    ASSERT_EQ(list.cover(), &cover);
+    EXPECT_TRUE(list.opaque().empty());
+    EXPECT_TRUE(list.transparent().empty());
+    EXPECT_TRUE(list.outlines().empty());
+    ASSERT_EQ(canvasNames(), (Names{"ui", "above"}));
+    EXPECT_EQ(graphicNames(0), (Names{"cover", "label"}));
+    EXPECT_EQ(graphicNames(1), (Names{"above.image"}));
+
+    // The cover's picture gets a clear pixel: everything shows again.
+    texture->pixel(3, 3)[3] = 128;
+    texture->touch();
+    gather();
+    EXPECT_EQ(list.cover(), nullptr);
+    ASSERT_EQ(canvasNames(), (Names{"world", "below", "ui", "above"}));
+    EXPECT_EQ(graphicNames(2), (Names{"backdrop", "cover", "label"}));
+    EXPECT_EQ(opaqueNames(), (Names{"mesh:0"}));
+    EXPECT_EQ(transparentNames(), (Names{"sprite"}));
+}
+
+TEST_F(DrawListTest, ThePlaceholderAdIsDrawnAboveEverythingWhileItIsUp) {
+    fb::LocalAdService* ads = e().services().localAds();
+    ASSERT_NE(ads, nullptr);
+    ads->initialise({});
+    frames(1);
+    gather();
+    EXPECT_TRUE(list.adOverlay().empty());
+    ads->showInterstitial();
+    gather();
+    EXPECT_FALSE(list.adOverlay().empty());
+    seconds(3);
+    gather();
+    EXPECT_TRUE(list.adOverlay().empty()) << "closed by itself";
+}
+
+}  // namespace
