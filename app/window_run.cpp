@@ -90,9 +90,6 @@ int runWindow(fb::Engine& engine, int firstScene, const AppOptions& options, Run
         engine.services().ads().notifyAppState(foreground ? fb::AppState::Foreground
                                                           : fb::AppState::Background);
     };
-    // A full-screen placeholder ad covers the game: presses go to it, and its close mark closes it.
-    // The built-in player does not wait for an ad to close yet, so while it plays they let it through.
-    engine.input().adsTakePresses = !options.autoplay;
 
     const fb::WindowMapping* mapping = &window->mapping();
     engine.setScreenSize(mapping->viewport.width, mapping->viewport.height);
@@ -158,7 +155,6 @@ int runWindow(fb::Engine& engine, int firstScene, const AppOptions& options, Run
     engine.services().capture().setProvider(nullptr);
     engine.audio().setBackend(nullptr);
     window->onFocusChanged = nullptr;
-    engine.input().adsTakePresses = false;
     return status;
 }
 

@@ -15,6 +15,8 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/camera.h"
+#include "platform/services/ad_service.h"
+#include "platform/services/services.h"
 #include "platform/tween/by_name.h"
 #include "platform/tween/fluent.h"
 #include "platform/ui/ui.h"
@@ -257,7 +259,9 @@ void AutoPlayer::update() {
         if (finished()) return;
     }
     bool acted = false;
-    if (WorkshopController* level = WorkshopController::current.get())
+    if (e.services().ads().isShowing())
+        acted = closeAd();
+    else if (WorkshopController* level = WorkshopController::current.get())
         acted = actOnWorkshop(*level);
     else
         acted = actOnDisassembly();
@@ -265,6 +269,22 @@ void AutoPlayer::update() {
         lastProgress_ = now;
     else if (now - lastProgress_ > giveUpAfter)
         giveUp(now - lastProgress_);
+}
+
+bool AutoPlayer::closeAd() {
+    // A full-screen ad covers the game and takes every press: close it with its close mark, as a
+    // player would (an ad service without one closes by itself).
+    if (!engine().services().localAds()) {
+        wait(0.5);
+        return true;
+    }
+    const fb::Engine& e = engine();
+    const Vec2 canvas = fb::LocalAdService::closeMarkCentre();
+    const Vec2 screen{canvas.x * float(e.screenWidth()) / float(fb::kReferenceWidth),
+                      canvas.y * float(e.screenHeight()) / float(fb::kReferenceHeight)};
+    note("close the ad");
+    tap(screen);
+    return true;
 }
 
 void AutoPlayer::giveUp(double idleSeconds) {

@@ -104,6 +104,7 @@ class AutoPlayer : public fb::Component {
     void noteLevelStart();
     void completeLevel(const std::string& scene, const std::string& job, int phone);
     void giveUp(double idleSeconds);
+    bool closeAd();
 
     int completed_ = 0;
     double busyUntil_ = 0;

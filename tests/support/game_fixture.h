@@ -14,6 +14,7 @@
 #include "game/run_state.h"
 #include "platform/core/engine.h"
 #include "platform/input/input.h"
+#include "platform/services/ad_service.h"
 #include "platform/services/services.h"
 #include "platform/store/settings_store.h"
 #include "platform/ui/ui.h"
@@ -67,6 +68,18 @@ class GameTest : public ::testing::Test {
         ASSERT_NE(rect, nullptr) << element->name();
         auto& script = engine->input().script();
         double end = script.tap(script.later(0.0), rect->screenPosition(false), 0.05);
+        while (script.now() < end + 1e-9 || !script.idle()) frames(1);
+        frames(1);
+    }
+
+    // A full-screen ad takes every press: close it with its close mark, as a player would.
+    void closeAd() {
+        if (!engine->services().ads().isShowing()) return;
+        const fb::Vec2 c = fb::LocalAdService::closeMarkCentre();
+        const fb::Vec2 at{c.x * float(engine->screenWidth()) / float(fb::kReferenceWidth),
+                          c.y * float(engine->screenHeight()) / float(fb::kReferenceHeight)};
+        auto& script = engine->input().script();
+        double end = script.tap(script.later(0.0), at, 0.05);
         while (script.now() < end + 1e-9 || !script.idle()) frames(1);
         frames(1);
     }

@@ -174,6 +174,7 @@ TEST_F(Workshop, RestartAndHomeRepeatThePhoneAndJobWithFreshCounters) {
             seconds(1.0f);
             EXPECT_TRUE(gm()->title()->refs.panel->activeInHierarchy());
             EXPECT_FALSE(gm()->phone);
+            closeAd();  // the interstitial of the home button
             pressPlay();
         } else {
             gm()->restartLevel();

@@ -75,10 +75,9 @@ class Input {
     Touch touch(int index) const;
 
     bool multiTouchEnabled = true;
-    // Presses go to the ad service first (see the class comment). Off by default: headless runs
-    // draw no ad over the game, and the game's tests and the built-in player press on through a
-    // placeholder. The window switches it on while it shows the ads.
-    bool adsTakePresses = false;
+    // Presses go to the ad service first (see the class comment), from every source: a scripted
+    // player meets a placeholder ad exactly as a finger does, drawn or not.
+    bool adsTakePresses = true;
 
     // --- sources
     LiveInput& live() { return live_; }

@@ -343,6 +343,10 @@ void LocalAdService::overlayShapes(std::vector<OverlayShape>& out) const {
     out.resize(n);
 }
 
+Vec2 LocalAdService::closeMarkCentre() {
+    return kCloseCentre;
+}
+
 bool LocalAdService::closeMarkContains(Vec2 canvasPoint) {
     return glm::length(canvasPoint - kCloseCentre) <= kCloseReach;
 }

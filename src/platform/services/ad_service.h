@@ -144,6 +144,8 @@ class LocalAdService : public AdService {
     // Where the close mark of the full-screen placeholder sits (a reference-canvas point), whether
     // or not one is up.
     static bool closeMarkContains(Vec2 canvasPoint);
+    // Where the full-screen placeholder's close mark sits, in reference-canvas pixels.
+    static Vec2 closeMarkCentre();
     // Runs on the main thread whenever `overlay()` changes (an ad opens or closes, the banner
     // appears).
     std::function<void(const Overlay&)> onOverlayChanged;
