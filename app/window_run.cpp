@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/audio/audio.h"
+#include "platform/core/log.h"
 #include "platform/input/input.h"
 #include "platform/render/assets.h"
 #include "platform/sdl/gl_capture.h"
@@ -25,7 +26,6 @@
 namespace app {
 
 namespace {
-constexpr const char* kProgram = "fixbench";
 // Frames left out of the CPU-time figures while caches fill.
 constexpr int64_t kWarmupFrames = 30;
 }  // namespace
@@ -42,10 +42,10 @@ int runWindow(fb::Engine& engine, int firstScene, const AppOptions& options, Run
     for (const auto& path : {regular, bold}) {
         std::error_code ec;
         if (!std::filesystem::is_regular_file(path, ec)) {
-            std::fprintf(stderr,
-                         "%s: the font %s is missing. Install the Debian package %s:\n"
-                         "  sudo apt-get install %s\n",
-                         kProgram, path.c_str(), fb::kFontPackage, fb::kFontPackage);
+            fb::logError(
+                "the font %s is missing. Install the Debian package %s:\n"
+                "  sudo apt-get install %s",
+                path.c_str(), fb::kFontPackage, fb::kFontPackage);
             return 1;
         }
     }
@@ -56,19 +56,17 @@ int runWindow(fb::Engine& engine, int firstScene, const AppOptions& options, Run
     std::string error;
     std::unique_ptr<fb::SdlWindow> window = fb::SdlWindow::open(wo, error);
     if (!window) {
-        std::fprintf(
-            stderr,
-            "%s: cannot open a window (%s).\n"
+        fb::logError(
+            "cannot open a window (%s).\n"
             "No display? Run with --headless to play without one, or set SDL_VIDEODRIVER=offscreen to "
-            "draw without a display.\n",
-            kProgram, error.c_str());
+            "draw without a display.",
+            error.c_str());
         return 1;
     }
     std::shared_ptr<const fb::FontAtlas> font = fb::FontAtlas::load(regular, bold, error);
     if (!font) {
-        std::fprintf(stderr,
-                     "%s: %s. Reinstall the Debian package %s:\n  sudo apt-get install --reinstall %s\n",
-                     kProgram, error.c_str(), fb::kFontPackage, fb::kFontPackage);
+        fb::logError("%s. Reinstall the Debian package %s:\n  sudo apt-get install --reinstall %s",
+                     error.c_str(), fb::kFontPackage, fb::kFontPackage);
         return 1;
     }
     window->renderer().setFont(font);
@@ -81,8 +79,7 @@ int runWindow(fb::Engine& engine, int firstScene, const AppOptions& options, Run
     if (std::unique_ptr<fb::MixerAudioBackend> mixer = fb::MixerAudioBackend::open(audioError))
         engine.audio().setBackend(std::move(mixer));
     else
-        std::fprintf(stderr, "%s: no audio device (%s); playing without sound\n", kProgram,
-                     audioError.c_str());
+        fb::logWarning("no audio device (%s); playing without sound", audioError.c_str());
 
     // Captures read the frame buffer; the provider goes before the window does (see below).
     engine.services().capture().setProvider(std::make_unique<fb::GlCaptureProvider>(window->renderer()));
@@ -128,7 +125,7 @@ int runWindow(fb::Engine& engine, int firstScene, const AppOptions& options, Run
             fb::Texture shot;
             if (!window->renderer().readScreen(0, 0, m.viewport.width, m.viewport.height, shot) ||
                 !fb::writePng(options.screenshot, shot, error)) {
-                std::fprintf(stderr, "%s: cannot save the screenshot: %s\n", kProgram,
+                fb::logError("cannot save the screenshot: %s",
                              error.empty() ? "nothing drawn" : error.c_str());
                 status = 1;
             }

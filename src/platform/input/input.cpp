@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/services/services.h"
 
@@ -208,8 +209,7 @@ bool Input::apply(InputEvent e) {
     Finger* f = findFinger(e.finger);
     if (!std::isfinite(e.position.x) || !std::isfinite(e.position.y)) {
         if (!warnedNonFinite_) {
-            std::fprintf(stderr,
-                         "fixbench: input: a non-finite pointer position was replaced by the last one\n");
+            logWarning("input: a non-finite pointer position was replaced by the last one");
             warnedNonFinite_ = true;
         }
         e.position = f ? f->position : position_;

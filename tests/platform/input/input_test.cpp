@@ -8,6 +8,7 @@
 
 #include "platform/core/engine.h"
 #include "support/engine_fixture.h"
+#include "support/log_watch.h"
 
 namespace {
 
@@ -142,6 +143,7 @@ TEST_F(PointerState, DragHelperSpreadsItsMovesEvenly) {
 }
 
 TEST_F(PointerState, NonFinitePositionsKeepTheLastOneAndLoseNoEdge) {
+    fbtest::ExpectLog expected("non-finite pointer position");
     fb::ScriptedInput& s = in().script();
     s.press(1.0 / 60, {10, 20});
     s.move(2.0 / 60, {std::nanf(""), 5});
