@@ -50,6 +50,10 @@ void playSound(Sound sound) {
     if (SoundPlayer* player = SoundPlayer::instance.get()) player->play(sound);
 }
 
+void playSoundIfIdle(Sound sound) {
+    if (SoundPlayer* player = SoundPlayer::instance.get()) player->playIfIdle(sound);
+}
+
 void stopSound(Sound sound) {
     if (SoundPlayer* player = SoundPlayer::instance.get()) player->stop(sound);
 }

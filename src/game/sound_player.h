@@ -86,6 +86,7 @@ class SoundPlayer : public fb::Component {
 // The run's sound player, if there is one: the cues of code that may run without it (tests, a
 // scene started on its own) go through these and do nothing then.
 void playSound(Sound sound);
+void playSoundIfIdle(Sound sound);
 void stopSound(Sound sound);
 
 }  // namespace fixbench

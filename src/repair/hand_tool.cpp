@@ -151,11 +151,11 @@ void HandTool::onPointerUp() {
     }
     switch (kind()) {
         case Kind::LaserGun:
-            laserOff();
+            nozzle(Sound::Laser, false);
             turnBack();
             break;
         case Kind::HeatGun:
-            heatGunOff();
+            nozzle(Sound::HeatGun, false);
             turnBack();
             break;
         case Kind::SprayBottle:
@@ -197,13 +197,13 @@ void HandTool::workStep(Vec2 pointer) {
                 spray();
                 break;
             case Kind::LaserGun:
-                laserOn();
+                nozzle(Sound::Laser, true);
                 break;
             case Kind::Cloth:
                 wipe();
                 break;
             case Kind::HeatGun:
-                heatGunOn();
+                nozzle(Sound::HeatGun, true);
                 break;
             case Kind::Other:
                 break;
@@ -246,24 +246,12 @@ void HandTool::enableCollider() {
 
 // --- effects
 
-void HandTool::laserOn() {
-    if (auto* player = SoundPlayer::instance.get()) player->playIfIdle(Sound::Laser);
-    playEffect(object().child(kNozzle), true);
-}
-
-void HandTool::laserOff() {
-    stopSound(Sound::Laser);
-    playEffect(object().child(kNozzle), false);
-}
-
-void HandTool::heatGunOn() {
-    if (auto* player = SoundPlayer::instance.get()) player->playIfIdle(Sound::HeatGun);
-    playEffect(object().child(kNozzle), true);
-}
-
-void HandTool::heatGunOff() {
-    stopSound(Sound::HeatGun);
-    playEffect(object().child(kNozzle), false);
+void HandTool::nozzle(Sound sound, bool on) {
+    if (on)
+        playSoundIfIdle(sound);
+    else
+        stopSound(sound);
+    playEffect(object().child(kNozzle), on);
 }
 
 SceneObject* HandTool::dropsForThisJob() const {
@@ -276,7 +264,7 @@ SceneObject* HandTool::dropsForThisJob() const {
 
 void HandTool::spray() {
     if (sprayRestEuler == Vec3(0, 0, 0)) sprayRestEuler = object().eulerAngles();
-    if (auto* player = SoundPlayer::instance.get()) player->playIfIdle(Sound::Spray);
+    playSoundIfIdle(Sound::Spray);
     object().setEulerAngles(kBottleSpraying);
     playEffect(object().child(kNozzle), true);
     sprayDrops = dropsForThisJob();
@@ -300,7 +288,7 @@ void HandTool::stopSpray() {
 }
 
 void HandTool::wipe() {
-    if (auto* player = SoundPlayer::instance.get()) player->playIfIdle(Sound::ClothWipe);
+    playSoundIfIdle(Sound::ClothWipe);
     if (!clothReady) {
         clothReady = true;
         SceneObject* body = cover.get();

@@ -14,6 +14,7 @@
 // child 0 is the backing sheet; its child 2 the dirt, child 3 the spray drops), 2 the protector
 // layer (its child 0 the spray drops).
 
+#include "game/sound_player.h"
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 #include "platform/core/ref.h"
@@ -84,10 +85,8 @@ class HandTool : public fb::Component {
     void enableCollider();
 
     // --- effects
-    void laserOn();
-    void laserOff();
-    void heatGunOn();
-    void heatGunOff();
+    // The laser's and the heat gun's nozzle: its effect and its sound, on or off.
+    void nozzle(Sound sound, bool on);
     void spray();
     void stopSpray();
     void wipe();
