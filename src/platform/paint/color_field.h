@@ -2,8 +2,8 @@
 // One of the colour picker's fields: a hue strip or a saturation-value square, drawn into a small
 // texture of its own and shown by the `RawImage` on its object.
 //
-// A press or a drag on the field sets the picker from where the pointer is in the field's
-// rectangle, clamped to its edges, so one finger can sweep over every colour:
+// A press, a drag and the release of a press on the field set the picker from where the pointer is
+// in the field's rectangle, clamped to its edges, so one finger can sweep over every colour:
 // - `Kind::Hue`: hue 0 at the bottom (or left) end to 1 at the top (or right) end; the strip is
 //   vertical when its rectangle is taller than wide;
 // - `Kind::SaturationValue`: saturation 0 to 1 from left to right, value 0 to 1 from bottom to top.
@@ -43,6 +43,7 @@ class ColorField final : public Component, public UiPointerTarget {
     void lateUpdate() override { refresh(); }
     void onUiPointerDown(const UiPointerEvent& e) override { pick(e.position); }
     void onUiDrag(const UiPointerEvent& e) override { pick(e.position); }
+    void onUiPointerUp(const UiPointerEvent& e) override { pick(e.position); }
 
   private:
     ColorPicker* findPicker();

@@ -188,7 +188,7 @@ void ScratchSurface::erase(Vec2 a, Vec2 b, Vec2 radius) {
             if (after >= before) continue;
             p[3] = uint8_t(after);
             touched = true;
-            if (before > kVisibleAlpha &&
+            if (after == 0 && before > kVisibleAlpha &&
                 original_[(size_t(y) * size_t(w) + size_t(x)) * 4 + 3] > kVisibleAlpha)
                 ++erased_;
         }
