@@ -1,8 +1,10 @@
 #include "platform/paint/paintable_surface.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
+#include <map>
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -30,18 +32,26 @@ uint8_t toByte(float v) {
     return uint8_t(std::lround(clamp01(v) * 255.0f));
 }
 
-// Moves `from` towards `to` by `amount` (0..1), at least one step while they differ, so that a
-// slow blend on 8-bit texels cannot stall short of its target.
-uint8_t toward(uint8_t from, uint8_t to, float amount) {
-    if (amount >= 1.0f || from == to) return to;
+// Moves `from` towards `to` by `amount` of 65536, rounding half away from zero and by at least one
+// step while they differ, so that a slow blend on 8-bit texels cannot stall short of its target.
+uint8_t toward(uint8_t from, uint8_t to, int amount) {
     const int d = int(to) - int(from);
-    int step = int(std::lround(float(d) * amount));
+    if (d == 0) return to;
+    int step = (d * amount + (d > 0 ? 32768 : -32768)) / 65536;
     if (step == 0) step = d > 0 ? 1 : -1;
     return uint8_t(int(from) + step);
 }
 
 float wrap01(float v) {
     return v - std::floor(v);
+}
+
+// One step along a repeating pattern of `width` texels, staying in [0, width); |step| < width.
+float advance(float at, float step, float width) {
+    at += step;
+    if (at >= width) at -= width;
+    if (at < 0) at += width;
+    return at;
 }
 
 // The texture's colour at (u, v), rows from the top; bilinear when the texture filters linearly.
@@ -195,11 +205,20 @@ void PaintableSurface::attach(MeshRenderer& renderer) {
 }
 
 void PaintableSurface::buildTriangles(const Mesh& mesh) {
-    const float w = float(canvas_->width), h = float(canvas_->height);
+    const int width = canvas_->width, height = canvas_->height;
+    const Vec2 texels{float(width), float(height)};
     triangles_.clear();
+    charts_.clear();
     triangles_.reserve(mesh.indices.size() / 3);
     const size_t count = std::min(mesh.positions.size(), mesh.uvs.size());
-    bool first = true;
+    boundsMin_ = boundsMax_ = count ? mesh.positions[0] : Vec3(0);
+    for (size_t i = 0; i < count; ++i) {
+        boundsMin_ = glm::min(boundsMin_, mesh.positions[i]);
+        boundsMax_ = glm::max(boundsMax_, mesh.positions[i]);
+    }
+    // Maps closer than this (anywhere on the canvas) are one chart.
+    const float close = 1e-5f * std::max(glm::length(boundsMax_ - boundsMin_), 1e-6f);
+    std::map<std::array<int64_t, 9>, int> chartOf;
     for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
         const uint32_t a = mesh.indices[i], b = mesh.indices[i + 1], c = mesh.indices[i + 2];
         if (std::max({a, b, c}) >= count) continue;
@@ -209,18 +228,15 @@ void PaintableSurface::buildTriangles(const Mesh& mesh) {
         t.e2 = mesh.positions[c] - t.p0;
         t.boundsMin = glm::min(t.p0, glm::min(mesh.positions[b], mesh.positions[c]));
         t.boundsMax = glm::max(t.p0, glm::max(mesh.positions[b], mesh.positions[c]));
-        boundsMin_ = first ? t.boundsMin : glm::min(boundsMin_, t.boundsMin);
-        boundsMax_ = first ? t.boundsMax : glm::max(boundsMax_, t.boundsMax);
-        first = false;
-        const Vec2 q0 = mesh.uvs[a] * Vec2(w, h), q1 = mesh.uvs[b] * Vec2(w, h),
-                   q2 = mesh.uvs[c] * Vec2(w, h);
+        t.chart = -1;
+        const Vec2 q0 = mesh.uvs[a] * texels, q1 = mesh.uvs[b] * texels, q2 = mesh.uvs[c] * texels;
         const Vec2 d1 = q1 - q0, d2 = q2 - q0;
         const float det = d1.x * d2.y - d2.x * d1.y;
         if (std::fabs(det) < 1e-6f) {
             // No area on the canvas: the triangle can be hit but never painted.
-            t.beta = t.gamma = Vec3(0);
-            t.yMin = 1;
-            t.yMax = 0;
+            t.beta = t.gamma = t.alpha = t.slopes = Vec3(0);
+            t.xMin = t.yMin = 1;
+            t.xMax = t.yMax = 0;
             t.surfacePerTexel = 0;
             triangles_.push_back(t);
             continue;
@@ -229,32 +245,67 @@ void PaintableSurface::buildTriangles(const Mesh& mesh) {
         const float gx = -d1.y / det, gy = d1.x / det;
         t.beta = {-(bx * q0.x + by * q0.y), bx, by};
         t.gamma = {-(gx * q0.x + gy * q0.y), gx, gy};
-        const float lo = std::min({q0.y, q1.y, q2.y}) - kSeamMargin - 1.0f;
-        const float hi = std::max({q0.y, q1.y, q2.y}) + kSeamMargin + 1.0f;
-        t.yMin = std::clamp(int(std::floor(lo)), 0, canvas_->height - 1);
-        t.yMax = std::clamp(int(std::ceil(hi)), 0, canvas_->height - 1);
-        if (hi < 0 || lo > h) t.yMax = t.yMin - 1;
+        t.alpha = Vec3(1, 0, 0) - t.beta - t.gamma;
+        auto slope = [](const Vec3& weight) { return std::sqrt(weight.y * weight.y + weight.z * weight.z); };
+        t.slopes = {slope(t.beta), slope(t.gamma), slope(t.alpha)};
+        const Vec2 lo = glm::min(q0, glm::min(q1, q2)) - Vec2(kSeamMargin + 1.0f);
+        const Vec2 hi = glm::max(q0, glm::max(q1, q2)) + Vec2(kSeamMargin + 1.0f);
+        t.xMin = std::max(0, int(std::floor(lo.x)));
+        t.xMax = std::min(width - 1, int(std::ceil(hi.x)));
+        t.yMin = std::max(0, int(std::floor(lo.y)));
+        t.yMax = std::min(height - 1, int(std::ceil(hi.y)));
         t.surfacePerTexel = glm::length(glm::cross(t.e1, t.e2)) / std::fabs(det);
+
+        // Its map from texel point to local surface point, and the chart with that map.
+        Chart map;
+        map.origin = t.p0 + t.beta.x * t.e1 + t.gamma.x * t.e2;
+        map.alongX = t.beta.y * t.e1 + t.gamma.y * t.e2;
+        map.alongY = t.beta.z * t.e1 + t.gamma.z * t.e2;
+        std::array<int64_t, 9> key;
+        for (int k = 0; k < 3; ++k) {
+            key[size_t(k)] = std::llround(map.origin[k] / close);
+            key[size_t(k) + 3] = std::llround(map.alongX[k] * texels.x / close);
+            key[size_t(k) + 6] = std::llround(map.alongY[k] * texels.y / close);
+        }
+        const Vec3 grow = glm::abs(map.alongX) + glm::abs(map.alongY);
+        auto [found, fresh] = chartOf.try_emplace(key, int(charts_.size()));
+        if (fresh) {
+            map.boundsMin = t.boundsMin - grow;
+            map.boundsMax = t.boundsMax + grow;
+            map.xMin = t.xMin;
+            map.xMax = t.xMax;
+            map.yMin = t.yMin;
+            map.yMax = t.yMax;
+            map.owned = 0;
+            charts_.push_back(map);
+        } else {
+            Chart& c = charts_[size_t(found->second)];
+            c.boundsMin = glm::min(c.boundsMin, t.boundsMin - grow);
+            c.boundsMax = glm::max(c.boundsMax, t.boundsMax + grow);
+            c.xMin = std::min(c.xMin, t.xMin);
+            c.xMax = std::max(c.xMax, t.xMax);
+            c.yMin = std::min(c.yMin, t.yMin);
+            c.yMax = std::max(c.yMax, t.yMax);
+        }
+        t.chart = found->second;
         triangles_.push_back(t);
     }
 }
 
-bool PaintableSurface::rowSpan(const Triangle& t, float y, float margin, Span& out) {
+inline bool PaintableSurface::rowSpan(const Triangle& t, float y, float margin, Span& out) {
     float lo = -std::numeric_limits<float>::infinity(), hi = std::numeric_limits<float>::infinity();
     // Each barycentric weight, affine in x along the row, must stay above -margin texels' worth.
-    auto clip = [&](float c0, float cx, float cy) {
-        const float k = c0 + cy * y + margin * std::sqrt(cx * cx + cy * cy);
-        if (std::fabs(cx) < 1e-12f) return k >= 0;
-        const float x = -k / cx;
-        if (cx > 0)
+    auto clip = [&](const Vec3& weight, float slope) {
+        const float k = weight.x + weight.z * y + margin * slope;
+        if (std::fabs(weight.y) < 1e-12f) return k >= 0;
+        const float x = -k / weight.y;
+        if (weight.y > 0)
             lo = std::max(lo, x);
         else
             hi = std::min(hi, x);
         return true;
     };
-    const Vec3 a = Vec3(1, 0, 0) - t.beta - t.gamma;
-    if (!clip(t.beta.x, t.beta.y, t.beta.z) || !clip(t.gamma.x, t.gamma.y, t.gamma.z) || !clip(a.x, a.y, a.z))
-        return false;
+    if (!clip(t.beta, t.slopes.x) || !clip(t.gamma, t.slopes.y) || !clip(t.alpha, t.slopes.z)) return false;
     out = {lo, hi};
     return lo <= hi;
 }
@@ -279,7 +330,7 @@ void PaintableSurface::assignTexels() {
                     const size_t i = size_t(y) * size_t(w) + size_t(x);
                     if (pass == 1 && covered[i]) continue;
                     if (owner_[i] && t.surfacePerTexel < kOwnerTie * spread[i]) continue;
-                    owner_[i] = uint32_t(ti + 1);
+                    owner_[i] = uint32_t(t.chart + 1);
                     spread[i] = t.surfacePerTexel;
                 }
             }
@@ -287,8 +338,10 @@ void PaintableSurface::assignTexels() {
     }
     mappedCount_ = 0;
     paintedCount_ = 0;
+    for (Chart& c : charts_) c.owned = 0;
     for (size_t i = 0; i < n; ++i) {
         if (!owner_[i]) continue;
+        ++charts_[owner_[i] - 1].owned;
         ++mappedCount_;
         paintedCount_ += painted_[i] ? 1 : 0;
     }
@@ -342,17 +395,36 @@ bool PaintableSurface::raycast(const Ray& worldRay, float maxDistance, Vec3& wor
 
 void PaintableSurface::paintSphere(Vec3 worldCentre, float worldRadius, const PaintBrush& brush, float dt) {
     if (!canvas_ || !(worldRadius > 0)) return;
-    float amount = 1.0f;
+    Stroke stroke;
     if (brush.blend == PaintBrush::Blend::Color) {
         const float rate = brush.strength * clamp01(brush.color.a);
         if (!(rate > 0) || !(dt > 0)) return;
-        amount = std::isinf(rate) ? 1.0f : 1.0f - std::exp(-rate * dt);
-    } else if (!brush.texture || brush.texture->width <= 0 || brush.texture->height <= 0 ||
-               brush.texture->rgba.size() <
-                   size_t(brush.texture->width) * size_t(brush.texture->height) * 4) {
-        return;
+        const int amount =
+            std::isinf(rate) ? 65536 : int(std::lround(65536.0f * (1.0f - std::exp(-rate * dt))));
+        if (amount <= 0) return;
+        stroke.pattern = nullptr;
+        const uint8_t target[3] = {toByte(brush.color.r), toByte(brush.color.g), toByte(brush.color.b)};
+        for (int k = 0; k < 3; ++k)
+            for (int old = 0; old < 256; ++old)
+                stroke.table[k][old] = toward(uint8_t(old), target[k], amount);
+    } else {
+        const Texture* t = brush.texture.get();
+        if (!t || t->width <= 0 || t->height <= 0 ||
+            t->rgba.size() < size_t(t->width) * size_t(t->height) * 4)
+            return;
+        stroke.pattern = t;
+        const float tint[3] = {brush.color.r, brush.color.g, brush.color.b};
+        for (int k = 0; k < 3; ++k)
+            for (int value = 0; value < 256; ++value)
+                stroke.table[k][value] = toByte(float(value) / 255.0f * tint[k]);
+        stroke.repeatsU = brush.channels.x;
+        stroke.repeatsV = brush.channels.y * float(canvas_->height) / float(canvas_->width);
+        stroke.offsetU = brush.channels.z;
+        stroke.offsetV = brush.channels.w;
     }
-    const float drySeconds = brush.drySeconds();
+    const float wetSeconds = brush.drySeconds();
+    stroke.wetTicks =
+        wetSeconds > 0 ? uint16_t(std::clamp(std::lround(wetSeconds * kTicksPerSecond), 1l, 65535l)) : 0;
 
     const Mat4& toWorld = object().localToWorld();
     const glm::mat3 linear(toWorld);
@@ -366,19 +438,23 @@ void PaintableSurface::paintSphere(Vec3 worldCentre, float worldRadius, const Pa
     const Vec3 lo = localCentre - reach, hi = localCentre + reach;
     if (glm::any(glm::lessThan(hi, boundsMin_)) || glm::any(glm::greaterThan(lo, boundsMax_))) return;
 
-    const int w = canvas_->width, h = canvas_->height;
+    using RowPainter = void (PaintableSurface::*)(int, int, int, uint32_t, const Stroke&);
+    const bool wet = stroke.wetTicks > 0;
+    if (wet) prepareWet();
+    const RowPainter paintRowOf =
+        stroke.pattern
+            ? (wet ? &PaintableSurface::paintRow<true, true> : &PaintableSurface::paintRow<true, false>)
+            : (wet ? &PaintableSurface::paintRow<false, true> : &PaintableSurface::paintRow<false, false>);
     const double r2 = double(worldRadius) * double(worldRadius);
-    for (size_t ti = 0; ti < triangles_.size(); ++ti) {
-        const Triangle& t = triangles_[ti];
-        if (t.yMax < t.yMin) continue;
-        if (glm::any(glm::lessThan(hi, t.boundsMin)) || glm::any(glm::greaterThan(lo, t.boundsMax))) continue;
-        // The texel point (x, y) of this triangle lies at world A + x B + y C; the texels within the
-        // sphere form an ellipse in (x, y), walked row by row.
-        const glm::dvec3 w0 = glm::dvec3(Vec3(toWorld * Vec4(t.p0, 1.0f)));
-        const glm::dvec3 we1 = glm::dvec3(linear * t.e1), we2 = glm::dvec3(linear * t.e2);
-        const glm::dvec3 a = w0 + double(t.beta.x) * we1 + double(t.gamma.x) * we2 - glm::dvec3(worldCentre);
-        const glm::dvec3 b = double(t.beta.y) * we1 + double(t.gamma.y) * we2;
-        const glm::dvec3 c = double(t.beta.z) * we1 + double(t.gamma.z) * we2;
+    for (size_t ci = 0; ci < charts_.size(); ++ci) {
+        const Chart& chart = charts_[ci];
+        if (chart.owned == 0) continue;
+        if (glm::any(glm::lessThan(hi, chart.boundsMin)) || glm::any(glm::greaterThan(lo, chart.boundsMax)))
+            continue;
+        // Texel point (x, y) of this chart lies at world a + x b + y c (a taken from the centre);
+        // the texels within the sphere form an ellipse in (x, y), walked row by row.
+        const glm::dvec3 a = glm::dvec3(Vec3(toWorld * Vec4(chart.origin, 1.0f))) - glm::dvec3(worldCentre);
+        const glm::dvec3 b = glm::dvec3(linear * chart.alongX), c = glm::dvec3(linear * chart.alongY);
         const double bb = glm::dot(b, b), bc = glm::dot(b, c), cc = glm::dot(c, c);
         const double det = bb * cc - bc * bc;
         if (!(det > 1e-12 * bb * cc) || !(bb > 0)) continue;
@@ -387,99 +463,159 @@ void PaintableSurface::paintSphere(Vec3 worldCentre, float worldRadius, const Pa
         const double rho2 = r2 - (glm::dot(a, a) + gx * cx + gy * cy);
         if (!(rho2 > 0)) continue;
         const double halfHeight = std::sqrt(rho2 * bb / det);
-        const int y0 = std::max(t.yMin, int(std::ceil(cy - halfHeight - 0.5)));
-        const int y1 = std::min(t.yMax, int(std::floor(cy + halfHeight - 0.5)));
-        const uint32_t tag = uint32_t(ti + 1);
+        const int y0 = std::max(chart.yMin, int(std::ceil(cy - halfHeight - 0.5)));
+        const int y1 = std::min(chart.yMax, int(std::floor(cy + halfHeight - 0.5)));
+        const uint32_t tag = uint32_t(ci + 1);
         for (int y = y0; y <= y1; ++y) {
             const double dy = double(y) + 0.5 - cy;
             const double disc = bb * rho2 - det * dy * dy;
             if (disc < 0) continue;
-            const double root = std::sqrt(disc);
-            Span s;
-            if (!rowSpan(t, float(y) + 0.5f, kSeamMargin, s)) continue;
-            const double xLo = std::max(double(s.lo), cx + (-bc * dy - root) / bb);
-            const double xHi = std::min(double(s.hi), cx + (-bc * dy + root) / bb);
-            const int x0 = std::max(0, int(std::ceil(xLo - 0.5)));
-            const int x1 = std::min(w - 1, int(std::floor(xHi - 0.5)));
-            const float v = (float(y) + 0.5f) / float(h);
-            for (int x = x0; x <= x1; ++x) {
-                const uint32_t i = uint32_t(y) * uint32_t(w) + uint32_t(x);
-                if (owner_[i] != tag) continue;
-                paintTexel(i, (float(x) + 0.5f) / float(w), v, brush, amount, drySeconds);
-            }
+            const double root = std::sqrt(disc), mid = cx - bc * dy / bb;
+            const int x0 = std::max(chart.xMin, int(std::ceil(mid - root / bb - 0.5)));
+            const int x1 = std::min(chart.xMax, int(std::floor(mid + root / bb - 0.5)));
+            if (x0 <= x1) (this->*paintRowOf)(y, x0, x1, tag, stroke);
         }
     }
     markChanged();
 }
 
-void PaintableSurface::paintTexel(uint32_t index, float u, float v, const PaintBrush& brush, float amount,
-                                  float drySeconds) {
-    uint8_t* p = &canvas_->rgba[size_t(index) * 4];
-    if (drySeconds > 0)
-        startDrying(index, drySeconds);
-    else if (!dryLeft_.empty())
-        dryLeft_[index] = 0;  // lasting paint over a drying stroke: it stays
-    Color target = brush.color;
-    if (brush.blend == PaintBrush::Blend::ReplaceWithTexture) {
-        const Texture& tex = *brush.texture;
-        const Vec4& ch = brush.channels;
-        const float su = wrap01(u * ch.x + ch.z);
-        const float sv = wrap01(v * ch.y * float(canvas_->height) / float(canvas_->width) + ch.w);
-        const int tx = std::min(tex.width - 1, int(su * float(tex.width)));
-        const int ty = std::min(tex.height - 1, int(sv * float(tex.height)));
-        const uint8_t* s = tex.pixel(tx, ty);
-        target = {s[0] / 255.0f * brush.color.r, s[1] / 255.0f * brush.color.g,
-                  s[2] / 255.0f * brush.color.b};
+template <bool kPattern, bool kWet>
+void PaintableSurface::paintRow(int y, int x0, int x1, uint32_t tag, const Stroke& stroke) {
+    const int w = canvas_->width;
+    const size_t first = size_t(y) * size_t(w);
+    const uint32_t* owner = owner_.data() + first;
+    uint8_t* pixels = canvas_->rgba.data() + first * 4;
+    uint8_t* painted = painted_.data() + first;
+    Wet* wet = wet_.empty() ? nullptr : wet_.data() + first;
+    const uint8_t *red = stroke.table[0], *green = stroke.table[1], *blue = stroke.table[2];
+    // The pattern's row, and where along it (in its texels, wrapped into [0, width)) texel x0 reads.
+    const uint8_t* patternRow = nullptr;
+    float along = 0, step = 0, patternWidth = 1;
+    if constexpr (kPattern) {
+        const Texture& tex = *stroke.pattern;
+        const float v = (float(y) + 0.5f) / float(canvas_->height);
+        const int ty =
+            std::min(tex.height - 1, int(wrap01(v * stroke.repeatsV + stroke.offsetV) * float(tex.height)));
+        patternRow = tex.pixel(0, ty);
+        patternWidth = float(tex.width);
+        step = std::fabs(stroke.repeatsU) / float(w) * patternWidth;
+        along = wrap01(((float(x0) + 0.5f) / float(w) * stroke.repeatsU + stroke.offsetU)) * patternWidth;
+        if (step >= patternWidth) step = std::fmod(step, patternWidth);
+        if (stroke.repeatsU < 0) step = -step;
     }
-    p[0] = toward(p[0], toByte(target.r), amount);
-    p[1] = toward(p[1], toByte(target.g), amount);
-    p[2] = toward(p[2], toByte(target.b), amount);
-    if (drySeconds <= 0 && !painted_[index]) {
-        painted_[index] = 1;
-        ++paintedCount_;
+    int newlyPainted = 0;
+    for (int x = x0; x <= x1; ++x, along = advance(along, step, patternWidth)) {
+        if (owner[x] != tag) continue;
+        uint8_t* p = pixels + size_t(x) * 4;
+        const uint32_t index = uint32_t(first) + uint32_t(x);
+        if constexpr (kWet) {
+            // The colour to dry back to is the one under the first of a run of wet strokes.
+            if (wet[x].left == 0) {
+                std::copy_n(p, 3, wet[x].to);
+                ++wetCount_;
+                const uint32_t tile = uint32_t(y / kTile) * uint32_t(tilesAcross_) + uint32_t(x / kTile);
+                if (tileWet_[tile]++ == 0 && !tileListed_[tile]) {
+                    tileListed_[tile] = 1;
+                    wetTiles_.push_back(tile);
+                }
+            }
+        } else if (wet && wet[x].left > 0) {
+            stopWet(index);  // lasting paint over a wet stroke: it stays
+        }
+        if constexpr (kPattern) {
+            const int tx = std::min(int(along), int(patternWidth) - 1);
+            const uint8_t* s = patternRow + size_t(tx) * 4;
+            p[0] = red[s[0]];
+            p[1] = green[s[1]];
+            p[2] = blue[s[2]];
+        } else {
+            p[0] = red[p[0]];
+            p[1] = green[p[1]];
+            p[2] = blue[p[2]];
+        }
+        if constexpr (kWet) {
+            wet[x].left = stroke.wetTicks;
+        } else if (!painted[x]) {
+            painted[x] = 1;
+            ++newlyPainted;
+        }
     }
+    paintedCount_ += newlyPainted;
 }
 
-void PaintableSurface::startDrying(uint32_t index, float seconds) {
-    if (dryLeft_.empty()) {
-        const size_t n = size_t(canvas_->width) * size_t(canvas_->height);
-        dryLeft_.assign(n, 0.0f);
-        dryTo_.assign(n * 4, 0);
-        listed_.assign(n, 0);
-        drying_.reserve(n);
-    }
-    // The colour to dry back to is the one under the first of a run of wet strokes.
-    if (!(dryLeft_[index] > 0)) std::copy_n(&canvas_->rgba[size_t(index) * 4], 4, &dryTo_[size_t(index) * 4]);
-    dryLeft_[index] = seconds;
-    if (!listed_[index]) {
-        listed_[index] = 1;
-        drying_.push_back(index);
-    }
+// The colour to dry back to is the one under the first of a run of wet strokes.
+void PaintableSurface::prepareWet() {
+    if (!wet_.empty()) return;
+    const size_t n = size_t(canvas_->width) * size_t(canvas_->height);
+    tilesAcross_ = (canvas_->width + kTile - 1) / kTile;
+    const size_t tiles = size_t(tilesAcross_) * size_t((canvas_->height + kTile - 1) / kTile);
+    wet_.assign(n, Wet{});
+    tileWet_.assign(tiles, 0);
+    tileListed_.assign(tiles, 0);
+    wetTiles_.reserve(tiles);
+}
+
+void PaintableSurface::stopWet(uint32_t index) {
+    const uint32_t w = uint32_t(canvas_->width);
+    wet_[index].left = 0;
+    --wetCount_;
+    --tileWet_[(index / w / kTile) * uint32_t(tilesAcross_) + (index % w) / kTile];
 }
 
 void PaintableSurface::dry(float dt) {
-    if (drying_.empty() || !(dt > 0)) return;
-    size_t kept = 0;
-    for (const uint32_t i : drying_) {
-        float& left = dryLeft_[i];
-        if (!(left > 0)) {  // stopped by lasting paint
-            listed_[i] = 0;
-            continue;
-        }
-        uint8_t* p = &canvas_->rgba[size_t(i) * 4];
-        const uint8_t* to = &dryTo_[size_t(i) * 4];
-        if (dt >= left) {
-            std::copy_n(to, 3, p);
-            left = 0;
-            listed_[i] = 0;
-            continue;
-        }
-        const float share = dt / left;
-        for (int k = 0; k < 3; ++k) p[k] = toward(p[k], to[k], share);
-        left -= dt;
-        drying_[kept++] = i;
+    if (wetTiles_.empty()) return;
+    if (wetCount_ == 0) {
+        for (const uint32_t t : wetTiles_) tileListed_[t] = 0;
+        wetTiles_.clear();
+        std::fill(std::begin(pendingTicks_), std::end(pendingTicks_), 0.0f);
+        return;
     }
-    drying_.resize(kept);
+    if (!(dt > 0)) return;
+    for (float& t : pendingTicks_) t += dt * kTicksPerSecond;
+    dryTurn_ = (dryTurn_ + 1) % uint32_t(kDryTurns);
+    const int elapsed = int(std::min(pendingTicks_[dryTurn_], 65535.0f));
+    pendingTicks_[dryTurn_] -= float(elapsed);
+    const int w = canvas_->width, h = canvas_->height;
+    uint8_t* pixels = canvas_->rgba.data();
+    Wet* records = wet_.data();
+    int dried = 0;
+    size_t kept = 0;
+    for (const uint32_t tile : wetTiles_) {
+        int left = tileWet_[tile];
+        const uint32_t tx = tile % uint32_t(tilesAcross_), ty = tile / uint32_t(tilesAcross_);
+        if (left > 0 && ((tx + 2 * ty) % uint32_t(kDryTurns) != dryTurn_ || elapsed == 0)) {
+            wetTiles_[kept++] = tile;
+            continue;
+        }
+        const int x0 = int(tx) * kTile, y0 = int(ty) * kTile;
+        const int x1 = std::min(w, x0 + kTile), y1 = std::min(h, y0 + kTile);
+        for (int y = y0; y < y1 && left > 0; ++y)
+            for (size_t i = size_t(y) * size_t(w) + size_t(x0), end = i + size_t(x1 - x0); i < end; ++i) {
+                Wet& r = records[i];
+                if (r.left == 0) continue;
+                uint8_t* p = pixels + i * 4;
+                if (r.left <= elapsed) {
+                    std::copy_n(r.to, 3, p);
+                    r.left = 0;
+                    --left;
+                    ++dried;
+                    continue;
+                }
+                // The share of the way back that this much of the time left covers. Rounding may
+                // leave a texel a level off on the way; it lands on its colour when its time is up.
+                const int amount = int(65536.0f * float(elapsed) / float(r.left));
+                for (int c = 0; c < 3; ++c)
+                    p[c] = uint8_t(p[c] + (((int(r.to[c]) - int(p[c])) * amount + 32768) >> 16));
+                r.left = uint16_t(r.left - elapsed);
+            }
+        tileWet_[tile] = uint16_t(left);
+        if (left > 0)
+            wetTiles_[kept++] = tile;
+        else
+            tileListed_[tile] = 0;
+    }
+    wetTiles_.resize(kept);
+    wetCount_ -= dried;
     markChanged();
 }
 
@@ -492,11 +628,12 @@ void PaintableSurface::resetPaint() {
     canvas_->rgba = base_;
     std::fill(painted_.begin(), painted_.end(), uint8_t(0));
     paintedCount_ = 0;
-    for (const uint32_t i : drying_) {
-        dryLeft_[i] = 0;
-        listed_[i] = 0;
-    }
-    drying_.clear();
+    for (Wet& r : wet_) r.left = 0;
+    std::fill(tileWet_.begin(), tileWet_.end(), uint16_t(0));
+    std::fill(tileListed_.begin(), tileListed_.end(), uint8_t(0));
+    wetTiles_.clear();
+    wetCount_ = 0;
+    std::fill(std::begin(pendingTicks_), std::end(pendingTicks_), 0.0f);
     markChanged();
 }
 

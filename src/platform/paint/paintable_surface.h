@@ -65,7 +65,7 @@ class PaintableSurface final : public Component {
     // Texels some triangle maps.
     int mappedTexels() const { return mappedCount_; }
     // Texels drying back now.
-    int dryingTexels() const { return int(drying_.size()); }
+    int dryingTexels() const { return wetCount_; }
 
     // Every enabled surface, for brushes. Entries may read null (destroyed since).
     static const std::vector<Ref<PaintableSurface>>& enabledSurfaces();
@@ -80,14 +80,36 @@ class PaintableSurface final : public Component {
     struct Triangle {
         Vec3 p0, e1, e2;  // local corners: p0, p0 + e1, p0 + e2
         Vec3 boundsMin, boundsMax;
-        // Barycentric weights of corners 1 and 2 at texel point (x, y): b = b0 + bx * x + by * y.
-        Vec3 beta;       // (b0, bx, by) of corner 1
-        Vec3 gamma;      // the same for corner 2
-        int yMin, yMax;  // texel rows the triangle (with its margin) can touch
+        // Barycentric weights at texel point (x, y) as (w0, wx, wy): w = w0 + wx * x + wy * y.
+        Vec3 beta;                   // of corner 1
+        Vec3 gamma;                  // of corner 2
+        Vec3 alpha;                  // of corner 0
+        Vec3 slopes;                 // |gradient| of beta, gamma and alpha: a weight's change per texel moved
+        int xMin, xMax, yMin, yMax;  // texels the triangle (with its margin) can touch
         float surfacePerTexel;
+        int chart;
+    };
+    // Triangles that share one map from texel point to surface point (a flat face mapped in one
+    // piece, such as a fan) form a chart. Texels belong to charts, so a stroke walks one ellipse of
+    // texels per chart it reaches rather than one per triangle.
+    struct Chart {
+        // The local surface point of texel point (x, y) is origin + x * alongX + y * alongY.
+        Vec3 origin, alongX, alongY;
+        Vec3 boundsMin, boundsMax;   // local, grown by a texel's reach
+        int xMin, xMax, yMin, yMax;  // texels it may own
+        int owned;                   // texels it owns; a chart owning none is never walked
     };
     struct Span {
         float lo, hi;
+    };
+    // What one paint call does to each texel it reaches, worked out once per call.
+    struct Stroke {
+        const Texture* pattern;  // null for the colour blend
+        // Per channel, the new value of each old one: the colour blend's step, or the tint of a
+        // pattern's value.
+        uint8_t table[3][256];
+        float repeatsU, repeatsV, offsetU, offsetV;  // the pattern's placement
+        uint16_t wetTicks;                           // drying time; 0 for lasting paint
     };
 
     bool prepare();
@@ -97,16 +119,19 @@ class PaintableSurface final : public Component {
     void attach(MeshRenderer& renderer);
     // Texel-centre x range of row `y` inside triangle `t` grown by `margin` texels.
     static bool rowSpan(const Triangle& t, float y, float margin, Span& out);
-    void paintTexel(uint32_t index, float u, float v, const PaintBrush& brush, float amount,
-                    float drySeconds);
-    void startDrying(uint32_t index, float seconds);
+    // Paints the texels x0..x1 of row y that chart `tag` (index + 1) owns.
+    template <bool kPattern, bool kWet>
+    void paintRow(int y, int x0, int x1, uint32_t tag, const Stroke& stroke);
+    void prepareWet();
+    void stopWet(uint32_t index);
     void dry(float dt);
     void markChanged();
 
     TextureRef canvas_;
     std::vector<uint8_t> base_;
     std::vector<Triangle> triangles_;
-    std::vector<uint32_t> owner_;  // per texel: owning triangle + 1, 0 when unmapped
+    std::vector<Chart> charts_;
+    std::vector<uint32_t> owner_;  // per texel: owning chart + 1, 0 when unmapped
     std::vector<uint8_t> painted_;
     int mappedCount_ = 0;
     int paintedCount_ = 0;
@@ -114,12 +139,26 @@ class PaintableSurface final : public Component {
     MeshRef preparedMesh_;  // the mesh the triangles were taken from
     uint64_t preparedMeshVersion_ = 0;
 
-    // Drying strokes, made on the first one: seconds left per texel (0: not drying), the colour
-    // the texel dries back to, and the texels drying now (each listed once, `listed_` says so).
-    std::vector<float> dryLeft_;
-    std::vector<uint8_t> dryTo_;
-    std::vector<uint8_t> listed_;
-    std::vector<uint32_t> drying_;
+    // Wet strokes, made on the first one: per texel, how long it has left to dry (in ticks; 0: not
+    // wet) and the colour it dries back to. Drying walks only the tiles of kTile x kTile texels
+    // that hold wet texels, each listed once while it does, and each frame redraws one of
+    // kDryTurns interleaved sets of tiles by the time since that set's last turn: a wet texel
+    // shows its colour at most kDryTurns - 1 frames late, for a kDryTurns-th of the work.
+    struct Wet {
+        uint16_t left = 0;
+        uint8_t to[3] = {0, 0, 0};
+    };
+    static constexpr int kTile = 16;
+    static constexpr float kTicksPerSecond = 1000.0f;
+    static constexpr int kDryTurns = 3;
+    std::vector<Wet> wet_;
+    std::vector<uint16_t> tileWet_;
+    std::vector<uint8_t> tileListed_;
+    std::vector<uint32_t> wetTiles_;
+    int tilesAcross_ = 0;
+    int wetCount_ = 0;
+    float pendingTicks_[kDryTurns] = {};  // time each set of tiles has not dried by yet
+    uint32_t dryTurn_ = 0;                // the set whose turn it was last
 
     bool changed_ = false;
 };

@@ -49,7 +49,7 @@ TEST_F(Drying, AWetStrokeFadesBackToTheUnpaintedLookOverTheFadesSeconds) {
     EXPECT_NEAR(half.b, base.b / 2, 8);
 
     seconds(0.5f);
-    frames(2);
+    frames(3);  // drying redraws a texel every third frame
     EXPECT_EQ(centre(), base);
     EXPECT_EQ(surface->canvas()->rgba, surface->unpainted());
     EXPECT_EQ(surface->dryingTexels(), 0);
