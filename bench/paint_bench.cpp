@@ -3,11 +3,16 @@
 // texels cut from an atlas. Each iteration is one whole engine frame with the brush or the finger
 // moved on; goal: at most 0.5 ms of CPU a frame and no heap allocation.
 //
+// The brush paints a colour, glitter (a pattern), or a mist that dries over 1.5 s; the mist's
+// frames also redraw the drying strokes, which at the can's speed soon cover the whole cover.
+//
 // Counters:
 //   allocs_per_frame   heap allocations made inside the measured frames (goal: 0)
 //   texels_per_frame   canvas texels painted for the first time, or sprite texels cleared, per
 //                      frame (the paint and the dirt are put back now and then, so there is
 //                      always work)
+//   wet_texels         texels still drying at the end (the mist)
+//   canvas_height      the canvas made for the cover
 //
 // Allocations are counted by replacing the plain allocation function of this program (the array
 // forms go through it); set-up and warm-up frames are not measured.

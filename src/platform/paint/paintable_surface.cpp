@@ -424,7 +424,7 @@ void PaintableSurface::paintSphere(Vec3 worldCentre, float worldRadius, const Pa
     }
     const float wetSeconds = brush.drySeconds();
     stroke.wetTicks =
-        wetSeconds > 0 ? uint16_t(std::clamp(std::lround(wetSeconds * kTicksPerSecond), 1l, 65535l)) : 0;
+        wetSeconds > 0 ? uint16_t(std::clamp(std::lround(wetSeconds * kTicksPerSecond), 1L, 65535L)) : 0;
 
     const Mat4& toWorld = object().localToWorld();
     const glm::mat3 linear(toWorld);

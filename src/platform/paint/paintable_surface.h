@@ -6,7 +6,8 @@
 // material's tiling and offset) times the slot's colour. The renderer's own instance of that
 // material then shows the canvas, with a white colour and no tiling, so that nothing in the
 // renderer has to know about painting. Disabling the surface keeps the canvas and the paint;
-// enabling it again carries on with them.
+// enabling it again carries on with them (and puts the canvas back in slot 0 if something else was
+// put there). Set `resolution` and `aspect` before the surface is first enabled.
 //
 // Texel ownership. Meshes often map several places onto one picture (both faces of a slab, a rim
 // laid over the faces). A canvas texel shows at all of them, but for painting it stands for one
@@ -76,7 +77,8 @@ class PaintableSurface final : public Component {
     void lateUpdate() override;
 
   private:
-    // One triangle in the canvas's texel coordinates (x right, y down, a texel's centre at +0.5).
+    // One triangle: its corners in local space, and its barycentric weights over the canvas's
+    // texel coordinates (x right, y down, a texel's centre at +0.5).
     struct Triangle {
         Vec3 p0, e1, e2;  // local corners: p0, p0 + e1, p0 + e2
         Vec3 boundsMin, boundsMax;

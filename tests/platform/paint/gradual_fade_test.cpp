@@ -10,8 +10,6 @@
 
 namespace {
 
-using fb::Color;
-using fb::Vec2;
 using fb::Vec3;
 using fbtest::Rgb;
 using fbtest::rgbOf;
