@@ -351,7 +351,9 @@ Rack buildTools(fb::Engine& e) {
     // 8 and 9: the scrubbing tools, each with its bubbles.
     for (int i : {8, 9}) {
         SceneObject& t = *r.tools[i];
-        t.addComponent<fixbench::ScrubSurface>().setEnabled(false);
+        auto& scrubber = t.addComponent<fixbench::ScrubSurface>();
+        scrubber.setEnabled(false);
+        int bubbles = 0;
         for (const char* name : {"Bubbles", "Bubbles 2"}) {
             SceneObject& b = node(e, name, &t, {0, 0.03f / t.localScale().x, 0});
             auto& ps = b.addComponent<fb::ParticleSystem>();
@@ -366,6 +368,7 @@ Rack buildTools(fb::Engine& e) {
             ps.gravity = -0.05f;
             ps.sprite = kit().sprites().bubble;
             b.setActive(false);
+            scrubber.refs.bubbles[bubbles++] = &b;
         }
     }
 
@@ -537,7 +540,7 @@ void buildMainScene(fb::Engine& e) {
     level.refs.bin = props.bin;
 
     // A rest point beside the phone for the scrubbing tools.
-    node(e, "Scrub Rest", nullptr, L::kPresentationPoint + Vec3(0, 0.02f, 0));
+    SceneObject& scrubRest = node(e, "Scrub Rest", nullptr, L::kPresentationPoint + Vec3(0, 0.02f, 0));
 
     // --- the placement hint: a hand that stands where parts go back (the phone's centre)
     SceneObject& hand =
@@ -605,8 +608,11 @@ void buildMainScene(fb::Engine& e) {
         for (SceneObject* tool : rack.tools)
             if (auto* hand = tool ? tool->getComponent<fixbench::HandTool>() : nullptr) {
                 hand->refs.progressBar = bar;
-                hand->refs.fill = bar->child(0)->getComponent<fb::Image>();
-                hand->refs.percent = bar->child(1)->getComponent<fb::Text>();
+                hand->refs.fill = bar->child(fixbench::ui::kFill)->getComponent<fb::Image>();
+                hand->refs.percent = bar->child(fixbench::ui::kPercent)->getComponent<fb::Text>();
+            } else if (auto* scrubber = tool ? tool->getComponent<fixbench::ScrubSurface>() : nullptr) {
+                scrubber->refs.progressBar = bar;
+                scrubber->refs.restPoint = &scrubRest;
             }
     }
     if (SceneObject* box = ui.screwBox.get()) {

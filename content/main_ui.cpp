@@ -407,24 +407,26 @@ void buildColourPicker(fb::Engine& e, SceneObject& canvas, PhoneCustomisation& p
     fb::Ref<fb::ColorPicker> pickerRef(&picker);
     fb::Image& body = card(e, "Dialog", dialog, Anchor::at(0.5f, 0.55f), {0, 0}, {900, 1000});
     title(e, "Heading", body.object(), Anchor::at(0.5f, 1), {0, -70}, {800, 80}, "Color Select", 60);
-    // A grid of hues (columns) in four shades (rows); each cell moves the picker to its colour.
-    SceneObject& grid = uiNode(e, "Cells", body.object(), Anchor::at(0.5f, 0.56f), {0, 0}, {780, 520});
-    const Color hues[6] = {Color::rgb8(255, 70, 70),  Color::rgb8(255, 160, 40), Color::rgb8(255, 224, 60),
-                           Color::rgb8(70, 200, 110), Color::rgb8(60, 140, 255), Color::rgb8(170, 100, 250)};
-    const float shade[4] = {1.35f, 1.0f, 0.72f, 0.45f};
-    for (int row = 0; row < 4; ++row)
-        for (int col = 0; col < 6; ++col) {
-            Color c = hues[col];
-            const float k = shade[row];
-            auto mix = [k](float v) { return k > 1 ? v + (1 - v) * (k - 1) * 1.4f : v * k; };
-            c = Color(fb::clamp01(mix(c.r)), fb::clamp01(mix(c.g)), fb::clamp01(mix(c.b)), 1);
-            fb::Image& cell =
-                panel(e, "Cell", grid, Anchor::at(0.5f, 0.5f),
-                      {-325.0f + 130.0f * float(col), 195.0f - 130.0f * float(row)}, {112, 112}, c, 28);
-            cell.object().addComponent<fb::Button>().addListener([pickerRef, c] {
-                if (fb::ColorPicker* p = pickerRef.get()) p->change(c);
-            });
-        }
+    // A saturation-value square and a hue strip beside it: one finger sweeps over every colour.
+    // Each field draws its own picture and moves its marker (its first child) to the picked place.
+    auto field = [&](const char* name, fb::ColorField::Kind kind, Vec2 position, Vec2 size) {
+        SceneObject& o = uiNode(e, name, body.object(), Anchor::at(0.5f, 0.58f), position, size);
+        o.addComponent<fb::RawImage>();
+        auto& f = o.addComponent<fb::ColorField>();
+        f.kind = kind;
+        f.picker = pickerRef;
+        fb::Image& ring = panel(e, "Marker", o, Anchor::at(0, 0), {0, 0}, {54, 54}, Color(1, 1, 1, 0.0f), 27);
+        ring.raycastTarget = false;
+        panel(e, "Rim", ring.object(), Anchor::stretch(), {0, 0}, {0, 0}, Color::white(), 27).raycastTarget =
+            false;
+        panel(e, "Hole", ring.object(), Anchor::stretch(), {0, 0}, {-16, -16}, Color(0.1f, 0.1f, 0.1f, 0.35f),
+              19)
+            .raycastTarget = false;
+        f.marker = ring.object().getComponent<fb::RectTransform>();
+        return &f;
+    };
+    field("Saturation And Value", fb::ColorField::Kind::SaturationValue, {-70, 0}, {580, 520});
+    field("Hue", fb::ColorField::Kind::Hue, {330, 0}, {110, 520});
     // The chosen swatch's starting colour, to compare with.
     label(e, "Original Caption", body.object(), Anchor::at(0, 0), {190, 250}, {260, 50}, "Original",
           {38, ink::softText, true});
@@ -450,7 +452,7 @@ void buildColourPicker(fb::Engine& e, SceneObject& canvas, PhoneCustomisation& p
     cancel.addListener([paintRef, pickerRef] {
         PhoneCustomisation* g = paintRef.get();
         if (g) g->cancelled = true;
-        if (fb::ColorPicker* p = pickerRef.get()) p->finish();
+        if (fb::ColorPicker* p = pickerRef.get()) p->cancel();
         if (g) {
             g->cancelled = false;
             g->closePicker();

@@ -481,10 +481,14 @@ void addCleaningLayer(fb::Engine& e, SceneObject& cover, const Shape& s) {
     const Vec2 size = screenSize(s);
     SceneObject& layer = node(e, "Cleaning", &cover, {0, 0, kScreenFront - 0.0002f});
     SceneObject& first = node(e, "Mud", &layer);
-    spriteNode(e, "Scrub", first, kit().sprites().dirt, size, {0, 0, 0}, Color::white());
+    spriteNode(e, "Scrub", first, kit().sprites().dirt, size, {0, 0, 0}, Color::white())
+        .object()
+        .addComponent<fb::ScratchSurface>();
     spriteNode(e, "Remains", first, kit().sprites().grime, size, {0, 0, -0.00005f}, Color(1, 1, 1, 0.55f));
     SceneObject& second = node(e, "Grime", &layer);
-    spriteNode(e, "Scrub", second, kit().sprites().grime, size, {0, 0, 0}, Color::white());
+    spriteNode(e, "Scrub", second, kit().sprites().grime, size, {0, 0, 0}, Color::white())
+        .object()
+        .addComponent<fb::ScratchSurface>();
     spriteNode(e, "Remains", second, kit().sprites().sprayDrops, size, {0, 0, -0.00005f},
                Color(1, 1, 1, 0.6f));
     second.setActive(false);

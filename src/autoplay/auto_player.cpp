@@ -204,6 +204,29 @@ bool AutoPlayer::sweep(SceneObject* object, Vec3 moved, const std::vector<Vec3>&
     return true;
 }
 
+bool AutoPlayer::sweepScreen(SceneObject* object, const std::vector<Vec2>& path, double secondsPerLeg) {
+    fb::Camera* cam = fb::Camera::main();
+    if (!cam || !object || path.empty()) return false;
+    Vec3 grab = object->position();
+    if (auto* collider = object->getComponent<fb::BoxCollider>()) grab = collider->bounds().center();
+    const Vec3 s0 = cam->worldToScreenPoint(grab);
+    if (s0.z <= 0) return false;
+    note("sweep", object);
+    auto& s = script();
+    double t = pressAndMove({{s0.x, s0.y}, path.front()}, 0.3);
+    Vec2 at = path.front();
+    for (size_t i = 1; i < path.size(); ++i) {
+        const int moves = std::max(4, int(secondsPerLeg * 60));
+        for (int k = 1; k <= moves; ++k)
+            s.move(t + secondsPerLeg * k / moves, at + (path[i] - at) * (float(k) / float(moves)));
+        t += secondsPerLeg;
+        at = path[i];
+    }
+    s.release(t + 1.0 / 60.0, at);
+    busyUntil_ = std::max(busyUntil_, t + kAfterStep);
+    return true;
+}
+
 double AutoPlayer::swipe(Vec2 delta, double seconds, int moves) {
     fb::Engine& e = engine();
     const float w = float(e.screenWidth()), h = float(e.screenHeight());

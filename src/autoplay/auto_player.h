@@ -78,6 +78,9 @@ class AutoPlayer : public fb::Component {
     // Takes `object` and carries its point `moved` along `path`, a leg every `secondsPerLeg`.
     bool sweep(fb::SceneObject* object, fb::Vec3 moved, const std::vector<fb::Vec3>& path,
                double secondsPerLeg);
+    // Takes `object` and moves the finger through the screen points of `path` (what lies under the
+    // finger matters, not where the object goes).
+    bool sweepScreen(fb::SceneObject* object, const std::vector<fb::Vec2>& path, double secondsPerLeg);
     double swipe(fb::Vec2 delta, double seconds = 0.25, int moves = 8);
     // Waits before the next decision.
     void wait(double seconds);

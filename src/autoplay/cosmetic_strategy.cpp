@@ -1,5 +1,6 @@
 #include "autoplay/cosmetic_strategy.h"
 
+#include <string>
 #include <vector>
 
 #include "game/contract.h"
@@ -7,6 +8,7 @@
 #include "game/run_state.h"
 #include "platform/core/engine.h"
 #include "platform/physics/collider.h"
+#include "platform/render/render_model.h"
 #include "platform/ui/ui.h"
 #include "repair/hand_tool.h"
 #include "repair/screen_protector.h"
@@ -52,7 +54,8 @@ bool ready(SceneObject* tool) {
 bool CosmeticStrategy::act(AutoPlayer& player, WorkshopController& level) {
     if (phone_.get() != level.phone.get()) {
         phone_ = level.phone;
-        swatchPicked_ = false;
+        swatchTaps_ = 0;
+        pickerStep_ = 0;
         sprayPasses_ = 0;
     }
     if (workHandTool(player, level)) return true;
@@ -123,31 +126,65 @@ bool CosmeticStrategy::scrub(AutoPlayer& player, WorkshopController& level) {
         SceneObject* tool = rack->child(place);
         auto* scrubber = componentOf<ScrubSurface>(tool);
         if (!scrubber || !scrubber->isActiveAndEnabled() || scrubber->done || !ready(tool)) continue;
-        SceneObject* layer = scrubber->layer.get();
-        if (!layer) continue;
-        // Back and forth over the whole layer, row after row.
-        const Vec3 c = layer->position();
-        std::vector<Vec3> path;
-        for (int row = 0; row <= 8; ++row) {
-            const float z = c.z - 0.072f + 0.018f * float(row);
-            path.push_back({c.x + (row % 2 ? 0.032f : -0.032f), c.y, z});
-            path.push_back({c.x + (row % 2 ? -0.032f : 0.032f), c.y, z});
+        auto* dirt = componentOf<fb::SpriteRenderer>(childOf(scrubber->layer.get(), 0));
+        if (!dirt) continue;
+        // The finger goes back and forth over the whole layer, row after row: the surface is
+        // erased under the finger.
+        SceneObject& surface = dirt->object();
+        const fb::Vec2 half = dirt->size() * 0.5f;
+        std::vector<Vec2> path;
+        for (int row = 0; row <= 10; ++row) {
+            const float y = -half.y * 0.92f + half.y * 1.84f * float(row) / 10.0f;
+            for (float x : {row % 2 ? 0.92f : -0.92f, row % 2 ? -0.92f : 0.92f}) {
+                Vec2 screen;
+                if (AutoPlayer::onScreen(surface.transformPoint({x * half.x, y, 0}), screen))
+                    path.push_back(screen);
+            }
         }
-        if (player.sweep(tool, tool->position(), path, 0.25)) return true;
+        if (player.sweepScreen(tool, path, 0.2)) return true;
     }
     return false;
+}
+
+bool CosmeticStrategy::usePicker(AutoPlayer& player, PhoneCustomisation& paint) {
+    SceneObject* dialog = paint.refs.picker.get();
+    // A hue from the strip, then a place in the square, then Done.
+    auto tapField = [&](const char* name, Vec2 at) {
+        SceneObject* field = dialog->find(std::string("Dialog/") + name);
+        auto* rect = componentOf<fb::RectTransform>(field);
+        if (!rect) return false;
+        Vec2 corners[4];
+        rect->screenCorners(corners);
+        const Vec2 point = corners[0] + (corners[2] - corners[0]) * at;
+        player.note("pick a colour on", field);
+        player.tap(point);
+        return true;
+    };
+    switch (pickerStep_++) {
+        case 0:
+            return tapField("Hue", {0.5f, 0.62f});
+        case 1:
+            return tapField("Saturation And Value", {0.8f, 0.85f});
+        default:
+            return player.tapUi(AutoPlayer::findButton(dialog, "Done"));
+    }
 }
 
 bool CosmeticStrategy::customise(AutoPlayer& player, WorkshopController& level, PhoneCustomisation& paint) {
     SceneObject* colours = paint.colourPanel.get();
     SceneObject* done = paint.refs.doneButton.get();
     const bool painting = colours && colours->activeInHierarchy() && done && done->activeInHierarchy();
+    if (SceneObject* picker = paint.refs.picker.get(); picker && picker->activeInHierarchy())
+        return usePicker(player, paint);
     if (painting) {
-        if (!swatchPicked_) {
-            // The glitter panel's locked colours do not take presses; the first open one does.
-            SceneObject* swatch = pressableButton(colours->child(colours->childCount() - 1));
+        // Another colour than the first; a plain one is pressed twice, which opens the picker.
+        const int taps = paint.glitter ? 1 : 2;
+        if (swatchTaps_ < taps) {
+            SceneObject* swatches = colours->child(colours->childCount() - 1);
+            SceneObject* second = childOf(swatches, 1);
+            SceneObject* swatch = pressableButton(second ? second : swatches);
             if (!swatch || !player.tapUi(swatch)) return false;
-            swatchPicked_ = true;
+            ++swatchTaps_;
             return true;
         }
         SceneObject* can = paint.refs.paintCan.get();

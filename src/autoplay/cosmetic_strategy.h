@@ -26,10 +26,12 @@ class CosmeticStrategy : public JobStrategy {
     bool scrub(AutoPlayer& player, WorkshopController& level);
     bool swipeProtector(AutoPlayer& player);
     bool customise(AutoPlayer& player, WorkshopController& level, PhoneCustomisation& paint);
+    bool usePicker(AutoPlayer& player, PhoneCustomisation& paint);
 
     // The spray job's steps that happen once per level.
     fb::Ref<fb::SceneObject> phone_;
-    bool swatchPicked_ = false;
+    int swatchTaps_ = 0;
+    int pickerStep_ = 0;
     int sprayPasses_ = 0;
 };
 

@@ -108,8 +108,9 @@ namespace ui {
 inline constexpr int kFrame = 0;
 // A label holder's (toast, button) child 0 carries its text.
 inline constexpr int kText = 0;
-// The loading bar's child 0 is its fill.
+// A progress bar's (the loading bar, the tools' bar) child 0 is its fill, child 1 its percentage.
 inline constexpr int kFill = 0;
+inline constexpr int kPercent = 1;
 // The job ticket: card, and the card's five fields.
 inline constexpr int kTicketCard = 0;
 inline constexpr int kTicketFields = 6;

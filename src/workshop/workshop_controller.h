@@ -77,6 +77,7 @@ class WorkshopController : public fb::Component {
     int phoneNumber = 0;             // the phone template's number
     bool apple = false;              // phone numbers 10 to 14
     bool ticketOpen = false;         // while set the level's objects ignore the pointer
+    int scrubbedLayers = 0;          // the cleaning job's dirt layers taken off so far (0, 1, 2)
 
     // The job as the player sees it.
     Job job() const;
