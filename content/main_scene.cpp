@@ -343,6 +343,8 @@ Rack buildTools(fb::Engine& e) {
         // Held, it follows the finger and sprays; let go, it springs back to where it was brought.
         auto& light = can.addComponent<fixbench::SprayLight>();
         light.sprayEffect = &paint.object();
+        // Tilted away from the camera, nozzle down: the spray lands just beyond the can.
+        light.heldEuler = {70, 180, 0};
         light.restPoint = &node(e, "Spray Rest", nullptr, L::kPresentationPoint + Vec3(0, 0.025f, 0));
     }
     // 3 and 10: the laser and the heat gun work from their nozzle, child 0, at the working end.

@@ -224,7 +224,7 @@ void buildHud(fb::Engine& e, SceneObject& canvas, WorkshopController& level, Set
 }
 
 SceneObject& buildToolProgress(fb::Engine& e, SceneObject& canvas) {
-    fb::Image& track = panel(e, "Tool Progress", canvas, Anchor::at(0.5f, 1), {0, -330}, {700, 76},
+    fb::Image& track = panel(e, "Tool Progress", canvas, Anchor::at(0.5f, 1), {0, -530}, {700, 76},
                              Color(1, 1, 1, 0.92f), 38);
     SceneObject& bar = track.object();
     fb::Image& fill = panel(e, "Fill", bar, Anchor::stretch(), {0, 0}, {-18, -18}, ink::grass, 30);
@@ -358,7 +358,7 @@ void buildSprayPanels(fb::Engine& e, SceneObject& canvas, PhoneCustomisation& pa
     paint.refs.glitterTextures.assign(textures.begin(), textures.end());
 
     // The Done button of painting (and of the sticker choice).
-    fb::Button& done = button(e, "Done Button", canvas, Anchor::at(1, 0), {-200, 570}, {320, 130}, "Done");
+    fb::Button& done = button(e, "Done Button", canvas, Anchor::at(1, 0), {-200, 770}, {320, 130}, "Done");
     bind(done, paint, [](PhoneCustomisation& p) { p.paintingDone(); });
     done.object().setActive(false);
     paint.refs.doneButton = &done.object();

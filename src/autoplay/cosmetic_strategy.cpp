@@ -31,6 +31,8 @@ namespace {
 constexpr double kRubSeconds = 5.2;
 // The work box runs from 0.08 before to 0.18 beyond the cover's centre along z: aim at its middle.
 constexpr float kCoverBoxMiddle = 0.05f;
+// The spray can's paint lands this far beyond the can (away from the camera) while it is held.
+constexpr float kSprayLead = 0.063f;
 
 // The first button at or below `root` that takes presses now (active, enabled, interactable).
 SceneObject* pressableButton(SceneObject* root) {
@@ -176,7 +178,10 @@ bool CosmeticStrategy::customise(AutoPlayer& player, WorkshopController& level, 
     const bool painting = colours && colours->activeInHierarchy() && done && done->activeInHierarchy();
     if (SceneObject* picker = paint.refs.picker.get(); picker && picker->activeInHierarchy())
         return usePicker(player, paint);
+    SceneObject* can = paint.refs.paintCan.get();
     if (painting) {
+        // The colour is chosen once the can is there (calling it in sets the default glitter).
+        if (!ready(can)) return false;
         // Another colour than the first; a plain one is pressed twice, which opens the picker.
         const int taps = paint.glitter ? 1 : 2;
         if (swatchTaps_ < taps) {
@@ -187,18 +192,24 @@ bool CosmeticStrategy::customise(AutoPlayer& player, WorkshopController& level, 
             ++swatchTaps_;
             return true;
         }
-        SceneObject* can = paint.refs.paintCan.get();
-        if (sprayPasses_ < 2 && ready(can) && level.phone) {
+        if (sprayPasses_ < 2 && level.phone) {
             SceneObject* cover = level.phone->child(phone::kCover);
             if (!cover) return false;
+            // The can rides under the finger a little above where it was taken, and its spray lands
+            // just beyond it: the finger goes over the cover, row after row, that far nearer.
             const Vec3 c = cover->position();
-            std::vector<Vec3> path;
-            for (int row = 0; row <= 6; ++row) {
-                const float z = c.z - 0.06f + 0.02f * float(row);
-                path.push_back({c.x + (row % 2 ? 0.03f : -0.03f), c.y, z});
-                path.push_back({c.x + (row % 2 ? -0.03f : 0.03f), c.y, z});
+            const float height = can->position().y + 0.018f;
+            std::vector<Vec2> path;
+            // The second pass goes between the rows of the first.
+            const float shift = sprayPasses_ % 2 ? 0.009f : 0.0f;
+            for (int row = 0; row <= 9; ++row) {
+                const float z = c.z - 0.085f + 0.0185f * float(row) + shift + kSprayLead;
+                for (float x : {row % 2 ? 0.035f : -0.035f, row % 2 ? -0.035f : 0.035f}) {
+                    Vec2 screen;
+                    if (AutoPlayer::onScreen({c.x + x, height, z}, screen)) path.push_back(screen);
+                }
             }
-            if (!player.sweep(can, can->position(), path, 0.2)) return false;
+            if (!player.sweepScreen(can, path, 0.2)) return false;
             ++sprayPasses_;
             return true;
         }

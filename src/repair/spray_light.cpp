@@ -5,6 +5,7 @@
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
 #include "platform/input/input.h"
+#include "platform/physics/ray.h"
 #include "platform/render/camera.h"
 #include "platform/tween/fluent.h"
 
@@ -14,7 +15,6 @@ namespace tw = fb::tw;
 using fb::Vec3;
 
 namespace {
-constexpr Vec3 kHeldAngles{2, 90, -68};
 constexpr float kHeldRaise = 0.018f;
 constexpr float kRestRaise = 0.025f;
 constexpr float kSpringBack = 0.4f;
@@ -27,9 +27,10 @@ void SprayLight::start() {
 void SprayLight::onPointerDown() {
     if (RunState::settingsPopupOpen) return;
     held = true;
-    object().setEulerAngles(kHeldAngles);
+    object().setEulerAngles(heldEuler);
     fb::Camera* cam = fb::Camera::main();
     grabDepth = cam ? cam->worldToScreenPoint(object().position()).z : 0.0f;
+    heldHeight = object().position().y + kHeldRaise;
     if (sprayEffect) sprayEffect->setActive(true);
     playSound(Sound::Spray);
 }
@@ -38,9 +39,11 @@ void SprayLight::onPointerDrag() {
     if (!held) return;
     fb::Camera* cam = fb::Camera::main();
     if (!cam) return;
-    fb::Vec2 p = engine().input().pointerPosition();
-    Vec3 w = cam->screenToWorldPoint({p.x, p.y, grabDepth});
-    object().setPosition({w.x, w.y + kHeldRaise, w.z});
+    const fb::Ray ray = cam->screenPointToRay(engine().input().pointerPosition());
+    // Rays that run level or upwards never meet the plane: the sprayer stays where it is.
+    if (ray.direction.y > -1e-4f) return;
+    const float distance = (heldHeight - ray.origin.y) / ray.direction.y;
+    object().setPosition(ray.getPoint(distance));
 }
 
 void SprayLight::onPointerUp() {
