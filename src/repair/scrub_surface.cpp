@@ -11,6 +11,7 @@
 #include "platform/core/log.h"
 #include "platform/input/input.h"
 #include "platform/paint/paint.h"
+#include "platform/physics/ray.h"
 #include "platform/render/camera.h"
 #include "platform/render/render_model.h"
 #include "platform/tween/by_name.h"
@@ -29,7 +30,7 @@ using fb::Vec3;
 namespace {
 
 constexpr Vec3 kFirstToolHeld{2, 90, -68};
-constexpr float kRaise = 0.05f;       // the held tool rides this far above the finger's point
+constexpr float kRaise = 0.05f;       // the held tool rides this far above its dirt layer
 constexpr float kRestRaise = 0.025f;  // and rests this far above its rest point
 constexpr int kScrubbed = 0;          // a layer's child 0 carries the surface
 
@@ -65,8 +66,6 @@ void ScrubSurface::onPointerDown() {
     if (firstLayer()) object().setEulerAngles(kFirstToolHeld);
     held = true;
     if (fb::ScratchSurface* s = surface.get()) s->inputEnabled = true;
-    fb::Camera* cam = fb::Camera::main();
-    grabDepth = cam ? cam->worldToScreenPoint(object().position()).z : 0.0f;
     for (auto& b : refs.bubbles) setActive(b.get(), true);
     playSound(firstLayer() ? Sound::Spray : Sound::ClothWipe);
     setActive(refs.progressBar.get(), true);
@@ -76,10 +75,13 @@ void ScrubSurface::onPointerDrag() {
     if (!held) return;
     fb::ScratchSurface* s = surface.get();
     if (s) s->updateProgress();
+    // The tool rides on the finger's ray a little above the layer, so that on the screen it is
+    // where the finger is and the layer is scrubbed right under it.
     if (fb::Camera* cam = fb::Camera::main()) {
-        const fb::Vec2 p = engine().input().pointerPosition();
-        const Vec3 w = cam->screenToWorldPoint({p.x, p.y, grabDepth});
-        object().setPosition({w.x, w.y + kRaise, w.z});
+        const fb::Ray ray = cam->screenPointToRay(engine().input().pointerPosition());
+        const float height = (s ? s->object().position().y : object().position().y) + kRaise;
+        if (ray.direction.y < -1e-4f)
+            object().setPosition(ray.getPoint((height - ray.origin.y) / ray.direction.y));
     }
     progress = s ? s->erasedFraction() : 0.0f;
     // Whole percent, halves to the even neighbour, and no space before the sign.

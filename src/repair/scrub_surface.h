@@ -44,7 +44,6 @@ class ScrubSurface : public fb::Component {
     float progress = 0;  // the erased fraction last read
     bool held = false;
     bool done = false;  // its layer is off: the tool takes no more presses
-    float grabDepth = 0;
     fb::Vec3 restEuler{0, 0, 0};
     fb::Color remainsColour;
 
