@@ -428,15 +428,15 @@ void buildColourPicker(fb::Engine& e, SceneObject& canvas, PhoneCustomisation& p
     field("Saturation And Value", fb::ColorField::Kind::SaturationValue, {-70, 0}, {580, 520});
     field("Hue", fb::ColorField::Kind::Hue, {330, 0}, {110, 520});
     // The chosen swatch's starting colour, to compare with.
-    label(e, "Original Caption", body.object(), Anchor::at(0, 0), {190, 250}, {260, 50}, "Original",
+    label(e, "Original Caption", body.object(), Anchor::at(0, 0), {120, 250}, {200, 50}, "Original",
           {38, ink::softText, true});
     fb::Image& original =
-        panel(e, "Original", body.object(), Anchor::at(0, 0), {190, 170}, {120, 100}, Color::white(), 30);
+        panel(e, "Original", body.object(), Anchor::at(0, 0), {120, 170}, {120, 100}, Color::white(), 30);
     original.raycastTarget = false;
     paint.refs.originalPreview = &original;
     // Done keeps the colour; Cancel gives the swatch its starting colour back.
     fb::Ref<PhoneCustomisation> paintRef(&paint);
-    fb::Button& done = button(e, "Done", body.object(), Anchor::at(1, 0), {-230, 190}, {300, 130}, "Done");
+    fb::Button& done = button(e, "Done", body.object(), Anchor::at(1, 0), {-220, 190}, {300, 130}, "Done");
     done.addListener([paintRef, pickerRef] {
         PhoneCustomisation* g = paintRef.get();
         if (g) g->cancelled = false;
@@ -447,8 +447,8 @@ void buildColourPicker(fb::Engine& e, SceneObject& canvas, PhoneCustomisation& p
     cancelStyle.face = Color::rgb8(200, 206, 218);
     cancelStyle.edge = Color::rgb8(160, 166, 180);
     cancelStyle.caption = {46, ink::text, true};
-    fb::Button& cancel =
-        button(e, "Cancel", body.object(), Anchor::at(0.5f, 0), {40, 190}, {240, 130}, "Cancel", cancelStyle);
+    fb::Button& cancel = button(e, "Cancel", body.object(), Anchor::at(0.5f, 0), {-110, 190}, {240, 130},
+                                "Cancel", cancelStyle);
     cancel.addListener([paintRef, pickerRef] {
         PhoneCustomisation* g = paintRef.get();
         if (g) g->cancelled = true;

@@ -474,6 +474,46 @@ TEST_F(MainScene, PanelsAreLaidOutTheWayTheirAnimationsStart) {
     for (const Check& c : checks) EXPECT_TRUE(c.ok) << c.what;
 }
 
+TEST_F(MainScene, NoButtonCoversAnotherBesideIt) {
+    // Buttons side by side on one panel must not share screen: a press on the overlap reaches only
+    // one of them. A lock lies over what it locks on purpose.
+    struct Box {
+        SceneObject* object;
+        fb::Vec2 min, max;
+    };
+    std::vector<std::vector<Box>> byParent;
+    std::vector<SceneObject*> parents;
+    for (fb::Button* b : e().findObjectsOfType<fb::Button>(true)) {
+        SceneObject& o = b->object();
+        auto* rect = o.getComponent<fb::RectTransform>();
+        if (!rect || !o.parent() || o.name() == "Lock") continue;
+        fb::Vec2 c[4];
+        rect->screenCorners(c);
+        Box box{&o, glm::min(glm::min(c[0], c[1]), glm::min(c[2], c[3])),
+                glm::max(glm::max(c[0], c[1]), glm::max(c[2], c[3]))};
+        if (box.max.x - box.min.x < 1.0f || box.max.y - box.min.y < 1.0f) continue;  // scaled to 0
+        auto at = std::find(parents.begin(), parents.end(), o.parent());
+        if (at == parents.end()) {
+            parents.push_back(o.parent());
+            byParent.emplace_back();
+            at = parents.end() - 1;
+        }
+        byParent[size_t(at - parents.begin())].push_back(box);
+    }
+    int pairs = 0;
+    for (const auto& siblings : byParent)
+        for (size_t i = 0; i < siblings.size(); ++i)
+            for (size_t j = i + 1; j < siblings.size(); ++j) {
+                const Box &a = siblings[i], &b = siblings[j];
+                ++pairs;
+                const bool apart =
+                    a.max.x <= b.min.x || b.max.x <= a.min.x || a.max.y <= b.min.y || b.max.y <= a.min.y;
+                EXPECT_TRUE(apart) << a.object->name() << " and " << b.object->name() << " under "
+                                   << a.object->parent()->name();
+            }
+    EXPECT_GT(pairs, 10) << "the panels' buttons were found";
+}
+
 TEST_F(MainScene, SwatchesAndStickersAnswerTheWayTheirHandlersReadThem) {
     // Plain swatches: holders at 0.555 whose child 0 is the button with the swatch colour.
     SceneObject* palette = gm->customisation()->refs.palette.get();
