@@ -14,9 +14,10 @@ namespace fixbench {
 
 struct DisassemblyState {
     // --- what the player's pointer may do now
-    static bool dragAllowed;         // the pointer driver handles presses; off while the screwdriver turns
-    static bool turningAllowed;      // a swipe may turn the device; off while a part or the driver is held
-    static bool screwdriverSeeks;    // the screwdriver can be grabbed and looks for holes (device on the turntable)
+    static bool dragAllowed;     // the pointer driver handles presses; off while the screwdriver turns
+    static bool turningAllowed;  // a swipe may turn the device; off while a part or the driver is held
+    static bool
+        screwdriverSeeks;  // the screwdriver can be grabbed and looks for holes (device on the turntable)
     static bool attachAllowed;       // held parts snap, bowl screws seek holes (device on the turntable)
     static bool screwdriverEngaged;  // the screwdriver sits in a hole: taps on the device are ignored
     static bool levelComplete;       // the level is done: no grab, no tap, no turn
