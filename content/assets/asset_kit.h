@@ -81,7 +81,7 @@ class AssetKit {
         fb::SpriteRef starFilled, starEmpty;
         fb::SpriteRef iconSettings, iconHome, iconSkip, iconSoundOn, iconSoundOff, iconMusicOn, iconMusicOff,
             iconShare, iconRestart, iconNext, iconClose, iconLock, iconUnlock, iconLike, iconCheck,
-            iconShiftLower, iconShiftUpper, iconBackspace;
+            iconShiftLower, iconShiftUpper, iconBackspace, iconScrewdriver;
         fb::SpriteRef padlockBadge, lockOverlay;
         std::vector<fb::SpriteRef> houseAds;  // in order; also listed under the folder "Ads/"
         fb::SpriteRef panel, panelShadowed, button, progressBack, progressFill, ribbon, sunburst,

@@ -150,6 +150,13 @@ std::vector<Pending> icons() {
             return std::min(sdf::capsule(p, {0.2f, 0.52f}, {0.42f, 0.74f}, 0.085f),
                             sdf::capsule(p, {0.42f, 0.74f}, {0.82f, 0.3f}, 0.085f));
         }));
+    add("icon_screwdriver", iconCanvas(n, [](Vec2 p) {
+            // A diagonal screwdriver: a fat handle at the lower left, the shaft and a flat tip.
+            float handle = sdf::capsule(p, {0.2f, 0.8f}, {0.42f, 0.58f}, 0.11f);
+            float collar = sdf::capsule(p, {0.44f, 0.56f}, {0.5f, 0.5f}, 0.06f);
+            float shaft = sdf::capsule(p, {0.5f, 0.5f}, {0.8f, 0.2f}, 0.035f);
+            return std::min(std::min(handle, collar), shaft);
+        }));
     add("icon_shift_lower", iconCanvas(n, [](Vec2 p) { return std::abs(arrowUp(p)) - 0.035f; }));
     add("icon_shift_upper", iconCanvas(n, [](Vec2 p) { return arrowUp(p); }));
     add("icon_backspace", iconCanvas(n, [](Vec2 p) {
@@ -702,6 +709,7 @@ void finishSprites(std::vector<SpriteBatch>& batches, AssetKit::Textures& t, Ass
     s.iconUnlock = get("icon_unlock");
     s.iconLike = get("icon_like");
     s.iconCheck = get("icon_check");
+    s.iconScrewdriver = get("icon_screwdriver");
     s.iconShiftLower = get("icon_shift_lower");
     s.iconShiftUpper = get("icon_shift_upper");
     s.iconBackspace = get("icon_backspace");

@@ -5,7 +5,9 @@
 #include <cstdlib>
 
 #include "autoplay/cosmetic_strategy.h"
+#include "autoplay/guided_strategy.h"
 #include "autoplay/repair_strategy.h"
+#include "disassembly/disassembly_manager.h"
 #include "game/contract.h"
 #include "game/object_tools.h"
 #include "game/run_state.h"
@@ -49,7 +51,9 @@ bool poppedIn(SceneObject* o) {
 }  // namespace
 
 AutoPlayer::AutoPlayer()
-    : repair_(std::make_unique<RepairStrategy>()), cosmetic_(std::make_unique<CosmeticStrategy>()) {}
+    : repair_(std::make_unique<RepairStrategy>()),
+      cosmetic_(std::make_unique<CosmeticStrategy>()),
+      guided_(std::make_unique<GuidedStrategy>()) {}
 AutoPlayer::~AutoPlayer() = default;
 
 void AutoPlayer::awake() {
@@ -249,6 +253,35 @@ double AutoPlayer::swipe(Vec2 delta, double seconds, int moves) {
     return end;
 }
 
+double AutoPlayer::swipeFrom(Vec2 start, Vec2 delta, double seconds, int moves) {
+    auto& s = script();
+    double end = s.swipe(s.later(0.0), start, delta, seconds, moves);
+    busyUntil_ = std::max(busyUntil_, end + kAfterStep);
+    return end;
+}
+
+double AutoPlayer::holdAndDrag(Vec2 from, Vec2 to, double hold, double seconds) {
+    auto& s = script();
+    const double t = s.later(0.0);
+    s.press(t, from);
+    // The pointer keeps still through the hold, then moves.
+    const int moves = std::max(6, int(seconds * 60));
+    for (int i = 1; i <= moves; ++i)
+        s.move(t + hold + seconds * i / moves, from + (to - from) * (float(i) / float(moves)));
+    const double release = t + hold + seconds + kHoldOverTarget;
+    s.move(release - 0.02, to);
+    s.release(release, to);
+    busyUntil_ = std::max(busyUntil_, release + kAfterStep);
+    return release;
+}
+
+void AutoPlayer::setLevelName(const std::string& name) {
+    if (levelScene_ != engine().sceneLoadCount()) {
+        noteLevelStart();
+        levelName_ = name;
+    }
+}
+
 SceneObject* AutoPlayer::findButton(SceneObject* root, const std::string& name) {
     if (!root || !root->activeInHierarchy()) return nullptr;
     if (auto* b = root->getComponent<fb::Button>())
@@ -382,21 +415,11 @@ bool AutoPlayer::actOnWorkshop(WorkshopController& level) {
 bool AutoPlayer::actOnDisassembly() {
     fb::Engine& e = engine();
     if (completedScene_ == e.sceneLoadCount()) return false;  // Next pressed; the next level loads
-    // Until the guided levels exist the scene holds one panel with its Next button.
-    for (int i = 0; i < e.activeScene().rootCount(); ++i) {
-        if (SceneObject* button = findButton(e.activeScene().root(i))) {
-            if (levelScene_ != e.sceneLoadCount()) {
-                noteLevelStart();
-                levelName_ = "disassembly";
-            }
-            tapUi(button);
-            completedScene_ = e.sceneLoadCount();
-            pendingGuidedCompletion_ = true;
-            wait(1.0);
-            return true;
-        }
-    }
-    return false;
+    DisassemblyManager* manager = DisassemblyManager::instance.get();
+    if (!manager) return false;
+    const bool acted = guided_->act(*this, *manager);
+    if (pendingGuidedCompletion_) completedScene_ = e.sceneLoadCount();
+    return acted;
 }
 
 }  // namespace fixbench

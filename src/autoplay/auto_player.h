@@ -27,6 +27,7 @@ namespace fixbench {
 
 class WorkshopController;
 class AutoPlayer;
+class GuidedStrategy;
 
 // What one kind of job needs from the player. `act` schedules at most one step and returns true
 // when it did; it is asked again once that step is over.
@@ -82,11 +83,20 @@ class AutoPlayer : public fb::Component {
     // finger matters, not where the object goes).
     bool sweepScreen(fb::SceneObject* object, const std::vector<fb::Vec2>& path, double secondsPerLeg);
     double swipe(fb::Vec2 delta, double seconds = 0.25, int moves = 8);
+    // A swipe that starts at `start` (on what it must start on).
+    double swipeFrom(fb::Vec2 start, fb::Vec2 delta, double seconds, int moves);
+    // Presses at `from`, keeps still for `hold` seconds, then moves to `to` over `seconds` and
+    // lets go there after a moment.
+    double holdAndDrag(fb::Vec2 from, fb::Vec2 to, double hold, double seconds);
     // Waits before the next decision.
     void wait(double seconds);
 
     // The screen point of a world position (main camera), and whether it is on screen.
     static bool onScreen(fb::Vec3 world, fb::Vec2& screen);
+    // The Next press of a guided level has been scheduled: the level counts once it has landed.
+    void guidedLevelDone() { pendingGuidedCompletion_ = true; }
+    void setLevelName(const std::string& name);
+
     // The first active button at or below `root`, optionally with an object name.
     static fb::SceneObject* findButton(fb::SceneObject* root, const std::string& name = {});
     // True while `object` or the main camera is being moved by a tween.
@@ -120,6 +130,7 @@ class AutoPlayer : public fb::Component {
     bool pendingGuidedCompletion_ = false;  // the guided level's Next press is on its way
     std::unique_ptr<JobStrategy> repair_;
     std::unique_ptr<JobStrategy> cosmetic_;
+    std::unique_ptr<GuidedStrategy> guided_;
 };
 
 }  // namespace fixbench

@@ -48,6 +48,9 @@ void DeviceTap::resetPose() {
     turn_.kill();
     tw::localMove(d, fb::Vec3(0), kMoveSeconds);
     turn_ = tw::localRotate(d, fb::Vec3(0), kMoveSeconds);
+    // The rest place may hold the device smaller than the turntable does; it takes the size of
+    // the place it moves to.
+    tw::scale(d, fb::Vec3(1), kMoveSeconds);
 }
 
 }  // namespace fixbench

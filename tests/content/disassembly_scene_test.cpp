@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "content/disassembly_placeholder.h"
+#include "content/disassembly_scene.h"
 #include "content/game_scenes.h"
 #include "game/run_state.h"
 #include "platform/core/engine.h"
