@@ -51,7 +51,7 @@ void switchCollider(fb::Collider* collider, bool on) {
 void TutorialGuide::start() {
     instance = this;
     DisassemblyState::setTutorialStep(0);
-    if (DisassemblyState::tutorialStep() == 0) selectStep();
+    selectStep();
     // With the tutorial off nothing would switch them on again (our rule, see the header).
     if (DisassemblyState::tutorialOn) {
         switchCollider(colliderOf(refs.newBackCover), false);
