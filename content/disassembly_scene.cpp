@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdio>
 #include <glm/gtc/matrix_transform.hpp>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,9 @@
 #include "disassembly/screwdriver_turn.h"
 #include "disassembly/screwdriver_unlock.h"
 #include "disassembly/swap_mover.h"
+#include "disassembly/teardown_graph.h"
+#include "disassembly/tutorial_guide.h"
+#include "disassembly/tutorial_highlight.h"
 #include "game/contract.h"
 #include "game/run_state.h"
 #include "platform/core/log.h"
@@ -36,6 +40,7 @@
 #include "platform/render/render_model.h"
 #include "platform/ui/ui.h"
 #include "uifx/drop_bounce.h"
+#include "uifx/unlock_reveal.h"
 
 namespace content {
 
@@ -59,7 +64,7 @@ constexpr float kFieldOfView = 50.0f;
 // The device lies back up: its own frame has the back at -z and the top at +y, so a place that
 // holds it lying on the mat is turned by (90, 0, 0).
 const Vec3 kLying{90, 0, 0};
-const Vec3 kTurntable{0, 0.14f, 1.35f};
+const Vec3 kTurntable{0, 0.14f, 1.25f};
 const Vec3 kRestPlace{-0.6f, 0.03f, -0.55f};
 constexpr float kRestScale = 0.42f;
 const Vec3 kTrayRow[3] = {{-0.62f, 0.03f, 0.25f}, {0.0f, 0.03f, 0.25f}, {0.62f, 0.03f, 0.25f}};
@@ -93,6 +98,25 @@ fb::MaterialRef colour(const std::string& key, Color c, float gloss = 0.3f) {
 
 fb::MaterialRef textured(const std::string& key, fb::TextureRef t, float gloss = 0.4f) {
     return cachedMaterial(key, {Color::white(), std::move(t), gloss});
+}
+
+// A material whose colour lives in its texture, so that its tint can go to white and back (the
+// tutorial's pulse tints what it points at and rests at white).
+fb::MaterialRef tintable(const std::string& key, Color c, float gloss) {
+    static std::map<std::string, fb::MaterialRef, std::less<>> made;
+    if (auto it = made.find(key); it != made.end()) return it->second;
+    return made[key] = cachedMaterial(key, [&] {
+               auto t = std::make_shared<fb::Texture>(key, 2, 2);
+               for (int y = 0; y < 2; ++y)
+                   for (int x = 0; x < 2; ++x) {
+                       uint8_t* p = t->pixel(x, y);
+                       p[0] = uint8_t(c.r * 255.0f + 0.5f);
+                       p[1] = uint8_t(c.g * 255.0f + 0.5f);
+                       p[2] = uint8_t(c.b * 255.0f + 0.5f);
+                       p[3] = 255;
+                   }
+               return MaterialLook{Color::white(), t, gloss};
+           }());
 }
 
 fb::MaterialRef paletteMaterial() {
@@ -262,6 +286,12 @@ struct LevelParts {
     Piece* body = nullptr;
     SceneObject* trays = nullptr;     // the cover's, the inner body's and the bin's trays
     SceneObject* newParts = nullptr;  // the tray of the new part
+    // What the tutorial points at, on the level that has it.
+    SceneObject* cover = nullptr;
+    SceneObject* coverCopy = nullptr;
+    SceneObject* damaged = nullptr;
+    SceneObject* newCopy = nullptr;
+    SceneObject* newInside = nullptr;
 };
 
 // The device's frame and board, lying on its rest place, and the level's trays.
@@ -280,7 +310,7 @@ LevelParts startLevel(fb::Engine& e, int index, Kind bodyKind, Color body, Color
     std::snprintf(key, sizeof key, "guided.frame.%d", index);
     SceneObject& device = node(e, "Device", &rest);
     addMesh(device, slabMesh("frame", kDeviceWidth, kDeviceLength, kFrameDepth, 0.09f),
-            colour(key, working, 0.2f));
+            tintable(key, working, 0.2f));
     std::snprintf(key, sizeof key, "guided.frame.%d.done", index);
     lp.level->originalMaterial = colour(key, body, 0.7f);
     // The device's own collider lies under everything on it: a press on a part reaches the part,
@@ -327,7 +357,7 @@ SceneObject* tray(LevelParts& lp, int i) {
 PartLook coverLook(const std::string& key, Color c, float length, float y) {
     (void)y;
     return {slabMesh("cover." + key, kDeviceWidth, length, 0.02f, 0.09f),
-            colour("guided.cover." + key, c, 0.55f),
+            tintable("guided.cover." + key, c, 0.55f),
             {kDeviceWidth, length, 0.02f}};
 }
 
@@ -395,6 +425,11 @@ LevelParts buildOpenPhone(fb::Engine& e) {
     battery.damaged.piece->governor = lp.body;
     battery.fresh.piece->governor = lp.body;
     lp.body->cover = cover.piece;
+    lp.cover = cover.inDevice;
+    lp.coverCopy = cover.onTray;
+    lp.damaged = battery.damaged.inDevice;
+    lp.newCopy = battery.fresh.onTray;
+    lp.newInside = battery.fresh.inDevice;
     lp.level->piecesInPlace = {"Back Cover", "Damaged Battery"};
     lp.level->repairsNeeded = 1;
     lp.level->finalEuler = {-30, 180, 0};
@@ -403,8 +438,7 @@ LevelParts buildOpenPhone(fb::Engine& e) {
 
 // Level 2: four screws hold a shield over the camera under the cover. The screwdriver comes with
 // this level.
-LevelParts buildShieldedPhone(fb::Engine& e, SceneObject*& unlockPanelOut) {
-    (void)unlockPanelOut;
+LevelParts buildShieldedPhone(fb::Engine& e) {
     LevelParts lp = startLevel(e, 1, Kind::Body, Color::rgb8(90, 160, 255), Color::rgb8(110, 124, 146));
     const auto& t = kit().textures();
     addFixed(e, *lp.device, "Battery", {0, -0.3f, kBack - 0.025f},
@@ -639,7 +673,7 @@ void buildRoom(fb::Engine& e, fixbench::DisassemblyManager& manager) {
     manager.refs.backgrounds = &backgrounds;
 }
 
-void buildUi(fb::Engine& e, fixbench::DisassemblyManager& manager) {
+SceneObject& buildUi(fb::Engine& e, fixbench::DisassemblyManager& manager) {
     const auto& sp = kit().sprites();
     SceneObject& canvas = e.createObject("UI");
     canvas.addComponent<fb::Canvas>();
@@ -652,7 +686,7 @@ void buildUi(fb::Engine& e, fixbench::DisassemblyManager& manager) {
           {48, ink::skyDeep, true});
 
     // Shown while a part is held before it lifts.
-    fb::Image& hold = panel(e, "Hold", canvas, Anchor::at(0.5f, 1), {0, -240}, {560, 110}, ink::paper, 40);
+    fb::Image& hold = panel(e, "Hold", canvas, Anchor::at(0.5f, 0), {0, 225}, {520, 100}, ink::paper, 40);
     label(e, "Caption", hold.object(), Anchor::at(0.5f, 1), {0, -30}, {520, 50}, "Hold to lift",
           {40, ink::text, true});
     fb::Image& back = panel(e, "Bar", hold.object(), Anchor::at(0.5f, 0), {0, 28}, {480, 26},
@@ -669,14 +703,14 @@ void buildUi(fb::Engine& e, fixbench::DisassemblyManager& manager) {
     // The completion panel: a banner that unfolds at the top, the buttons at the bottom.
     SceneObject& done = uiFill(e, "Level Complete", canvas);
     auto& intro = done.addComponent<fixbench::CompletionPanelIntro>();
-    fb::Image& top = panel(e, "Top", done, Anchor::at(0.5f, 1), {0, -260}, {900, 260}, ink::paper, 60);
+    fb::Image& top = panel(e, "Top", done, Anchor::at(0.5f, 1), {0, -170}, {900, 240}, ink::paper, 60);
     fb::Image& ribbon =
         picture(e, "Ribbon", top.object(), Anchor::at(0.5f, 1), {0, 0}, {820, 170}, sp.ribbon, ink::coral);
     label(e, "Title", ribbon.object(), Anchor::stretch(), {0, 8}, {0, 0}, "Well done!",
           {72, Color::white(), true});
     label(e, "Message", top.object(), Anchor::at(0.5f, 0), {0, 60}, {820, 60}, "Good as new!",
           {46, ink::softText, true});
-    fb::Image& bottom = panel(e, "Down", done, Anchor::at(0.5f, 0), {0, 330}, {900, 220}, ink::paper, 60);
+    fb::Image& bottom = panel(e, "Down", done, Anchor::at(0.5f, 0), {0, 300}, {900, 220}, ink::paper, 60);
     ButtonStyle next;
     next.radius = 60;
     next.caption = {64, Color::white(), true};
@@ -696,6 +730,69 @@ void buildUi(fb::Engine& e, fixbench::DisassemblyManager& manager) {
     intro.nextButton = &nextButton.object();
     done.setActive(false);
     manager.refs.completionPanel = &done;
+    return canvas;
+}
+
+// The first level's tutorial: a banner across the upper screen and the pulses on what to handle.
+void addTutorial(fb::Engine& e, LevelParts& lp, SceneObject& canvas) {
+    fb::Image& banner = panel(e, "Hint", canvas, Anchor::at(0.5f, 1),
+                              {fixbench::TutorialGuide::kBannerRest, -260}, {860, 130}, ink::skyDeep, 65);
+    banner.raycastTarget = false;
+    fb::Text& text =
+        label(e, "Text", banner.object(), Anchor::stretch(), {0, 0}, {0, 0}, "", {58, Color::white(), true});
+    banner.object().setActive(false);
+    SceneObject& guideObject = node(e, "Tutorial", lp.root);
+    auto& guide = guideObject.addComponent<fixbench::TutorialGuide>();
+    guide.refs.banner = banner.object().getComponent<fb::RectTransform>();
+    guide.refs.bannerText = &text;
+    auto highlight = [](SceneObject* o) { return &o->addComponent<fixbench::TutorialHighlight>(); };
+    guide.refs.device = highlight(lp.device);
+    guide.refs.backCover = highlight(lp.cover);
+    guide.refs.damagedPart = highlight(lp.damaged);
+    guide.refs.newPart = highlight(lp.newCopy);
+    guide.refs.newBackCover = highlight(lp.coverCopy);
+    guide.refs.newPartInside = lp.newInside->getComponent<fb::BoxCollider>();
+}
+
+// The second level brings the screwdriver: it is shown in a panel and flies to its place on the
+// mat, and from then on it is unlocked.
+void addScrewdriverReveal(fb::Engine& e, LevelParts& lp, SceneObject& canvas, SceneObject& screwdriver) {
+    const auto& sp = kit().sprites();
+    fb::Image& dim = panel(e, "Unlock Screwdriver", canvas, Anchor::stretch(), {0, 0}, {0, 0},
+                           Color(0.05f, 0.07f, 0.16f, 1), 0);
+    SceneObject& overlay = dim.object();
+    auto& reveal = overlay.addComponent<fixbench::UnlockReveal>();
+    fb::Image& card = panel(e, "Panel", overlay, Anchor::at(0.5f, 0.55f), {0, 0}, {820, 900}, ink::paper, 60);
+    label(e, "Heading", card.object(), Anchor::at(0.5f, 1), {0, -90}, {760, 90}, "New tool!",
+          {72, ink::text, true});
+    label(e, "Message", card.object(), Anchor::at(0.5f, 0), {0, 300}, {720, 120},
+          "A screwdriver for the screws. Drag it onto a screw, then swipe.", {44, ink::softText});
+    ButtonStyle style;
+    style.radius = 60;
+    style.caption = {60, Color::white(), true};
+    fb::Button& collect =
+        button(e, "Collect", card.object(), Anchor::at(0.5f, 0), {0, 140}, {440, 150}, "GET IT", style);
+    // The picture lies over the panel, not in it: it flies on when the panel goes.
+    fb::Image& picture =
+        panel(e, "Picture", overlay, Anchor::at(0.5f, 0.58f), {0, 20}, {380, 380}, Color::white(), 0);
+    picture.sprite = sp.iconScrewdriver;
+    picture.color = ink::coral;
+    picture.type = fb::Image::Type::Filled;
+    picture.fillMethod = fb::Image::FillMethod::Vertical;
+    picture.raycastTarget = false;
+    reveal.picture = &picture;
+    reveal.panel = &card.object();
+    reveal.item = &screwdriver;
+    fb::Ref<fixbench::UnlockReveal> ref(&reveal);
+    collect.addListener([ref] {
+        if (auto* r = ref.get()) r->flyToItem();
+    });
+    reveal.onRevealed = [] {
+        if (auto* unlock = fixbench::ScrewdriverUnlock::instance.get()) unlock->recordUnlock();
+    };
+    overlay.setActive(false);
+    lp.level->opensUnlockPanel = true;
+    lp.level->unlockPanel = &overlay;
 }
 
 }  // namespace
@@ -705,8 +802,7 @@ void buildDisassemblyScene(fb::Engine& e) {
         e.physics().defineLayer(kRotateLayerIndex, tags::kRotateLayer);
 
     // The levels first, inactive: the manager on the camera shows one of them when it wakes.
-    SceneObject* unlockPanel = nullptr;
-    LevelParts levels[3] = {buildOpenPhone(e), buildShieldedPhone(e, unlockPanel), buildScrewedPhone(e)};
+    LevelParts levels[3] = {buildOpenPhone(e), buildShieldedPhone(e), buildScrewedPhone(e)};
 
     SceneObject& sun = node(e, "Sun", nullptr, {0, 3, 0}, {58, 150, 0});
     auto& light = sun.addComponent<fb::DirectionalLight>();
@@ -726,7 +822,12 @@ void buildDisassemblyScene(fb::Engine& e) {
     SceneObject& tools = node(e, "Tools", nullptr);
     tools.addComponent<fixbench::ScrewdriverUnlock>().screwdriver = &screwdriver;
     SceneObject& effects = node(e, "Effects", nullptr);
-    effects.addComponent<fixbench::DropBounce>();
+    // Parts and screws drop into place with a small hop (the bounce moves along their holder's
+    // local y, the device's length on the mat).
+    auto& bounce = effects.addComponent<fixbench::DropBounce>();
+    bounce.height = 0.012f;
+    bounce.seconds = 0.3f;
+    tools.addComponent<fixbench::TeardownGraph>();
 
     SceneObject& cameraObject = node(e, "Main Camera", nullptr, kCameraPosition, kCameraEuler);
     cameraObject.setActive(false);
@@ -738,7 +839,9 @@ void buildDisassemblyScene(fb::Engine& e) {
     cameraObject.addComponent<fixbench::PointerDriver>();
     for (LevelParts& lp : levels) manager.refs.levels.push_back(lp.level);
     buildRoom(e, manager);
-    buildUi(e, manager);
+    SceneObject& canvas = buildUi(e, manager);
+    addTutorial(e, levels[0], canvas);
+    addScrewdriverReveal(e, levels[1], canvas, screwdriver);
     cameraObject.setActive(true);
 }
 

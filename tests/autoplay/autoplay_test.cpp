@@ -60,10 +60,21 @@ TEST_F(Autoplay, FinishesARepairOnEveryPhone) {
 TEST_F(Autoplay, AFreshInstallGoesFromTheTitleThroughTheGuidedLevelsToTheWorkshop) {
     fb::Ref<AutoPlayer> player;
     launch(0, [&](fb::Engine& en) { player = startPlayer(en, 3); });
-    ASSERT_TRUE(playUntilFinished(player, 60.0f));
+    ASSERT_TRUE(playUntilFinished(player, 150.0f));
     ASSERT_EQ(records.size(), 3u);
     for (auto& r : records) EXPECT_EQ(r.scene, "disassembly");
     EXPECT_EQ(RunState::completedLevels(), 3);
+    EXPECT_FALSE(player->gaveUp());
+    const std::vector<std::string> guided = {"Fixbench:Level_Start:0", "Fixbench:Level Complete:0",
+                                             "Fixbench:Level_Start:1", "Fixbench:Level Complete:1",
+                                             "Fixbench:Level_Start:2", "Fixbench:Level Complete:2"};
+    EXPECT_EQ(events(), guided);
+    // An interstitial between the first and second and the second and third, none before the
+    // workshop.
+    int interstitials = 0;
+    for (const std::string& line : e().services().localAds()->journal().lines())
+        interstitials += line.find("showInterstitial") != std::string::npos;
+    EXPECT_EQ(interstitials, 2);
     // After the third guided level the main scene is back, and the next Play starts a workshop job.
     seconds(2.0f);
     ASSERT_NE(gm(), nullptr);

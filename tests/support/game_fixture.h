@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "content/game_scenes.h"
+#include "disassembly/disassembly_state.h"
 #include "game/run_state.h"
 #include "platform/core/engine.h"
 #include "platform/input/input.h"
@@ -45,6 +46,7 @@ class GameTest : public ::testing::Test {
     void launch(int startScene = 0, std::function<void(fb::Engine&)> beforeLoad = {}) {
         engine.reset();
         fixbench::RunState::resetForNewRun();
+        fixbench::DisassemblyState::resetForNewRun();
         fixbench::WorkshopController::phoneQueue.clear();
         fixbench::WorkshopController::requestedJob.reset();
         fixbench::WorkshopController::requestedPhone = -1;
