@@ -325,6 +325,8 @@ void AutoPlayer::update() {
         lastProgress_ = now;
     else if (now - lastProgress_ > giveUpAfter)
         giveUp(now - lastProgress_);
+    // Steps that change nothing could go on for ever: no level takes this long.
+    if (!gaveUp_ && now - levelStart_ > levelTimeLimit) giveUpOnSlowLevel(now - levelStart_);
 }
 
 bool AutoPlayer::closeAd() {
@@ -348,6 +350,15 @@ void AutoPlayer::giveUp(double idleSeconds) {
     char line[256];
     std::snprintf(line, sizeof line, "autoplay: no step for %.0f s in level %d (%s); giving up", idleSeconds,
                   completed_ + 1, levelName_.c_str());
+    fb::logError("%s", line);
+    if (onGiveUp) onGiveUp(line);
+}
+
+void AutoPlayer::giveUpOnSlowLevel(double seconds) {
+    gaveUp_ = true;
+    char line[256];
+    std::snprintf(line, sizeof line, "autoplay: level %d (%s) not done after %.0f s; giving up", completed_ + 1,
+                  levelName_.c_str(), seconds);
     fb::logError("%s", line);
     if (onGiveUp) onGiveUp(line);
 }

@@ -57,6 +57,9 @@ class AutoPlayer : public fb::Component {
     // Game seconds without a step before the player gives up on the level: it stops playing,
     // says which level it was in one line, and calls `onGiveUp` with that line.
     float giveUpAfter = 30.0f;
+    // Game seconds a level may take before the player gives up on it (its steps may be changing
+    // nothing), with one line like the one above.
+    float levelTimeLimit = 600.0f;
     bool gaveUp() const { return gaveUp_; }
     std::function<void(const std::string& why)> onGiveUp;
     // Each step on stderr (FIXBENCH_AUTOPLAY_LOG=1 switches it on).
@@ -117,6 +120,7 @@ class AutoPlayer : public fb::Component {
     void noteLevelStart();
     void completeLevel(const std::string& scene, const std::string& job, int phone);
     void giveUp(double idleSeconds);
+    void giveUpOnSlowLevel(double seconds);
     bool closeAd();
 
     int completed_ = 0;

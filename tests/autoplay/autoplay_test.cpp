@@ -107,4 +107,23 @@ TEST_F(Autoplay, GivesUpOnALevelItHasNoStepForAndSaysWhichOne) {
     EXPECT_EQ(reasons.size(), 1u) << "one line, once";
 }
 
+TEST_F(Autoplay, GivesUpOnALevelThatTakesTooLongEvenWhileItKeepsActing) {
+    // Steps that change nothing would otherwise go on for ever; a short limit stands in for them.
+    fb::Ref<AutoPlayer> player;
+    std::vector<std::string> reasons;
+    launch(0, [&](fb::Engine& en) {
+        en.settings().setInt("CurrentLvlNo", 1);
+        en.settings().setInt("level", 1);
+        player = startPlayer(en, 1);
+        player->levelTimeLimit = 6.0f;
+        player->onGiveUp = [&](const std::string& why) { reasons.push_back(why); };
+    });
+    fbtest::ExpectLog expected("not done after");
+    seconds(10.0f);
+    EXPECT_TRUE(player->gaveUp());
+    ASSERT_EQ(reasons.size(), 1u);
+    EXPECT_NE(reasons[0].find("level 1 (disassembly, guided level 2) not done after"), std::string::npos)
+        << reasons[0];
+}
+
 }  // namespace
