@@ -23,7 +23,7 @@ void PointerDriver::update() {
     if (!cam) return;
     fb::Input& input = engine().input();
     if (input.pointerDown()) {
-        const fb::Ray ray = cam->screenPointToRay(input.pointerPosition());
+        const fb::Ray ray = cam->screenPointToRay(input.pointerPressPosition());
         if (auto hit = engine().physics().raycast(ray))
             if (fb::SceneObject* o = hit->object.get())
                 if (auto* grabbable = o->getComponent<Draggable>()) {

@@ -16,11 +16,17 @@
 
 namespace fixbench {
 
+namespace {
+// A longer gap between two sideways moves is a pause in the swipe, not part of it.
+constexpr float kLongestSidewaysGap = 0.05f;
+}  // namespace
+
 void ScrewdriverTurn::update() {
     fb::Input& input = engine().input();
     fb::SceneObject& self = object();
     if (input.pointerDown()) {
-        lastPointer = input.pointerPosition();
+        lastPointer = input.pointerPressPosition();
+        sinceSideways_ = 0;
         if (fb::Camera* cam = fb::Camera::main())
             if (auto hit = engine().physics().raycast(cam->screenPointToRay(lastPointer)))
                 if (hit->object.get() == &self) selected = true;
@@ -36,6 +42,12 @@ void ScrewdriverTurn::update() {
     holeData = h->getComponent<ScrewHole>();
     ScrewHole* data = holeData.get();
     const float dt = engine().time().deltaTime;
+    sinceSideways_ += dt;
+    float swipeTime = 0;
+    if (pointerDelta.x != 0) {
+        swipeTime = std::min(sinceSideways_, kLongestSidewaysGap);
+        sinceSideways_ = 0;
+    }
     h->rotate(fb::Vec3(0, 1, 0), turnRate * -pointerDelta.x * dt, fb::Space::Self);
     const float height = h->localPosition().y;
     float step = 0;
@@ -44,7 +56,7 @@ void ScrewdriverTurn::update() {
     if (pointerDelta.x < 0) {
         if (data) data->reachedClosed = false;
         playSoundIfIdle(Sound::ScrewTurn);
-        step = speed * dt;
+        step = speed * swipeTime;
         if (height >= maxHeight) {
             atTop = true;
             if (data) data->reachedClosed = true;
@@ -53,7 +65,7 @@ void ScrewdriverTurn::update() {
     } else if (pointerDelta.x > 0) {
         playSoundIfIdle(Sound::ScrewTurn);
         if (data) data->reachedOpen = false;
-        step = -speed * dt;
+        step = -speed * swipeTime;
         if (height <= minHeight) {
             atBottom = true;
             if (data) data->reachedOpen = true;

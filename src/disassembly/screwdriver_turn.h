@@ -39,6 +39,10 @@ class ScrewdriverTurn : public fb::Component {
     void closed(fb::SceneObject& h);
     void opened(fb::SceneObject& h);
     void handBack();
+
+    // Game time since the pointer last moved sideways. The hole travels for that time on the next
+    // sideways move, so a pointer that reports less often than frames are drawn turns as far.
+    float sinceSideways_ = 0;
 };
 
 }  // namespace fixbench

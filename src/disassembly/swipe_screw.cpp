@@ -14,7 +14,7 @@ namespace tw = fb::tw;
 void SwipeScrew::update() {
     fb::Input& input = engine().input();
     if (input.pointerDown()) {
-        swipeStart = input.pointerPosition();
+        swipeStart = input.pointerPressPosition();
         return;
     }
     if (!input.pointerUp()) return;

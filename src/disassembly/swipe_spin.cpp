@@ -15,7 +15,7 @@ void SwipeSpin::update() {
     fb::Input& input = engine().input();
     if (input.pointerDown()) {
         swiping = true;
-        lastPointer = input.pointerPosition();
+        lastPointer = input.pointerPressPosition();
     } else if (input.pointerUp()) {
         swiping = false;
     }

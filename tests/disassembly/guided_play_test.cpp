@@ -319,6 +319,37 @@ TEST_F(GuidedPlay, TheScrewdriverOpensAScrewIntoTheBowlAndABowlScrewClosesIt) {
     EXPECT_EQ(driver.parent(), nullptr);
 }
 
+// A pointer that reports every other frame (a 30 Hz touch under 60 Hz frames) turns the screw as
+// far as one that reports every frame: the hole travels for the time the swipe lasts.
+TEST_F(GuidedPlay, ASwipeSampledLessOftenThanFramesStillOpensTheScrew) {
+    load(1);
+    tapDevice();
+    holdAndDrag(pressAt(*find("Back Cover")), screen(find("Back Cover Tray Place")->position()), 1.1);
+    SceneObject& driver = *fixbench::ScrewdriverUnlock::instance->screwdriver;
+    SceneObject& hole = *find("Screw 1");
+    holdAndDrag(pressAt(driver), screen(hole.position()), 0.05);
+    ASSERT_EQ(driver.parent(), &hole);
+    seconds(0.6f);
+    run(script().swipe(script().later(0.0), pressAt(driver), {340, 0}, 0.45, 14));
+    EXPECT_TRUE(piece("Screw 1").isOpen());
+    EXPECT_EQ(driver.parent(), nullptr);
+}
+
+// A press is taken where the finger went down, even when it moved on before the frame was drawn.
+TEST_F(GuidedPlay, APressThatMovesInItsFirstFrameTakesWhatWasUnderIt) {
+    load(0);
+    tapDevice();
+    SceneObject& cover = *find("Back Cover");
+    auto* hold = cover.getComponent<fixbench::HoldMover>();
+    const double t = script().later(0.0);
+    script().press(t, pressAt(cover));
+    script().move(t, pressAt(cover) + Vec2{0, 400});
+    run(t + 0.3);
+    EXPECT_TRUE(hold->holding);
+    script().release(script().later(0.0), pressAt(cover));
+    frames(2);
+}
+
 TEST_F(GuidedPlay, ABowlScrewLetGoAnywhereElseGoesBackToItsPlace) {
     load(1);
     tapDevice();
