@@ -47,6 +47,12 @@ void addGameOptions(OptionTable& t) {
                o.phone = int(n);
                return std::string();
            }});
+    t.add({"mistype-passcode", "", "with --autoplay: type one wrong passcode before the right one",
+           [](AppOptions& o, std::string_view) {
+               o.mistypePasscode = true;
+               return std::string();
+           },
+           true});
 }
 
 }  // namespace app

@@ -1,7 +1,7 @@
 // The game's scenes: the main scene at index 0 and the disassembly scene at index 1.
 
-#include "app/scenes.h"
 #include "content/game_scenes.h"
+#include "app/scenes.h"
 
 namespace app {
 

@@ -21,6 +21,7 @@ void startGameSession(fb::Engine& engine, const AppOptions& options, std::atomic
     fb::SceneObject& host = engine.createObject("Auto Player");
     auto& player = host.addComponent<fixbench::AutoPlayer>();
     if (options.levels) player.levelsToPlay = *options.levels;
+    player.mistypePasscodeOnce = options.mistypePasscode;
     fb::Ref<fixbench::AutoPlayer> ref(player);
     player.onLevelComplete = [&stop, ref](const fixbench::LevelRecord& r) {
         fixbench::AutoPlayer* p = ref.get();

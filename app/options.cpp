@@ -171,6 +171,8 @@ ParseResult finishOptions(AppOptions& o) {
                 "a display)"};
     if (o.levels && !o.autoplay)
         return {false, "--levels counts the built-in player's levels: add --autoplay"};
+    if (o.mistypePasscode && !o.autoplay)
+        return {false, "--mistype-passcode is for the built-in player: add --autoplay"};
     if (o.dataDir.empty()) o.dataDir = defaultDataDir();
     return {};
 }

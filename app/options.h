@@ -27,9 +27,10 @@ struct AppOptions {
     std::filesystem::path screenshot;
     // The built-in player and the tester's shortcuts.
     bool autoplay = false;
-    std::optional<int> levels;  // stop after this many completed levels (with --autoplay)
-    std::string job;            // spray, cleaning, repair, passcode or protector
-    std::optional<int> phone;   // phone number 0 to 14
+    std::optional<int> levels;     // stop after this many completed levels (with --autoplay)
+    std::string job;               // spray, cleaning, repair, passcode or protector
+    std::optional<int> phone;      // phone number 0 to 14
+    bool mistypePasscode = false;  // the built-in player types one wrong passcode first
     // Developer options.
     std::filesystem::path statsFile;  // run figures as JSON at exit (used by the frame benchmark)
     bool noVsync = false;

@@ -6,6 +6,7 @@
 
 #include "content/assets/asset_kit.h"
 #include "content/part_hints.h"
+#include "content/passcode_keyboard.h"
 #include "content/scene_kit.h"
 #include "platform/paint/paint.h"
 #include "platform/render/render_model.h"
@@ -646,6 +647,7 @@ MainUi buildMainUi(fb::Engine& e, const WorkshopParts& w) {
     buildSprayPanels(e, canvas, w.customisation);
     buildStickerPanel(e, canvas, w.customisation);
     ui.screwBox = &buildScrewBox(e, canvas);
+    buildPasscodeKeyboard(e, canvas);
     buildHud(e, canvas, w.controller, w.settings);
     buildColourPicker(e, canvas, w.customisation);
     buildDeliverPanel(e, canvas, w.completion);

@@ -9,6 +9,7 @@
 #include "content/part_hints.h"
 #include "content/scene_kit.h"
 #include "content/workshop_layout.h"
+#include "lockscreen/passcode_lock.h"
 #include "platform/paint/paint.h"
 #include "platform/physics/collider.h"
 #include "platform/render/render_model.h"
@@ -502,7 +503,9 @@ void addProtectorLayer(fb::Engine& e, SceneObject& cover, const Shape& s) {
 }
 
 // A passcode phone's lock screen: clock, the code, the countdown and the four marks, on a world
-// canvas laid over the screen. The level's own behaviours find these by name.
+// canvas laid over the screen. The code is drawn under the countdown's own object, so it goes with
+// the countdown when entry opens. The lock sits on a child of the lock screen: judging hides the
+// whole lock screen and leaves the phone's wallpaper.
 void addLockScreen(fb::Engine& e, SceneObject& screen, const Shape& s) {
     const Vec2 size = screenSize(s);
     SceneObject& lock =
@@ -510,20 +513,27 @@ void addLockScreen(fb::Engine& e, SceneObject& screen, const Shape& s) {
     auto& canvas = lock.addComponent<fb::Canvas>();
     canvas.renderMode = fb::Canvas::RenderMode::WorldSpace;
     canvas.worldSize = size / kLayerUnit;
-    panel(e, "Dim", lock, Anchor::stretch(), {0, 0}, {0, 0}, Color(0.05f, 0.07f, 0.16f, 0.55f), 60)
+    panel(e, "Dim", lock, Anchor::stretch(), {0, 0}, {0, 0}, Color(0.05f, 0.07f, 0.16f, 0.62f), 60)
         .raycastTarget = false;
     const Color white = Color::white();
-    label(e, "Clock", lock, Anchor::at(0.5f, 0.86f), {0, 0}, {600, 170}, "9:41", {150, white, true});
-    label(e, "Date", lock, Anchor::at(0.5f, 0.78f), {0, 0}, {600, 60}, "Tuesday, June 9", {44, white});
-    picture(e, "LockIcon", lock, Anchor::at(0.5f, 0.66f), {0, 0}, {110, 110}, kit().sprites().iconLock,
-            white);
-    label(e, "CodeCaption", lock, Anchor::at(0.5f, 0.55f), {0, 0}, {600, 60}, "Passcode", {46, white});
-    label(e, "CodeHint", lock, Anchor::at(0.5f, 0.48f), {0, 0}, {600, 110}, "0000", {96, ink::sun, true});
-    label(e, "TimmerText", lock, Anchor::at(0.5f, 0.37f), {0, 0}, {300, 100}, "5", {80, white, true});
-    fb::Text& marks = label(e, "HidePassword", lock, Anchor::at(0.5f, 0.25f), {0, 0}, {600, 90},
-                            "<sprite=0> <sprite=0> <sprite=0> <sprite=0>", {70, white});
+    label(e, "Clock", lock, Anchor::at(0.5f, 0.88f), {0, 0}, {600, 160}, "9:41", {130, white, true});
+    label(e, "Date", lock, Anchor::at(0.5f, 0.81f), {0, 0}, {600, 60}, "Tuesday, June 9", {40, white});
+    SceneObject& entry = uiFill(e, "Passcode", lock);
+    picture(e, "LockIcon", entry, Anchor::at(0.5f, 0.73f), {0, 0}, {96, 96}, kit().sprites().iconLock, white);
+    label(e, "CodeCaption", entry, Anchor::at(0.5f, 0.665f), {0, 0}, {620, 70}, "Passcode",
+          {54, white, true});
+    fb::Text& countdown =
+        label(e, "TimmerText", entry, Anchor::at(0.5f, 0.40f), {0, 0}, {420, 160}, "5", {130, white, true});
+    fb::Text& code = label(e, "CodeHint", countdown.object(), Anchor::at(0.5f, 0.5f), {0, 200}, {640, 240},
+                           "", {210, ink::sun, true});
+    fb::Text& marks = label(e, "HidePassword", entry, Anchor::at(0.5f, 0.24f), {0, 0}, {640, 120},
+                            fixbench::PasscodeLock::kEmptyMarks, {96, white});
     marks.spriteAsset = {kit().sprites().passcodeEmpty, kit().sprites().passcodeFilled};
     marks.wrap = false;
+    auto& passcode = entry.addComponent<fixbench::PasscodeLock>();
+    passcode.marks = &marks;
+    passcode.codeText = &code;
+    passcode.countdownText = &countdown;
 }
 
 void addCoverScrews(fb::Engine& e, SceneObject& holder, const Frame& frame, bool visible) {

@@ -6,11 +6,13 @@
 
 #include "autoplay/cosmetic_strategy.h"
 #include "autoplay/guided_strategy.h"
+#include "autoplay/passcode_strategy.h"
 #include "autoplay/repair_strategy.h"
 #include "disassembly/disassembly_manager.h"
 #include "game/contract.h"
 #include "game/object_tools.h"
 #include "game/run_state.h"
+#include "lockscreen/passcode_lock.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
@@ -53,7 +55,8 @@ bool poppedIn(SceneObject* o) {
 AutoPlayer::AutoPlayer()
     : repair_(std::make_unique<RepairStrategy>()),
       cosmetic_(std::make_unique<CosmeticStrategy>()),
-      guided_(std::make_unique<GuidedStrategy>()) {}
+      guided_(std::make_unique<GuidedStrategy>()),
+      passcode_(std::make_unique<PasscodeStrategy>()) {}
 AutoPlayer::~AutoPlayer() = default;
 
 void AutoPlayer::awake() {
@@ -300,7 +303,7 @@ void AutoPlayer::completeLevel(const std::string& scene, const std::string& job,
     ++completed_;
     LevelRecord record{scene, job, phone, engine().time().time - levelStart_};
     if (onLevelComplete) onLevelComplete(record);
-    levelStart_ = engine().time().time;
+    levelStart_ = lastCompletion_ = engine().time().time;
 }
 
 void AutoPlayer::update() {
@@ -325,8 +328,9 @@ void AutoPlayer::update() {
         lastProgress_ = now;
     else if (now - lastProgress_ > giveUpAfter)
         giveUp(now - lastProgress_);
-    // Steps that change nothing could go on for ever: no level takes this long.
-    if (!gaveUp_ && now - levelStart_ > levelTimeLimit) giveUpOnSlowLevel(now - levelStart_);
+    // Steps that change nothing could go on for ever, and so could a level that keeps restarting
+    // itself: no level takes this long, restarts included.
+    if (!gaveUp_ && now - lastCompletion_ > levelTimeLimit) giveUpOnSlowLevel(now - lastCompletion_);
 }
 
 bool AutoPlayer::closeAd() {
@@ -357,8 +361,8 @@ void AutoPlayer::giveUp(double idleSeconds) {
 void AutoPlayer::giveUpOnSlowLevel(double seconds) {
     gaveUp_ = true;
     char line[256];
-    std::snprintf(line, sizeof line, "autoplay: level %d (%s) not done after %.0f s; giving up", completed_ + 1,
-                  levelName_.c_str(), seconds);
+    std::snprintf(line, sizeof line, "autoplay: level %d (%s) not done after %.0f s; giving up",
+                  completed_ + 1, levelName_.c_str(), seconds);
     fb::logError("%s", line);
     if (onGiveUp) onGiveUp(line);
 }
@@ -376,6 +380,13 @@ bool AutoPlayer::actOnWorkshop(WorkshopController& level) {
     JobTicket* ticket = level.ticket();
     if (!end || !title || !ticket) return false;
 
+    // The passcode level has no completion panel: it is done when the phone unlocks.
+    if (PasscodeLock* lock = level.phone ? level.phone->getComponentInChildren<PasscodeLock>(true) : nullptr;
+        lock && lock->stage() == PasscodeLock::Stage::Unlocked && completedScene_ != e.sceneLoadCount()) {
+        completedScene_ = e.sceneLoadCount();
+        completeLevel("workshop", jobName(Job::Passcode), -1);
+        if (finished()) return true;
+    }
     if (active(end->refs.completePanel) && completedScene_ != e.sceneLoadCount()) {
         completedScene_ = e.sceneLoadCount();
         completeLevel("workshop", jobName(level.job()), level.phoneNumber);
@@ -409,6 +420,9 @@ bool AutoPlayer::actOnWorkshop(WorkshopController& level) {
         if (panel->localScale().x < 0.99f || settling(card)) return false;
         return tapUi(findButton(card));
     }
+    // The passcode level shows no ticket and keeps the phone's own parts still throughout.
+    passcode_->mistypeOnce = mistypePasscodeOnce;
+    if (level.phone && level.job() == Job::Passcode) return passcode_->act(*this, level);
     if (!level.phone || level.ticketOpen) return false;
     switch (level.job()) {
         case Job::Repair:
@@ -418,7 +432,7 @@ bool AutoPlayer::actOnWorkshop(WorkshopController& level) {
         case Job::Protector:
             return cosmetic_->act(*this, level);
         case Job::Passcode:
-            return false;
+            return passcode_->act(*this, level);
     }
     return false;
 }

@@ -28,6 +28,7 @@ namespace fixbench {
 class WorkshopController;
 class AutoPlayer;
 class GuidedStrategy;
+class PasscodeStrategy;
 
 // What one kind of job needs from the player. `act` schedules at most one step and returns true
 // when it did; it is asked again once that step is over.
@@ -57,11 +58,14 @@ class AutoPlayer : public fb::Component {
     // Game seconds without a step before the player gives up on the level: it stops playing,
     // says which level it was in one line, and calls `onGiveUp` with that line.
     float giveUpAfter = 30.0f;
-    // Game seconds a level may take before the player gives up on it (its steps may be changing
-    // nothing), with one line like the one above.
+    // Game seconds a level may take, restarts of it included, before the player gives up on it (its
+    // steps may be changing nothing), with one line like the one above.
     float levelTimeLimit = 600.0f;
     bool gaveUp() const { return gaveUp_; }
     std::function<void(const std::string& why)> onGiveUp;
+    // The passcode level: type one wrong code in the run before the right one (for tests of the
+    // restart).
+    bool mistypePasscodeOnce = false;
     // Each step on stderr (FIXBENCH_AUTOPLAY_LOG=1 switches it on).
     bool verbose = false;
     void note(const char* what, fb::SceneObject* subject = nullptr) const;
@@ -131,10 +135,12 @@ class AutoPlayer : public fb::Component {
     uint64_t levelScene_ = 0;             // scene load in which the current level started
     uint64_t completedScene_ = 0;
     double levelStart_ = 0;
+    double lastCompletion_ = 0;             // game time of the last completed level, or of the start
     bool pendingGuidedCompletion_ = false;  // the guided level's Next press is on its way
     std::unique_ptr<JobStrategy> repair_;
     std::unique_ptr<JobStrategy> cosmetic_;
     std::unique_ptr<GuidedStrategy> guided_;
+    std::unique_ptr<PasscodeStrategy> passcode_;
 };
 
 }  // namespace fixbench

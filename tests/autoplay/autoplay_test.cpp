@@ -1,7 +1,9 @@
-// The built-in player plays through the pointer path only: a repair on every phone, and a fresh
-// install's road from the title through the guided levels to the workshop.
+// The built-in player plays through the pointer path only: a repair on every phone, the passcode
+// level (also after a wrong code), a whole job cycle, and a fresh install's road from the title
+// through the guided levels to the workshop.
 
 #include "autoplay/auto_player.h"
+#include "lockscreen/passcode_keyboard.h"
 #include "support/game_fixture.h"
 #include "support/log_watch.h"
 
@@ -57,6 +59,51 @@ TEST_F(Autoplay, FinishesARepairOnEveryPhone) {
     }
 }
 
+TEST_F(Autoplay, UnlocksThePasscodePhoneByReadingTheCodeAndTypingIt) {
+    struct Case {
+        uint64_t seed;
+        bool mistype;
+    };
+    const Case cases[] = {{1, false}, {2, false}, {3, true}, {4, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "seed " << c.seed << (c.mistype ? ", one wrong code first" : ""));
+        seed = c.seed;
+        records.clear();
+        std::filesystem::remove(dir / "analytics.jsonl");
+        fb::Ref<AutoPlayer> player;
+        launch(0, [&](fb::Engine& en) {
+            en.settings().setInt("CurrentLvlNo", 3);
+            WorkshopController::requestedJob = fixbench::Job::Passcode;
+            player = startPlayer(en, 1);
+            player->mistypePasscodeOnce = c.mistype;
+        });
+        const uint64_t loads = e().sceneLoadCount();
+        ASSERT_TRUE(playUntilFinished(player, 60.0f));
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(records[0].job, "passcode");
+        EXPECT_FALSE(player->gaveUp());
+        // A wrong code restarts the level once, and the restart starts it again.
+        EXPECT_EQ(e().sceneLoadCount() - loads, c.mistype ? 1u : 0u);
+        EXPECT_EQ(events().size(), c.mistype ? 2u : 1u);
+        EXPECT_EQ(RunState::completedLevels(), 3) << "the passcode level is not counted";
+    }
+}
+
+TEST_F(Autoplay, PlaysAWholeJobCycle) {
+    fb::Ref<AutoPlayer> player;
+    launch(0, [&](fb::Engine& en) {
+        en.settings().setInt("CurrentLvlNo", 3);
+        player = startPlayer(en, 10);
+    });
+    ASSERT_TRUE(playUntilFinished(player, 900.0f));
+    EXPECT_FALSE(player->gaveUp());
+    std::vector<std::string> jobs;
+    for (const auto& r : records) jobs.push_back(r.job);
+    EXPECT_EQ(jobs, (std::vector<std::string>{"spray", "cleaning", "repair", "passcode", "spray", "protector",
+                                              "cleaning", "spray", "protector", "repair"}));
+    EXPECT_EQ(RunState::completedLevels(), 12) << "every level but the passcode one counts";
+}
+
 TEST_F(Autoplay, AFreshInstallGoesFromTheTitleThroughTheGuidedLevelsToTheWorkshop) {
     fb::Ref<AutoPlayer> player;
     launch(0, [&](fb::Engine& en) { player = startPlayer(en, 3); });
@@ -94,6 +141,11 @@ TEST_F(Autoplay, GivesUpOnALevelItHasNoStepForAndSaysWhichOne) {
         player = startPlayer(en, 2);
         player->onGiveUp = [&](const std::string& why) { reasons.push_back(why); };
     });
+    // A passcode level whose keyboard has gone: the code can be read but never typed.
+    frames(1);
+    auto* keyboard = e().findObjectOfType<fixbench::PasscodeKeyboard>(true);
+    ASSERT_NE(keyboard, nullptr);
+    e().destroy(&keyboard->object());
     fbtest::ExpectLog expected("giving up");
     seconds(29.0f);
     EXPECT_FALSE(player->finished()) << "it keeps trying for 30 s";
