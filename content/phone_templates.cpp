@@ -519,9 +519,10 @@ void addLockScreen(fb::Engine& e, SceneObject& screen, const Shape& s) {
     label(e, "Clock", lock, Anchor::at(0.5f, 0.88f), {0, 0}, {600, 160}, "9:41", {130, white, true});
     label(e, "Date", lock, Anchor::at(0.5f, 0.81f), {0, 0}, {600, 60}, "Tuesday, June 9", {40, white});
     SceneObject& entry = uiFill(e, "Passcode", lock);
-    picture(e, "LockIcon", entry, Anchor::at(0.5f, 0.73f), {0, 0}, {96, 96}, kit().sprites().iconLock, white);
-    label(e, "CodeCaption", entry, Anchor::at(0.5f, 0.665f), {0, 0}, {620, 70}, "Passcode",
-          {54, white, true});
+    fb::Image& icon = picture(e, "LockIcon", entry, Anchor::at(0.5f, 0.73f), {0, 0}, {96, 96},
+                              kit().sprites().iconLock, white);
+    fb::Text& caption = label(e, "CodeCaption", entry, Anchor::at(0.5f, 0.665f), {0, 0}, {620, 70},
+                              "Passcode", {54, white, true});
     fb::Text& countdown =
         label(e, "TimmerText", entry, Anchor::at(0.5f, 0.40f), {0, 0}, {420, 160}, "5", {130, white, true});
     fb::Text& code = label(e, "CodeHint", countdown.object(), Anchor::at(0.5f, 0.5f), {0, 200}, {640, 240},
@@ -534,6 +535,9 @@ void addLockScreen(fb::Engine& e, SceneObject& screen, const Shape& s) {
     passcode.marks = &marks;
     passcode.codeText = &code;
     passcode.countdownText = &countdown;
+    passcode.lockIcon = &icon;
+    passcode.unlockedIcon = kit().sprites().iconUnlock;
+    passcode.caption = &caption;
 }
 
 void addCoverScrews(fb::Engine& e, SceneObject& holder, const Frame& frame, bool visible) {

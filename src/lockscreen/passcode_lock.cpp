@@ -65,6 +65,8 @@ void PasscodeLock::judge() {
     const bool correct = k && k->typed == code;
     if (correct) {
         stage_ = Stage::Unlocked;
+        if (fb::Image* icon = lockIcon.get(); icon && unlockedIcon) icon->sprite = unlockedIcon;
+        if (fb::Text* t = caption.get()) t->text = kUnlockedCaption;
         startRoutine(unlockAndGoOn());
         return;
     }

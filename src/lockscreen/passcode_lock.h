@@ -11,11 +11,13 @@
 
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
+#include "platform/render/assets.h"
 #include "platform/schedule/routine.h"
 
 namespace fb {
+class Image;
 class Text;
-}
+}  // namespace fb
 
 namespace fixbench {
 
@@ -40,6 +42,11 @@ class PasscodeLock : public fb::Component {
     fb::Ref<fb::Text> codeText;       // shows the code
     fb::Ref<fb::Text> countdownText;  // hidden when the countdown has run out
     fb::Ref<WorkshopController> level;
+    // What the lock screen shows in the second between a right code and the next level.
+    fb::Ref<fb::Image> lockIcon;
+    fb::SpriteRef unlockedIcon;
+    fb::Ref<fb::Text> caption;
+    static constexpr const char* kUnlockedCaption = "Unlocked";
     std::string code;
 
     Stage stage() const { return stage_; }

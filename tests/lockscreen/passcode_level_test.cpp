@@ -130,6 +130,7 @@ TEST_F(PasscodeLevel, TheRightCodeUnlocksAtTheFourthPressAndGoesOnASecondLater) 
     const uint64_t loads = e().sceneLoadCount();
     type(lock()->code);
     EXPECT_EQ(lock()->stage(), Stage::Unlocked) << "the fourth press judges at once";
+    EXPECT_EQ(lock()->caption->text, PasscodeLock::kUnlockedCaption);
     EXPECT_EQ(filledMarks(), 4);
     EXPECT_FALSE(RunState::passcodeKeysOpen);
     type("1");  // a fifth press is not taken
