@@ -11,6 +11,7 @@
 #include "platform/paint/paint.h"
 #include "platform/render/render_model.h"
 #include "platform/ui/ui.h"
+#include "promo/house_ad.h"
 #include "workshop/job_ticket.h"
 #include "workshop/level_completion.h"
 #include "workshop/phone_customisation.h"
@@ -86,6 +87,20 @@ void setScale(SceneObject& o, float s) {
     o.setLocalScale(Vec3(s));
 }
 
+// A house ad: a white tile with the promoted game's icon, which pops in, wobbles and opens that
+// game's store page.
+void houseAdButton(fb::Engine& e, SceneObject& parent, Anchor anchor, Vec2 position, float size) {
+    fb::Image& tile =
+        panel(e, "House Ad", parent, anchor, position, {size, size}, Color::white(), size * 0.24f);
+    fb::Image& icon = picture(e, "Icon", tile.object(), Anchor::stretch(), {0, 0}, {-18, -18}, {});
+    icon.raycastTarget = false;
+    auto& ad = tile.object().addComponent<fixbench::HouseAd>();
+    ad.icon = &icon;
+    ad.button = &tile.object();
+    ad.icons = kit().spritesInFolder(fixbench::HouseAd::kIconFolder);
+    bind(tile.object().addComponent<fb::Button>(), ad, [](fixbench::HouseAd& h) { h.pressed(); });
+}
+
 // --- the pieces
 
 void buildTitle(fb::Engine& e, SceneObject& canvas, TitleScreen& screenRefs) {
@@ -136,6 +151,7 @@ void buildTitle(fb::Engine& e, SceneObject& canvas, TitleScreen& screenRefs) {
     fb::Button& playButton =
         button(e, "Play", group, Anchor::at(0.5f, 0.3f), {0, 0}, {560, 200}, "PLAY", play);
     bind(playButton, screenRefs, [](TitleScreen& t) { t.playPressed(); });
+    houseAdButton(e, group, Anchor::at(0.5f, 0), {0, 270}, 170);
 
     // The loading bar: its child 0 is the fill.
     SceneObject& bar = uiNode(e, "Loading Bar", screen, Anchor::at(0.5f, 0.27f), {0, 0}, {760, 64});
@@ -596,6 +612,7 @@ void buildCompletePanel(fb::Engine& e, SceneObject& canvas, WorkshopController& 
     bind(share, end, [](LevelCompletion& l) { l.share(); });
     for (int i = 0; i < buttons.childCount(); ++i) setScale(*buttons.child(i), 0);
     end.refs.buttons = &buttons;
+    houseAdButton(e, frame, Anchor::at(0.5f, 0.5f), {400, 430}, 140);
     setScale(frame, 0);
     root.setActive(false);
     end.refs.completePanel = &root;

@@ -26,6 +26,7 @@
 #include "workshop/settings_menu.h"
 #include "workshop/title_screen.h"
 #include "workshop/tool_sequence.h"
+#include "promo/house_ad.h"
 #include "workshop/workshop_controller.h"
 
 namespace fbtest {
@@ -50,6 +51,7 @@ class GameTest : public ::testing::Test {
         fixbench::WorkshopController::phoneQueue.clear();
         fixbench::WorkshopController::requestedJob.reset();
         fixbench::WorkshopController::requestedPhone = -1;
+        fixbench::HouseAd::nextIcon = 0;
         engine = std::make_unique<fb::Engine>(fb::EngineConfig{.seed = seed, .dataDir = dir});
         if (auto* clock = engine->services().localClock()) clock->fix({2026, 3, 7, 9, 41, 7});
         content::registerGameScenes(*engine);
