@@ -11,6 +11,7 @@
 #include "disassembly/disassembly_manager.h"
 #include "game/contract.h"
 #include "game/object_tools.h"
+#include "game/pointer_plane.h"
 #include "game/run_state.h"
 #include "lockscreen/passcode_lock.h"
 #include "platform/core/engine.h"
@@ -24,6 +25,8 @@
 #include "platform/tween/by_name.h"
 #include "platform/tween/fluent.h"
 #include "platform/ui/ui.h"
+#include "repair/hand_tool.h"
+#include "repair/part_drag.h"
 #include "workshop/job_ticket.h"
 #include "workshop/level_completion.h"
 #include "workshop/title_screen.h"
@@ -113,22 +116,26 @@ bool AutoPlayer::settling(SceneObject* object) {
 bool AutoPlayer::planDrag(SceneObject* object, Vec3 moved, Vec3 target, DragPlan& plan) {
     fb::Camera* cam = fb::Camera::main();
     if (!cam || !object) return false;
-    // Press where the object's collider is, then move the pointer so that the world point it
-    // drags (at the press depth, in the world's x and z) carries `moved` over the target.
+    // Press where the object's collider is. A held part follows the finger's ray on the plane of
+    // its drag height, keeping the offset it had under the finger at the press: so the finger
+    // goes to where the press point, carried by the displacement that brings `moved` over the
+    // target, shows at that height.
     Vec3 grab = object->position();
     if (auto* collider = object->getComponent<fb::BoxCollider>()) grab = collider->bounds().center();
     Vec3 s0 = cam->worldToScreenPoint(grab);
     if (s0.z <= 0) return false;
-    const float depth = s0.z;
-    Vec3 w0 = cam->screenToWorldPoint({s0.x, s0.y, depth});
-    Vec3 wx = cam->screenToWorldPoint({s0.x + 1, s0.y, depth}) - w0;
-    Vec3 wy = cam->screenToWorldPoint({s0.x, s0.y + 1, depth}) - w0;
-    Vec2 want{target.x - moved.x, target.z - moved.z};
-    float det = wx.x * wy.z - wy.x * wx.z;
-    if (std::abs(det) < 1e-12f) return false;
-    Vec2 d{(want.x * wy.z - wy.x * want.y) / det, (wx.x * want.y - want.x * wx.z) / det};
+    float height = object->position().y;
+    if (auto* part = object->getComponent<PartDrag>())
+        height = part->heightWhenHeld();
+    else if (auto* tool = object->getComponent<HandTool>())
+        height = tool->heightWhenHeld();
+    const auto pressed = pointOnHeight(*cam, {s0.x, s0.y}, object->position().y);
+    if (!pressed) return false;
+    const Vec3 aim{pressed->x + target.x - moved.x, height, pressed->z + target.z - moved.z};
+    const Vec3 to = cam->worldToScreenPoint(aim);
+    if (to.z <= 0) return false;
     plan.from = {s0.x, s0.y};
-    plan.to = plan.from + d;
+    plan.to = {to.x, to.y};
     // A finger stays on the glass: a target that would need the pointer off the screen cannot be
     // reached from this view.
     fb::Engine& e = engine();
@@ -410,8 +417,12 @@ bool AutoPlayer::actOnWorkshop(WorkshopController& level) {
         SceneObject* frame = deliver->child(ui::kFrame);
         // The frame pops in, and its button group two seconds after it.
         if (!frame || frame->localScale().x < 1.05f || !poppedIn(frame->child(0))) return false;
-        return tapUi(findButton(deliver));
+        if (!tapUi(findButton(deliver))) return false;
+        deliveredScene_ = e.sceneLoadCount();
+        return true;
     }
+    // Delivered: the job is over, and the completion panel is on its way.
+    if (deliveredScene_ == e.sceneLoadCount()) return false;
     if (active(title->refs.panel) && active(title->refs.objects) && active(title->refs.playButton))
         return tapUi(title->refs.playButton.get());
     if (SceneObject* panel = ticket->refs.panel.get();

@@ -134,6 +134,7 @@ class AutoPlayer : public fb::Component {
     std::string levelName_ = "starting";  // the scene, job and phone of the level being played
     uint64_t levelScene_ = 0;             // scene load in which the current level started
     uint64_t completedScene_ = 0;
+    uint64_t deliveredScene_ = 0;  // scene load in which the job was delivered
     double levelStart_ = 0;
     double lastCompletion_ = 0;             // game time of the last completed level, or of the start
     bool pendingGuidedCompletion_ = false;  // the guided level's Next press is on its way

@@ -6,6 +6,7 @@
 
 #include "game/contract.h"
 #include "game/object_tools.h"
+#include "game/pointer_plane.h"
 #include "game/run_state.h"
 #include "game/sound_player.h"
 #include "platform/core/engine.h"
@@ -88,11 +89,16 @@ float HandTool::progress() const {
     return refs.fill ? refs.fill->fillAmount : 0.0f;
 }
 
-Vec3 HandTool::pointerWorldPoint() const {
+Vec3 HandTool::pointerWorldPoint(float height) const {
     fb::Camera* cam = fb::Camera::main();
     if (!cam) return object().position() - grabOffset;
-    const Vec2 p = engine().input().pointerPosition();
-    return cam->screenToWorldPoint({p.x, p.y, grabDepth});
+    const auto on = pointOnHeight(*cam, engine().input().pointerPosition(), height);
+    return on ? *on : object().position() - grabOffset;
+}
+
+float HandTool::heightWhenHeld() const {
+    const float y = object().position().y;
+    return pressCount == 0 ? y + kLift : y;
 }
 
 // --- the pointer
@@ -102,12 +108,15 @@ void HandTool::onPointerDown() {
     lastPointer = engine().input().pointerPosition();
     const Vec3 p = object().position();
     pressPosition = p;
-    dragHeight = pressCount == 0 ? p.y + kLift : p.y;
+    dragHeight = heightWhenHeld();
     pressCount += 1;
     held = true;
     fb::Camera* cam = fb::Camera::main();
     grabDepth = cam ? cam->worldToScreenPoint(p).z : 0.0f;
-    grabOffset = p - pointerWorldPoint();
+    // Measured where the finger meets the part's own height; the lifted part then follows the
+    // finger's ray at its drag height, and stays under it.
+    grabOffset = p - pointerWorldPoint(p.y);
+    grabOffset.y = 0;
 
     const Kind k = kind();
     if (k == Kind::LaserGun) {
@@ -187,7 +196,7 @@ void HandTool::setProgress(float amount) {
 
 void HandTool::workStep(Vec2 pointer) {
     if (held) {
-        const Vec3 m = pointerWorldPoint();
+        const Vec3 m = pointerWorldPoint(dragHeight);
         object().setPosition({m.x + grabOffset.x, dragHeight, m.z + grabOffset.z});
     }
     const Vec2 moved = pointer - lastPointer;

@@ -46,7 +46,7 @@ class HandTool : public fb::Component {
     fb::Ref<fb::SceneObject> cover;  // phone child 0, given by the tool sequence
 
     // --- the press
-    fb::Vec3 grabOffset{0, 0, 0};     // tool position minus the pointer's world point
+    fb::Vec3 grabOffset{0, 0, 0};     // tool position minus the pointer's point at its height (y 0)
     float grabDepth = 0;              // the tool's screen depth
     bool held = false;                // the tool follows the pointer
     float dragHeight = 0;             // the height it is dragged at
@@ -99,12 +99,14 @@ class HandTool : public fb::Component {
     void finishSprayJob();
 
     float progress() const;
+    // The height the next press would drag it at (a first press lifts it).
+    float heightWhenHeld() const;
 
   private:
     void workStep(fb::Vec2 pointer);
     bool inWorkBox() const;
     void setProgress(float amount);
-    fb::Vec3 pointerWorldPoint() const;
+    fb::Vec3 pointerWorldPoint(float height) const;  // the pointer's ray on the plane y = height
     fb::SceneObject* dropsForThisJob() const;
 };
 

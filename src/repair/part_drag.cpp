@@ -3,6 +3,7 @@
 #include "game/camera_mover.h"
 #include "game/contract.h"
 #include "game/object_tools.h"
+#include "game/pointer_plane.h"
 #include "game/run_state.h"
 #include "game/sound_player.h"
 #include "platform/core/engine.h"
@@ -80,11 +81,16 @@ bool PartDrag::pointerRefused() const {
     return (c && c->ticketOpen) || RunState::protectorJob || RunState::settingsPopupOpen || dropped;
 }
 
-Vec3 PartDrag::pointerWorldPoint() const {
+Vec3 PartDrag::pointerWorldPoint(float height) const {
     fb::Camera* cam = camera ? camera.get() : fb::Camera::main();
     if (!cam) return object().position() - grabOffset;
-    fb::Vec2 p = engine().input().pointerPosition();
-    return cam->screenToWorldPoint({p.x, p.y, grabDepth});
+    const auto on = pointOnHeight(*cam, engine().input().pointerPosition(), height);
+    return on ? *on : object().position() - grabOffset;
+}
+
+float PartDrag::heightWhenHeld() const {
+    const float y = object().position().y;
+    return (pressCount == 0 && beforeSetAside) ? y + kLift : y;
 }
 
 // --- pointer
@@ -93,18 +99,21 @@ void PartDrag::onPointerDown() {
     if (pointerRefused()) return;
     Vec3 p = object().position();
     pressPosition = p;
-    dragHeight = (pressCount == 0 && beforeSetAside) ? p.y + kLift : p.y;
+    dragHeight = heightWhenHeld();
     pressCount += 1;
     held = true;
     fb::Camera* cam = camera ? camera.get() : fb::Camera::main();
     grabDepth = cam ? cam->worldToScreenPoint(p).z : 0.0f;
-    grabOffset = p - pointerWorldPoint();
+    // Measured where the finger meets the part's own height; the lifted part then follows the
+    // finger's ray at its drag height, and stays under it.
+    grabOffset = p - pointerWorldPoint(p.y);
+    grabOffset.y = 0;
 }
 
 void PartDrag::onPointerDrag() {
     if (WorkshopController* c = level(); c && c->ticketOpen) return;
     if (held && !dropped) {
-        Vec3 m = pointerWorldPoint();
+        Vec3 m = pointerWorldPoint(dragHeight);
         object().setPosition({m.x + grabOffset.x, dragHeight, m.z + grabOffset.z});
     }
     // The sheet is sent away once: the drag keeps arriving every frame while it is held low, and

@@ -31,9 +31,10 @@ class PartDrag : public fb::Component {
     // The PartDrag that most recently ran its start step; the screws read its `places`.
     static fb::Ref<PartDrag> current;
 
-    fb::Vec3 grabOffset{0, 0, 0};           // object position minus the pointer's world point, at the press
-    float grabDepth = 0;                    // screen depth of the object at the press
-    bool held = false;                      // a press is in progress and the object follows the pointer
+    fb::Vec3 grabOffset{0, 0,
+                        0};  // object position minus the pointer's point at its height, at the press (y 0)
+    float grabDepth = 0;     // screen depth of the object at the press
+    bool held = false;       // a press is in progress and the object follows the pointer
     fb::Ref<fb::SceneObject> places;        // scene: the holder of this role's places
     fb::Ref<fb::SceneObject> installPlace;  // child repairComponent of `places`, taken at start
     float dragHeight = 0;                   // the height the held object is dragged at
@@ -51,8 +52,10 @@ class PartDrag : public fb::Component {
     void onPointerUp() override;
     void onTriggerEnter(fb::Collider& other) override;
 
-    // The pointer's screen position at depth `grabDepth`, as a world point.
-    fb::Vec3 pointerWorldPoint() const;
+    // Where the pointer's ray meets the horizontal plane at `height`.
+    fb::Vec3 pointerWorldPoint(float height) const;
+    // The height the next press would drag it at (a first press lifts it).
+    float heightWhenHeld() const;
 
     void returnToPressPoint();
     void enableCollider();

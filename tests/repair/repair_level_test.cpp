@@ -101,16 +101,12 @@ class RepairLevel : public fbtest::EngineTest {
             script_->swipe(t, {0.5f * w - dx / 2, 0.3f * float(e().screenHeight())}, {dx, 0}, 0.2, 6);
         run(end - e().time().time + 2 * kStep);
     }
-    // Drags `part` so that it arrives above `target` at the height it is dragged at: the pointer
-    // ends where the part's press depth meets the target's x and z.
+    // Drags `part` so that it arrives above `target` at the height it is dragged at: pressed on the
+    // part's own point, the pointer ends where the target's x and z show at that height.
     void dragTo(SceneObject* part, Vec3 target) {
-        fb::Camera* cam = fb::Camera::main();
         const Vec3 from = part->position();
-        const float depth = cam->worldToScreenPoint(from).z;
-        const Vec3 c = cam->position();
-        const Vec3 f = cam->forward();
-        Vec3 w{target.x, 0, target.z};
-        w.y = c.y + (depth - f.x * (w.x - c.x) - f.z * (w.z - c.z)) / f.y;
+        auto* drag = part->getComponent<PartDrag>();
+        const Vec3 w{target.x, drag ? drag->heightWhenHeld() : from.y, target.z};
         double t = script_->later(kStep);
         double end = script_->drag(t, screenOf(from), screenOf(w), 0.6, 18);
         run(end - e().time().time + 2 * kStep);
@@ -280,6 +276,46 @@ TEST_F(RepairLevel, PlaysFromTheTicketToTheDeliverPanel) {
         EXPECT_EQ(RunState::componentScrewsIn, 0);
         EXPECT_EQ(RunState::componentScrewsOut, 0);
     }
+}
+
+// Under the level's tilted camera a held part keeps the point it was taken by under the finger,
+// however far the finger goes up or down the screen: here the cover, carried up the screen and
+// back down past the phone, between its two zones.
+TEST_F(RepairLevel, AHeldPartStaysUnderTheFinger) {
+    startRepair(7, 2);
+    ASSERT_TRUE(gm);
+    ASSERT_TRUE(
+        waitFor("ticket", [&] { return gm->ticketOpen && gm->ticket()->refs.panel->activeInHierarchy(); }));
+    run(1.0);
+    auto buttons = gm->ticket()->refs.panel->getComponentsInChildren<fb::Button>();
+    ASSERT_FALSE(buttons.empty());
+    tap(buttons.front()->object().getComponent<fb::RectTransform>()->screenPosition());
+    ASSERT_TRUE(waitFor("ticket closed", [&] { return !gm->ticketOpen; }));
+    SceneObject* cover = gm->phone->child(content::phone::kCover);
+    ASSERT_TRUE(waitFor("cover grabbable", [&] { return draggable(cover) && cameraStill(); }));
+
+    const Vec2 press = screenOf(cover->position());
+    const Vec2 path[] = {{0, 120}, {-40, 320}, {50, 420}, {30, -300}, {-20, -200}};
+    double t = script_->later(kStep);
+    script_->press(t, press);
+    run(0.2);
+    const Vec2 offset = screenOf(cover->position()) - press;  // the lift shows a little
+    EXPECT_LT(glm::length(offset), 40.0f);
+    Vec2 finger = press;
+    for (const Vec2& leg : path) {
+        const Vec2 from = finger;
+        finger = press + leg;
+        for (int i = 1; i <= 12; ++i) {
+            script_->move(script_->later(kStep), from + (finger - from) * (float(i) / 12));
+            run(kStep);
+        }
+        run(2 * kStep);
+        const Vec2 shown = screenOf(cover->position()) - offset;
+        EXPECT_LT(glm::length(shown - finger), 3.0f) << "finger at (" << finger.x << ", " << finger.y
+                                                     << "), part at (" << shown.x << ", " << shown.y << ")";
+    }
+    script_->release(script_->later(kStep), finger);
+    run(0.5);
 }
 
 }  // namespace
