@@ -1,6 +1,7 @@
 // The game's own figures, headless: a main-scene reload, a whole repair level played by the
-// built-in player (how much faster than real time), and the cost of the busiest frames of that
-// level (screws flying to the box, the hint moving, the camera tweening).
+// built-in player (how much faster than real time), the cost of the busiest frames of that level
+// (screws flying to the box, the hint moving, the camera tweening), and a frame of the practice
+// lock while a finger strokes across it.
 
 #include <benchmark/benchmark.h>
 
@@ -15,7 +16,10 @@
 #include "content/game_scenes.h"
 #include "game/contract.h"
 #include "game/run_state.h"
+#include "lockscreen/pattern_lock.h"
+#include "lockscreen/pattern_node.h"
 #include "platform/core/engine.h"
+#include "platform/input/input.h"
 #include "workshop/job_ticket.h"
 #include "workshop/level_completion.h"
 #include "workshop/phone_customisation.h"
@@ -121,6 +125,43 @@ void BM_RepairLevelFrames(benchmark::State& state) {
     state.counters["max_frame_us"] = benchmark::Counter(all.back());
 }
 BENCHMARK(BM_RepairLevelFrames)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A frame of the practice lock over a repair level while a finger strokes round the grid's outer
+// nodes: the point queries, the crossings, the judgements and the line's layout. The finger lifts
+// and presses again every 80 frames, so selections keep being built and judged.
+void BM_PracticeLockStrokeFrame(benchmark::State& state) {
+    content::AssetKit::get();
+    auto engine = freshRun(1, fixbench::Job::Repair, 2);
+    fixbench::RunState::jobCounter = 1;  // the level starts at once
+    engine->loadSceneNow(fixbench::scenes::kMain);
+    engine->runFrames(30, kStep);
+    fixbench::SettingsMenu* menu = fixbench::WorkshopController::current->settings();
+    menu->openPatternLock();
+    engine->frame(kStep);
+    const fixbench::PatternLock& lock = *menu->refs.patternLock;
+    std::vector<fb::Vec2> ring;
+    for (int i : {0, 1, 2, 5, 8, 7, 6, 3}) ring.push_back(lock.nodes[size_t(i)]->screenCentre());
+    fb::ScriptedInput& script = engine->input().script();
+    constexpr int kStepsPerLeg = 10, kStrokeFrames = 80;
+    int frame = 0;
+    for (auto _ : state) {
+        const int along = frame % (kStepsPerLeg * int(ring.size()));
+        const size_t leg = size_t(along / kStepsPerLeg);
+        const float f = float(along % kStepsPerLeg) / float(kStepsPerLeg);
+        const fb::Vec2 at = ring[leg] + (ring[(leg + 1) % ring.size()] - ring[leg]) * f;
+        const int inStroke = frame % kStrokeFrames;
+        if (inStroke == 0)
+            script.press(script.now(), at);
+        else if (inStroke == kStrokeFrames - 1)
+            script.release(script.now(), at);
+        else
+            script.move(script.now(), at);
+        engine->frame(kStep);
+        ++frame;
+    }
+    state.counters["judgements"] = benchmark::Counter(double(lock.judgements()));
+}
+BENCHMARK(BM_PracticeLockStrokeFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,13 +1,19 @@
 #include "content/main_ui.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "content/assets/asset_kit.h"
 #include "content/part_hints.h"
 #include "content/passcode_keyboard.h"
 #include "content/scene_kit.h"
+#include "lockscreen/pattern_input.h"
+#include "lockscreen/pattern_line.h"
+#include "lockscreen/pattern_lock.h"
+#include "lockscreen/pattern_node.h"
 #include "platform/paint/paint.h"
 #include "platform/render/render_model.h"
 #include "platform/ui/ui.h"
@@ -176,11 +182,30 @@ void buildTitle(fb::Engine& e, SceneObject& canvas, TitleScreen& screenRefs) {
 void buildHud(fb::Engine& e, SceneObject& canvas, WorkshopController& level, SettingsMenu& menu) {
     const auto& sp = kit().sprites();
 
+    // The skip tab slides in from the left edge: anchored x 0 shows it, -350 parks it. It lies under
+    // the drop-down, which rolls down over it.
+    ButtonStyle skipStyle;
+    skipStyle.face = ink::grape;
+    skipStyle.edge = Color::rgb8(110, 76, 200);
+    skipStyle.radius = 50;
+    skipStyle.caption = {50, Color::white(), true};
+    fb::Button& skip = button(e, "Skip Button", canvas, Anchor::at(0, 0.8f), {-350, 0}, {300, 124},
+                              "  Skip <sprite=0>", skipStyle);
+    skip.object().getComponent<fb::RectTransform>()->pivot = {0, 0.5f};
+    if (auto* caption = skip.object().child(0)->getComponentInChildren<fb::Text>(true))
+        caption->spriteAsset = {sp.iconSkip};
+    fb::Image& adBadge =
+        panel(e, "Ad Badge", skip.object(), Anchor::at(1, 1), {-26, -8}, {76, 44}, ink::sun, 22);
+    adBadge.raycastTarget = false;
+    title(e, "Text", adBadge.object(), Anchor::stretch(), {0, 0}, {0, 0}, "AD", 28, ink::text);
+    bind(skip, level, [](WorkshopController& c) { c.watchAdToSkip(); });
+    level.refs.skipTab = skip.object().getComponent<fb::RectTransform>();
+
     // The settings drop-down, under the settings button. Its scale y is 0 while rolled up; its
     // frame (child 0) holds the switches. A clear catcher covers the screen below the switches
     // while the panel is down, so a press anywhere else rolls it up again; at scale 0 it has no
     // area and takes nothing.
-    fb::Image& settings = panel(e, "Settings Panel", canvas, Anchor::at(0, 1), {110, -190}, {170, 520},
+    fb::Image& settings = panel(e, "Settings Panel", canvas, Anchor::at(0, 1), {110, -190}, {170, 670},
                                 ink::paper, 60, {0.5f, 1});
     SceneObject& panelObject = settings.object();
     SceneObject& frame = uiFill(e, "Frame", panelObject);
@@ -199,13 +224,16 @@ void buildHud(fb::Engine& e, SceneObject& canvas, WorkshopController& level, Set
     SceneObject& sound = switchButton("Sound", -120, sp.iconSoundOn, ink::sky);
     SceneObject& music = switchButton("Music", -270, sp.iconMusicOn, ink::grape);
     SceneObject& like = switchButton("Like Us", -420, sp.iconLike, ink::coral);
+    SceneObject& practice = switchButton("Practice Lock", -570, sp.iconLock, ink::grass);
     bind(*sound.getComponent<fb::Button>(), menu, [](SettingsMenu& m) { m.toggleSound(); });
     bind(*music.getComponent<fb::Button>(), menu, [](SettingsMenu& m) { m.toggleMusic(); });
     bind(*like.getComponent<fb::Button>(), menu, [](SettingsMenu& m) { m.likeUs(); });
+    bind(*practice.getComponent<fb::Button>(), menu, [](SettingsMenu& m) { m.openPatternLock(); });
     panelObject.setLocalScale({1, 0, 1});
     menu.refs.panel = &panelObject;
     menu.refs.soundSwitch = &sound;
     menu.refs.musicSwitch = &music;
+    menu.refs.patternLockSwitch = &practice;
     menu.refs.soundIcons = {sp.iconSoundOff, sp.iconSoundOn};
     menu.refs.musicIcons = {sp.iconMusicOff, sp.iconMusicOn};
 
@@ -220,24 +248,6 @@ void buildHud(fb::Engine& e, SceneObject& canvas, WorkshopController& level, Set
     home.object().setActive(false);
     menu.refs.button = &settingsButton.object();
     level.refs.homeButton = &home.object();
-
-    // The skip tab slides in from the left edge: anchored x 0 shows it, -350 parks it.
-    ButtonStyle skipStyle;
-    skipStyle.face = ink::grape;
-    skipStyle.edge = Color::rgb8(110, 76, 200);
-    skipStyle.radius = 50;
-    skipStyle.caption = {50, Color::white(), true};
-    fb::Button& skip = button(e, "Skip Button", canvas, Anchor::at(0, 0.8f), {-350, 0}, {300, 124},
-                              "  Skip <sprite=0>", skipStyle);
-    skip.object().getComponent<fb::RectTransform>()->pivot = {0, 0.5f};
-    if (auto* caption = skip.object().child(0)->getComponentInChildren<fb::Text>(true))
-        caption->spriteAsset = {sp.iconSkip};
-    fb::Image& adBadge =
-        panel(e, "Ad Badge", skip.object(), Anchor::at(1, 1), {-26, -8}, {76, 44}, ink::sun, 22);
-    adBadge.raycastTarget = false;
-    title(e, "Text", adBadge.object(), Anchor::stretch(), {0, 0}, {0, 0}, "AD", 28, ink::text);
-    bind(skip, level, [](WorkshopController& c) { c.watchAdToSkip(); });
-    level.refs.skipTab = skip.object().getComponent<fb::RectTransform>();
 }
 
 SceneObject& buildToolProgress(fb::Engine& e, SceneObject& canvas) {
@@ -650,6 +660,111 @@ void buildRatePanel(fb::Engine& e, SceneObject& canvas, LevelCompletion& end) {
     end.refs.ratePanel = &root;
 }
 
+// Where node `index` of the pattern grid sits: row by row from the top left, `spacing` apart,
+// around the grid's centre.
+Vec2 gridCell(int index, float spacing) {
+    const int side = fixbench::PatternLock::kGridSide;
+    return {float(index % side - side / 2) * spacing, float(side / 2 - index / side) * spacing};
+}
+
+// A small picture of the unlock pattern: the grid's dots, the pattern's line, and its first node
+// marked, so that a player knows both the shape and where to start it.
+void buildPatternHint(fb::Engine& e, SceneObject& parent, Anchor anchor, Vec2 position) {
+    constexpr float kSpacing = 62, kLine = 12;
+    SceneObject& picture = uiNode(e, "Pattern Picture", parent, anchor, position, {200, 200});
+    const auto& pattern = fixbench::PatternLock::kUnlockPattern;
+    for (size_t i = 1; i < pattern.size(); ++i) {
+        fb::Image& bar = panel(e, "Segment", picture, Anchor::at(0.5f, 0.5f), {0, 0}, {0, 0}, ink::sky, 0);
+        bar.raycastTarget = false;
+        bar.cornerRadius = kLine * 0.5f;
+        fixbench::PatternLine::placeSegment(*bar.rectTransform(), gridCell(pattern[i - 1], kSpacing),
+                                            gridCell(pattern[i], kSpacing), kLine);
+    }
+    const int cells = fixbench::PatternLock::kGridSide * fixbench::PatternLock::kGridSide;
+    for (int i = 0; i < cells; ++i) {
+        const bool first = i == pattern.front();
+        const bool onPath = std::find(pattern.begin(), pattern.end(), i) != pattern.end();
+        const float size = first ? 40.0f : onPath ? 28.0f : 22.0f;
+        const Color color = first ? ink::grass : onPath ? ink::sky : Color(1, 1, 1, 0.45f);
+        panel(e, "Dot", picture, Anchor::at(0.5f, 0.5f), gridCell(i, kSpacing), {size, size}, color,
+              size * 0.5f)
+            .raycastTarget = false;
+    }
+}
+
+// The practice lock opened from the settings drop-down: an opaque screen of its own over the level
+// (it takes every press, and the menu marks the pop-up open for what reads the pointer itself),
+// with a title, the hint, the grid, the feedback and Close. Above the bottom ad strip throughout.
+void buildPatternLock(fb::Engine& e, SceneObject& canvas, SettingsMenu& menu) {
+    constexpr float kSpacing = 280, kNode = 200, kRing = 150;
+    const Color night = Color(0.10f, 0.12f, 0.22f, 1.0f);
+    const Color gridTint = Color(1, 1, 1, 0.04f);
+    // The rings' holes take the grid's own colour: the night with the grid's tint over it.
+    const Color hole = Color(night.r + (1 - night.r) * gridTint.a, night.g + (1 - night.g) * gridTint.a,
+                             night.b + (1 - night.b) * gridTint.a, 1.0f);
+    fb::Image& backdrop = dimmer(e, "Practice Lock", canvas, 1.0f);
+    SceneObject& screen = backdrop.object();
+    title(e, "Title", screen, Anchor::at(0.5f, 1), {0, -170}, {900, 110}, "Practice Lock", 84,
+          Color::white());
+
+    fb::Image& hint =
+        panel(e, "Hint", screen, Anchor::at(0.5f, 1), {0, -410}, {860, 240}, Color(1, 1, 1, 0.08f), 40);
+    hint.raycastTarget = false;
+    buildPatternHint(e, hint.object(), Anchor::at(0, 0.5f), {140, 0});
+    label(e, "Text", hint.object(), Anchor::at(1, 0.5f), {-300, 0}, {540, 200},
+          "Draw this shape in one go, or tap its dots, starting at the green one.",
+          {42, Color(1, 1, 1, 0.85f), false});
+
+    // The grid's own image takes every press inside it; the line lies under the nodes.
+    fb::Image& gridImage =
+        panel(e, "Pattern Grid", screen, Anchor::at(0.5f, 0.5f), {0, -30}, {880, 880}, gridTint, 60);
+    SceneObject& grid = gridImage.object();
+    auto& lock = grid.addComponent<fixbench::PatternLock>();
+    auto& input = grid.addComponent<fixbench::PatternInput>();
+    input.lock = &lock;
+    SceneObject& lineObject = uiFill(e, "Line", grid);
+    auto& line = lineObject.addComponent<fixbench::PatternLine>();
+    line.lock = &lock;
+    line.input = &input;
+    line.color = ink::sky;
+    line.thickness = 26;
+    SceneObject& nodes = uiFill(e, "Nodes", grid);
+    const int cells = fixbench::PatternLock::kGridSide * fixbench::PatternLock::kGridSide;
+    for (int i = 0; i < cells; ++i) {
+        // The node's clear rectangle is its hit area; the ring and its selected look sit inside.
+        fb::Image& hit = panel(e, "Node " + std::to_string(i), nodes, Anchor::at(0.5f, 0.5f),
+                               gridCell(i, kSpacing), {kNode, kNode}, Color::clear(), kNode * 0.5f);
+        SceneObject& n = hit.object();
+        for (auto [name, size, color] :
+             {std::tuple{"Ring", kRing, Color(1, 1, 1, 0.9f)}, std::tuple{"Hole", kRing - 26, hole},
+              std::tuple{"Dot", 36.0f, Color(1, 1, 1, 0.9f)}})
+            panel(e, name, n, Anchor::at(0.5f, 0.5f), {0, 0}, {size, size}, color, size * 0.5f)
+                .raycastTarget = false;
+        fb::Image& on =
+            panel(e, "Selected", n, Anchor::at(0.5f, 0.5f), {0, 0}, {kRing, kRing}, ink::sky, kRing * 0.5f);
+        on.raycastTarget = false;
+        panel(e, "Centre", on.object(), Anchor::at(0.5f, 0.5f), {0, 0}, {64, 64}, Color::white(), 32)
+            .raycastTarget = false;
+        auto& node = n.addComponent<fixbench::PatternNode>();
+        node.lock = &lock;
+        node.selectedLook = &on.object();
+        on.object().setActive(false);
+        lock.nodes.push_back(&node);
+    }
+
+    fb::Text& feedback =
+        title(e, "Feedback", screen, Anchor::at(0.5f, 0), {0, 420}, {1000, 100}, "", 68, Color::white());
+    lock.feedback = &feedback;
+    lock.correctColor = Color::rgb8(120, 230, 150);
+    lock.incorrectColor = ink::coral;
+    fb::Button& close = button(e, "Close", screen, Anchor::at(0.5f, 0), {0, 255}, {420, 140}, "Close");
+    bind(close, menu, [](SettingsMenu& m) { m.closePatternLock(); });
+
+    screen.setActive(false);
+    menu.refs.patternLockOverlay = &screen;
+    menu.refs.patternLock = &lock;
+}
+
 }  // namespace
 
 MainUi buildMainUi(fb::Engine& e, const WorkshopParts& w) {
@@ -671,6 +786,7 @@ MainUi buildMainUi(fb::Engine& e, const WorkshopParts& w) {
     buildCompletePanel(e, canvas, w.controller, w.completion);
     buildTicket(e, canvas, w.ticket);
     buildRatePanel(e, canvas, w.completion);
+    buildPatternLock(e, canvas, w.settings);
     buildToast(e, canvas, w.settings);
     buildTitle(e, canvas, w.title);
     return ui;

@@ -1,7 +1,8 @@
 #pragma once
 // The main scene's screen UI: one overlay canvas on the 1080 x 1920 reference, holding the title
 // screen, the level HUD, the settings drop-down, the job ticket, the painting and sticker panels,
-// the colour picker, the screw box, the deliver, completion and rate-us panels and the toast.
+// the colour picker, the screw box, the deliver, completion and rate-us panels, the practice lock
+// and the toast.
 //
 // `buildMainUi` makes the canvas as a root of the scene being built and fills the workshop
 // components' UI references; every button is bound here to its component's operation by a handle,

@@ -5,6 +5,7 @@
 #include "game/object_tools.h"
 #include "game/run_state.h"
 #include "game/sound_player.h"
+#include "lockscreen/pattern_lock.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/services/services.h"
@@ -117,6 +118,26 @@ void SettingsMenu::closePopup(SceneObject* popup) {
 
 void SettingsMenu::hidePopup() {
     setActive(refs.panel.get(), false);
+}
+
+// --- the practice lock
+
+void SettingsMenu::openPatternLock() {
+    if (!fb::expect(refs.patternLockOverlay, "the practice lock")) return;
+    playSound(Sound::Click);
+    collapseIfDown();
+    if (PatternLock* lock = refs.patternLock.get()) {
+        lock->clear();
+        if (lock->feedback) lock->feedback->text.clear();
+    }
+    refs.patternLockOverlay->setActive(true);
+    RunState::settingsPopupOpen = true;
+}
+
+void SettingsMenu::closePatternLock() {
+    playSound(Sound::Click);
+    setActive(refs.patternLockOverlay.get(), false);
+    RunState::settingsPopupOpen = false;
 }
 
 // --- toast and links

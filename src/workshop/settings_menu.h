@@ -1,7 +1,7 @@
 #pragma once
-// The level HUD's settings drop-down with the sound and music switches and the like-us link, the
-// settings pop-up, and the toast. The switches are saved at once and applied again at every start
-// of the main scene.
+// The level HUD's settings drop-down with the sound and music switches, the like-us link and the
+// practice lock, the settings pop-up, and the toast. The switches are saved at once and applied
+// again at every start of the main scene; the practice lock is UI only and saves nothing.
 
 #include <string>
 #include <vector>
@@ -16,6 +16,8 @@ class SceneObject;
 
 namespace fixbench {
 
+class PatternLock;
+
 class SettingsMenu : public fb::Component {
   public:
     struct SceneRefs {
@@ -26,6 +28,9 @@ class SettingsMenu : public fb::Component {
         std::vector<fb::SpriteRef> soundIcons;  // 0 off, 1 on
         std::vector<fb::SpriteRef> musicIcons;  // 0 off, 1 on
         fb::Ref<fb::SceneObject> toast;         // child 0 its text
+        fb::Ref<fb::SceneObject> patternLockSwitch;
+        fb::Ref<fb::SceneObject> patternLockOverlay;  // the full-screen practice lock
+        fb::Ref<PatternLock> patternLock;
     };
     SceneRefs refs;
 
@@ -50,6 +55,11 @@ class SettingsMenu : public fb::Component {
     void openPopup();
     void closePopup(fb::SceneObject* popup);
     void hidePopup();
+
+    // The practice lock over the whole screen, a fresh grid each time; the level's objects ignore
+    // presses while it is open, as with the pop-up.
+    void openPatternLock();
+    void closePatternLock();
 
     void showToast(const std::string& text, float seconds);
     void hideToast();

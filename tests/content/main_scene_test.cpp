@@ -197,6 +197,9 @@ TEST_F(MainScene, EverySceneFieldOfTheControllerIsFilled) {
                                          gm->settings()->refs.musicIcons[0] &&
                                          gm->settings()->refs.musicIcons[1]},
         {"settings.refs.toast", bool(gm->settings()->refs.toast)},
+        {"settings.refs.patternLockSwitch", bool(gm->settings()->refs.patternLockSwitch)},
+        {"settings.refs.patternLockOverlay", bool(gm->settings()->refs.patternLockOverlay)},
+        {"settings.refs.patternLock", bool(gm->settings()->refs.patternLock)},
     };
     for (const Field& f : fields) EXPECT_TRUE(f.set) << f.name;
     for (size_t n = 0; n < gm->refs.phoneTemplates.size(); ++n)
@@ -512,6 +515,36 @@ TEST_F(MainScene, NoButtonCoversAnotherBesideIt) {
                                    << a.object->parent()->name();
             }
     EXPECT_GT(pairs, 10) << "the panels' buttons were found";
+}
+
+TEST_F(MainScene, ThePracticeLockFitsTheScreenAboveTheAdStripWithNothingOverlapping) {
+    // The taller bottom banner: 160 reference pixels.
+    constexpr float kAdStrip = 160;
+    SceneObject* overlay = gm->settings()->refs.patternLockOverlay.get();
+    ASSERT_NE(overlay, nullptr);
+    struct Box {
+        std::string name;
+        fb::Vec2 min, max;
+    };
+    std::vector<Box> boxes;
+    for (int i = 0; i < overlay->childCount(); ++i) {
+        auto* rect = on<fb::RectTransform>(overlay->child(i));
+        ASSERT_NE(rect, nullptr) << overlay->child(i)->name();
+        fb::Vec2 c[4];
+        rect->screenCorners(c);
+        boxes.push_back({overlay->child(i)->name(), glm::min(c[0], c[2]), glm::max(c[0], c[2])});
+    }
+    ASSERT_GE(boxes.size(), 5u) << "title, hint, grid, feedback and Close";
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        const Box& a = boxes[i];
+        EXPECT_TRUE(a.min.x >= 0 && a.max.x <= 1080 && a.min.y >= kAdStrip && a.max.y <= 1920) << a.name;
+        for (size_t j = i + 1; j < boxes.size(); ++j) {
+            const Box& b = boxes[j];
+            const bool apart =
+                a.max.x <= b.min.x || b.max.x <= a.min.x || a.max.y <= b.min.y || b.max.y <= a.min.y;
+            EXPECT_TRUE(apart) << a.name << " and " << b.name;
+        }
+    }
 }
 
 TEST_F(MainScene, SwatchesAndStickersAnswerTheWayTheirHandlersReadThem) {

@@ -8,11 +8,15 @@
 #include <sstream>
 
 #include "game/sound_player.h"
+#include "lockscreen/pattern_lock.h"
+#include "lockscreen/pattern_node.h"
 #include "nlohmann/json.hpp"
 #include "platform/render/render_model.h"
 #include "platform/ui/ui.h"
 #include "repair/screen_protector.h"
+#include "repair/screw.h"
 #include "support/game_fixture.h"
+#include "support/pointer_path.h"
 #include "workshop/phone_showcase.h"
 
 namespace {
@@ -422,6 +426,88 @@ TEST_F(Workshop, TheSettingsPanelRollsDownAndUpAndItsLinksAndToastWork) {
     seconds(1.1f);
     EXPECT_FALSE(gm()->settings()->refs.toast->activeInHierarchy());
     EXPECT_FALSE(waitForReload(3.0f));
+}
+
+TEST_F(Workshop, ThePracticeLockOpensFromTheDropDownKeepsPressesFromTheLevelAndSavesNothing) {
+    launchPastDisassembly(1, 3, fixbench::Job::Repair, 1);  // phone 1 opens through its cover screws
+    closeTicket();
+    fixbench::SettingsMenu& menu = *gm()->settings();
+    fixbench::PatternLock* lock = menu.refs.patternLock.get();
+    ASSERT_NE(lock, nullptr);
+    fb::SceneObject* overlay = menu.refs.patternLockOverlay.get();
+    auto* screw = gm()->phone->child(fixbench::phone::kCoverScrews)
+                      ->child(fixbench::phone::kFirstScrew)
+                      ->getComponent<fixbench::Screw>();
+    ASSERT_NE(screw, nullptr);
+    ASSERT_TRUE(screw->isActiveAndEnabled()) << "the first cover screw waits for a swipe";
+    const auto savedFile = [&] {
+        std::ifstream in(dir / "settings.json", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    e().settings().save();  // the file exists, so that any change to it shows
+    const std::string before = savedFile();
+    ASSERT_FALSE(before.empty());
+    const int jobCounter = RunState::jobCounter;
+    const uint64_t loads = e().sceneLoadCount();
+    fb::Ref<fb::SceneObject> phone = gm()->phone;
+    auto& script = e().input().script();
+    const auto along = [&](std::vector<int> nodes) {
+        std::vector<fb::Vec2> path;
+        for (int i : nodes) path.push_back(lock->nodes[size_t(i)]->screenCentre());
+        fbtest::tracePath(script, script.later(0.0), path, 6, true);
+        while (!script.idle()) frames(1);
+        frames(1);
+    };
+    const auto open = [&] {
+        tap(menu.refs.button.get());
+        seconds(0.6f);
+        tap(menu.refs.patternLockSwitch.get());
+    };
+
+    open();
+    ASSERT_TRUE(overlay->activeInHierarchy());
+    seconds(0.6f);
+    EXPECT_TRUE(menu.collapsed) << "the drop-down rolls up behind the lock";
+
+    // The pattern drawn over the real grid.
+    along({fixbench::PatternLock::kUnlockPattern.begin(), fixbench::PatternLock::kUnlockPattern.end()});
+    EXPECT_EQ(lock->feedback->text, fixbench::kPatternCorrectText);
+
+    // Nothing of the level below hears the pointer: a stroke along the top row is a rightward
+    // swipe, which would turn the waiting screw out; the HUD's buttons are under the lock.
+    along({0, 1, 2});
+    EXPECT_EQ(lock->feedback->text, fixbench::kPatternIncorrectText);
+    EXPECT_FALSE(screw->busy);
+    tap(menu.refs.button.get());
+    seconds(0.6f);
+    EXPECT_TRUE(menu.collapsed);
+    EXPECT_EQ(menu.refs.panel->localScale().y, 0.0f);
+    tap(gm()->refs.homeButton.get());
+    EXPECT_FALSE(waitForReload(1.0f));
+    EXPECT_TRUE(overlay->activeInHierarchy());
+
+    // Two taps wait for more; closed and opened again, the grid is fresh.
+    tap(&lock->nodes[0]->object());
+    tap(&lock->nodes[3]->object());
+    EXPECT_EQ(lock->selected, (std::vector<int>{0, 3}));
+    tap(fbtest::GameTest::button(overlay));
+    EXPECT_FALSE(overlay->activeInHierarchy());
+    EXPECT_FALSE(RunState::settingsPopupOpen);
+    open();
+    EXPECT_TRUE(lock->selected.empty());
+    EXPECT_FALSE(lock->nodes[0]->selected());
+    EXPECT_EQ(lock->feedback->text, "");
+    tap(fbtest::GameTest::button(overlay));
+    seconds(0.6f);  // the drop-down has rolled up behind the lock
+
+    // Closed, the same swipe turns the screw; the level, its counters and the saved file are as
+    // they were.
+    EXPECT_EQ(e().sceneLoadCount(), loads);
+    EXPECT_EQ(gm()->phone, phone);
+    EXPECT_EQ(RunState::jobCounter, jobCounter);
+    EXPECT_EQ(savedFile(), before);
+    along({0, 1, 2});
+    EXPECT_TRUE(screw->busy);
 }
 
 TEST_F(Workshop, TheSoundSwitchCoversExactlyFourteenSources) {
