@@ -686,6 +686,7 @@ SceneObject& buildUi(fb::Engine& e, fixbench::DisassemblyManager& manager) {
           {48, ink::skyDeep, true});
 
     // Shown while a part is held before it lifts.
+    buildCaptionLine(e, canvas, Anchor::at(0.5f, 0), {0, 350});
     fb::Image& hold = panel(e, "Hold", canvas, Anchor::at(0.5f, 0), {0, 225}, {520, 100}, ink::paper, 40);
     label(e, "Caption", hold.object(), Anchor::at(0.5f, 1), {0, -30}, {520, 50}, "Hold to lift",
           {40, ink::text, true});

@@ -205,7 +205,7 @@ void buildHud(fb::Engine& e, SceneObject& canvas, WorkshopController& level, Set
     // frame (child 0) holds the switches. A clear catcher covers the screen below the switches
     // while the panel is down, so a press anywhere else rolls it up again; at scale 0 it has no
     // area and takes nothing.
-    fb::Image& settings = panel(e, "Settings Panel", canvas, Anchor::at(0, 1), {110, -190}, {170, 670},
+    fb::Image& settings = panel(e, "Settings Panel", canvas, Anchor::at(0, 1), {110, -190}, {170, 970},
                                 ink::paper, 60, {0.5f, 1});
     SceneObject& panelObject = settings.object();
     SceneObject& frame = uiFill(e, "Frame", panelObject);
@@ -225,6 +225,22 @@ void buildHud(fb::Engine& e, SceneObject& canvas, WorkshopController& level, Set
     SceneObject& music = switchButton("Music", -270, sp.iconMusicOn, ink::grape);
     SceneObject& like = switchButton("Like Us", -420, sp.iconLike, ink::coral);
     SceneObject& practice = switchButton("Practice Lock", -570, sp.iconLock, ink::grass);
+    // The comfort switches carry a word on their disc: captions, and reduced motion.
+    auto wordSwitch = [&](const char* name, float y, const char* word, Color disc) -> SceneObject& {
+        panel(e, std::string(name) + " Disc", frame, Anchor::at(0.5f, 1), {0, y}, {124, 124}, disc, 62)
+            .raycastTarget = false;
+        fb::Image& face = panel(e, name, frame, Anchor::at(0.5f, 1), {0, y}, {124, 124}, Color::clear(), 62);
+        face.object().addComponent<fb::Button>();
+        title(e, "Word", face.object(), Anchor::stretch(), {0, 0}, {0, 0}, word, 44, Color::white())
+            .raycastTarget = false;
+        return face.object();
+    };
+    SceneObject& captions = wordSwitch("Captions", -720, "CC", ink::skyDeep);
+    SceneObject& motion = wordSwitch("Reduced Motion", -870, "calm", ink::berry);
+    bind(*captions.getComponent<fb::Button>(), menu, [](SettingsMenu& m) { m.toggleCaptions(); });
+    bind(*motion.getComponent<fb::Button>(), menu, [](SettingsMenu& m) { m.toggleReducedMotion(); });
+    menu.refs.captionsSwitch = &captions;
+    menu.refs.motionSwitch = &motion;
     bind(*sound.getComponent<fb::Button>(), menu, [](SettingsMenu& m) { m.toggleSound(); });
     bind(*music.getComponent<fb::Button>(), menu, [](SettingsMenu& m) { m.toggleMusic(); });
     bind(*like.getComponent<fb::Button>(), menu, [](SettingsMenu& m) { m.likeUs(); });
@@ -623,6 +639,12 @@ void buildCompletePanel(fb::Engine& e, SceneObject& canvas, WorkshopController& 
     for (int i = 0; i < buttons.childCount(); ++i) setScale(*buttons.child(i), 0);
     end.refs.buttons = &buttons;
     houseAdButton(e, frame, Anchor::at(0.5f, 0.5f), {400, 430}, 140);
+    // The settings as a pop-up: the HUD is gone while this panel shows.
+    fb::Button& gear = iconButton(e, "Settings", frame, Anchor::at(0, 1), {140, -400}, 130, sp.iconSettings,
+                                  ink::sky, ink::skyDeep);
+    bind(gear, level, [](WorkshopController& c) {
+        if (SettingsMenu* menu = c.settings()) menu->openPopup();
+    });
     setScale(frame, 0);
     root.setActive(false);
     end.refs.completePanel = &root;
@@ -776,6 +798,7 @@ MainUi buildMainUi(fb::Engine& e, const WorkshopParts& w) {
 
     // In drawing order: later elements lie over earlier ones and win the presses.
     ui.toolProgress = &buildToolProgress(e, canvas);
+    buildCaptionLine(e, canvas, Anchor::at(0.5f, 1), {0, -260});
     buildSprayPanels(e, canvas, w.customisation);
     buildStickerPanel(e, canvas, w.customisation);
     ui.screwBox = &buildScrewBox(e, canvas);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "game/comfort.h"
 #include "platform/core/engine.h"
 #include "platform/render/render_model.h"
 #include "repair/screw.h"
@@ -39,11 +40,16 @@ void Bob::awake() {
 }
 
 void Bob::update() {
+    if (fixbench::Comfort::reducedMotion) {
+        object().setLocalPosition(rest_);
+        return;
+    }
     time_ += engine().time().deltaTime * speed;
     object().setLocalPosition(rest_ + amplitude * std::sin(time_));
 }
 
 void Spin::update() {
+    if (fixbench::Comfort::reducedMotion) return;
     object().rotate(fb::Vec3{0, 0, degreesPerSecond * engine().time().deltaTime});
 }
 

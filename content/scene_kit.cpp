@@ -3,6 +3,7 @@
 #include <map>
 #include <mutex>
 
+#include "game/caption_line.h"
 #include "platform/physics/collider.h"
 
 namespace content {
@@ -183,6 +184,17 @@ fb::Button& iconButton(fb::Engine& e, std::string name, fb::SceneObject& parent,
     picture(e, "Icon", *faceObject, Anchor::at(0.5f, 0.5f), {0, 0}, {diameter * 0.56f, diameter * 0.56f},
             std::move(icon));
     return b;
+}
+
+fb::SceneObject& buildCaptionLine(fb::Engine& e, fb::SceneObject& canvas, Anchor anchor, Vec2 position) {
+    fb::SceneObject& line = uiNode(e, "Captions", canvas, anchor, position, {520, 96});
+    fb::Image& strip =
+        panel(e, "Strip", line, Anchor::stretch(), {0, 0}, {0, 0}, fb::Color(0.08f, 0.1f, 0.16f, 0.78f), 42);
+    strip.raycastTarget = false;
+    label(e, "Text", strip.object(), Anchor::stretch(), {0, 0}, {-30, 0}, "", {38, fb::Color::white(), true})
+        .raycastTarget = false;
+    line.addComponent<fixbench::CaptionLine>();
+    return line;
 }
 
 }  // namespace content

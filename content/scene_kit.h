@@ -131,4 +131,8 @@ fb::Button& button(fb::Engine& e, std::string name, fb::SceneObject& parent, Anc
 fb::Button& iconButton(fb::Engine& e, std::string name, fb::SceneObject& parent, Anchor anchor,
                        fb::Vec2 position, float diameter, fb::SpriteRef icon, fb::Color face, fb::Color edge);
 
+// The scene's caption line: a dark strip with a label, shown by the caption line when captions are
+// on. It never takes a press.
+fb::SceneObject& buildCaptionLine(fb::Engine& e, fb::SceneObject& canvas, Anchor anchor, fb::Vec2 position);
+
 }  // namespace content

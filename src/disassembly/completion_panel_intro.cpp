@@ -2,6 +2,7 @@
 
 #include "disassembly/disassembly_level.h"
 #include "disassembly/disassembly_manager.h"
+#include "game/comfort.h"
 #include "game/sound_player.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
@@ -51,7 +52,7 @@ void CompletionPanelIntro::onEnable() {
                         if (fb::SceneObject* d = deviceRef.get())
                             if (auto* renderer = d->getComponent<fb::MeshRenderer>(); renderer && original)
                                 renderer->setSharedMaterial(original);
-                        if (fb::SceneObject* n = next.get())
+                        if (fb::SceneObject* n = next.get(); n && !Comfort::reducedMotion)
                             tw::scale(*n, kPulseFrom, kPulseSeconds).from().loops(-1, fb::LoopType::Yoyo);
                     });
     sequence_.link(*this);

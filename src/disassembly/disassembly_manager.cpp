@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "disassembly/disassembly_level.h"
+#include "game/comfort.h"
 #include "game/contract.h"
 #include "game/object_tools.h"
 #include "game/run_state.h"
@@ -18,6 +19,7 @@ fb::Ref<DisassemblyManager> DisassemblyManager::instance;
 
 void DisassemblyManager::awake() {
     instance = this;
+    Comfort::load(engine().settings());
     selectLevel();
     auto& services = engine().services();
     services.analytics().designEvent(

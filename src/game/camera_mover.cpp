@@ -1,5 +1,7 @@
 #include "game/camera_mover.h"
 
+#include "game/comfort.h"
+
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/render/camera.h"
@@ -24,20 +26,30 @@ void CameraMover::onDestroy() {
 void CameraMover::moveToPose(int index) {
     fb::SceneObject* pose = poses ? poses->child(index) : nullptr;
     if (!fb::expect(camera, "the main camera") || !fb::expect(pose, "the camera pose")) return;
-    tw::move(*camera, pose->position(), 1.0f).ease(Ease::InCubic);
-    tw::rotate(*camera, pose->eulerAngles(), 1.0f).ease(Ease::InCubic);
+    glide(pose->position(), pose->eulerAngles(), 1.0f);
 }
 
 void CameraMover::moveTo(fb::Vec3 position, fb::Vec3 euler) {
     if (!fb::expect(camera, "the main camera")) return;
-    tw::move(*camera, position, 2.0f).ease(Ease::InCubic);
-    tw::rotate(*camera, euler, 2.0f).ease(Ease::InCubic);
+    glide(position, euler, 2.0f);
 }
 
 void CameraMover::closeUpOn(fb::Vec3 p) {
     if (!fb::expect(camera, "the main camera")) return;
-    tw::move(*camera, {p.x - 0.0509f, p.y + 0.165f - 0.0408f, p.z + 0.15f}, 1.0f).ease(Ease::InCubic);
-    tw::rotate(*camera, {35, 160, 0}, 1.0f).ease(Ease::InCubic);
+    glide({p.x - 0.0509f, p.y + 0.165f - 0.0408f, p.z + 0.15f}, {35, 160, 0}, 1.0f);
+}
+
+void CameraMover::glide(fb::Vec3 position, fb::Vec3 euler, float seconds) {
+    fb::SceneObject& c = *camera;
+    if (Comfort::reducedMotion) {
+        // A cut instead of a sweep; nothing waits for the camera's arrival.
+        tw::kill(c);
+        c.setPosition(position);
+        c.setEulerAngles(euler);
+        return;
+    }
+    tw::move(c, position, seconds).ease(Ease::InCubic);
+    tw::rotate(c, euler, seconds).ease(Ease::InCubic);
 }
 
 }  // namespace fixbench

@@ -28,6 +28,10 @@ class CameraMover : public fb::Component {
     void moveTo(fb::Vec3 position, fb::Vec3 euler);
     // A close look at the component at `componentPosition`, over 1 s.
     void closeUpOn(fb::Vec3 componentPosition);
+
+  private:
+    // In-cubic over `seconds`; with reduced motion, there at once.
+    void glide(fb::Vec3 position, fb::Vec3 euler, float seconds);
 };
 
 }  // namespace fixbench

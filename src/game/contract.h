@@ -177,6 +177,9 @@ inline constexpr const char* kGuidedLevel = "level";
 inline constexpr const char* kTutorialStep = "TutIndex";
 inline constexpr const char* kGuidedLevelIndex = "LevelIndex";
 
+// Player comfort switches of our own: 1 on, 0 off (default off).
+inline constexpr const char* kCaptions = "comfort.captions";
+inline constexpr const char* kReducedMotion = "comfort.reducedMotion";
 // Settings of our own, for links that must not be built into the code.
 inline constexpr const char* kStoreWebHost = "store.webHost";
 inline constexpr const char* kDefaultStoreWebHost = "https://play.google.com";

@@ -17,7 +17,11 @@ std::string socialPageLink(fb::Engine& e) {
     for (const std::string& installed : e.services().packages().installed())
         if (installed == packages::kSocialApp)
             return "fb://page/" + store.getString(keys::kSocialPageId, keys::kDefaultSocialPageId);
-    return store.getString(keys::kSocialWebPage, keys::kDefaultSocialWebPage);
+    return socialWebPageLink(e);
+}
+
+std::string socialWebPageLink(fb::Engine& e) {
+    return e.settings().getString(keys::kSocialWebPage, keys::kDefaultSocialWebPage);
 }
 
 }  // namespace fixbench

@@ -15,5 +15,7 @@ std::string storePageLink(fb::Engine& engine);
 
 // The studio's page: the social app's own link when that app is installed, the web page otherwise.
 std::string socialPageLink(fb::Engine& engine);
+// The studio's web page.
+std::string socialWebPageLink(fb::Engine& engine);
 
 }  // namespace fixbench

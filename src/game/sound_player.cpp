@@ -1,5 +1,7 @@
 #include "game/sound_player.h"
 
+#include "game/caption_line.h"
+
 #include "platform/core/engine.h"
 
 namespace fixbench {
@@ -48,10 +50,12 @@ void SoundPlayer::muteEffects(bool muted) {
 
 void playSound(Sound sound) {
     if (SoundPlayer* player = SoundPlayer::instance.get()) player->play(sound);
+    CaptionLine::cue(sound);
 }
 
 void playSoundIfIdle(Sound sound) {
     if (SoundPlayer* player = SoundPlayer::instance.get()) player->playIfIdle(sound);
+    CaptionLine::cue(sound);
 }
 
 void stopSound(Sound sound) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "game/comfort.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
@@ -125,6 +126,7 @@ void HouseAd::popInAndWobble() {
     if (!b) return;
     b->setLocalScale(fb::Vec3(0));
     tw::scale(*b, 1.0f, kPopSeconds).ease(fb::Ease::Spring);
+    if (Comfort::reducedMotion) return;
     tw::localRotate(*b, {0, 0, kWobbleDegrees}, kWobbleSeconds, fb::RotateMode::AddLocal)
         .ease(fb::Ease::Linear)
         .loops(-1, fb::LoopType::Yoyo);

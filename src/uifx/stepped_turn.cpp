@@ -1,5 +1,6 @@
 #include "uifx/stepped_turn.h"
 
+#include "game/comfort.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
 #include "platform/render/render_model.h"
@@ -26,6 +27,7 @@ void SteppedTurn::startTurning() {
     if (fb::expect(sprite, "the turning sprite's renderer")) sprite->setEnabled(true);
     // One turn at a time: the kept tween is the only one.
     turn_.kill();
+    if (Comfort::reducedMotion) return;
     fb::Vec3 angles = object().localEulerAngles();  // each in [0, 360)
     angles.z += stepDegrees;
     turn_ = tw::localRotate(object(), angles, 0.5f, fb::RotateMode::Shortest)

@@ -1,5 +1,6 @@
 #include "uifx/yaw_spin.h"
 
+#include "game/comfort.h"
 #include "platform/core/engine.h"
 
 namespace fixbench {
@@ -9,6 +10,7 @@ void YawSpin::start() {
 }
 
 void YawSpin::update() {
+    if (Comfort::reducedMotion) return;
     angles.y += kDegreesPerSecond * engine().time().deltaTime;
     object().setEulerAngles(angles);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "game/comfort.h"
 #include "game/contract.h"
 #include "game/links.h"
 #include "game/object_tools.h"
@@ -153,7 +154,7 @@ void LevelCompletion::bannerIn() {
 }
 
 void LevelCompletion::spinBurst(SceneObject* burst) {
-    if (burst) {
+    if (burst && !Comfort::reducedMotion) {
         // 90 full turns at 20 degrees per second.
         constexpr float kTurns = 90.0f;
         constexpr float kDegreesPerSecond = 20.0f;

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <string>
 
+#include "game/comfort.h"
 #include "game/contract.h"
 #include "game/object_tools.h"
 #include "game/sound_player.h"
@@ -177,7 +178,7 @@ void PhoneCustomisation::paintingDone() {
 
 void PhoneCustomisation::openStickerPanel() {
     setActive(refs.stickerPanel.get(), true);
-    if (refs.laserBadge)
+    if (refs.laserBadge && !Comfort::reducedMotion)
         tw::scale(*refs.laserBadge, Vec3(1.2f), 0.5f).from().ease(Ease::Linear).loops(-1, LoopType::Yoyo);
 }
 

@@ -1,6 +1,7 @@
 #include "workshop/phone_showcase.h"
 
 #include "game/camera_mover.h"
+#include "game/comfort.h"
 #include "game/contract.h"
 #include "platform/core/engine.h"
 #include "platform/render/render_model.h"
@@ -66,6 +67,7 @@ void PhoneShowcase::endOfCosmeticJob() {
 }
 
 void PhoneShowcase::spin() {
+    if (Comfort::reducedMotion) return;
     tween::rotateBy(
         object(), {0, 360, 0},
         tween::Args{.time = 3.0f, .ease = Ease::Linear, .loop = tween::Loop::Loop, .isLocal = true});

@@ -1,5 +1,6 @@
 #include "workshop/settings_menu.h"
 
+#include "game/comfort.h"
 #include "game/contract.h"
 #include "game/links.h"
 #include "game/object_tools.h"
@@ -30,12 +31,27 @@ void showIcon(SceneObject* button, const std::vector<fb::SpriteRef>& icons, int 
     if (auto* image = componentOf<fb::Image>(button)) image->sprite = icons[size_t(value)];
 }
 
+// A saved switch: 0 off, anything else on (a hand-edited 2 or -1 must not flip between them for
+// ever).
+int switchValue(fb::SettingsStore& store, const char* key, int fallback) {
+    return store.getInt(key, fallback) != 0 ? 1 : 0;
+}
+
 // Flips a saved 1/0 switch, saves it at once and returns the new value.
-int flip(fb::SettingsStore& store, const char* key) {
-    const int value = 1 - store.getInt(key, 1);
+int flip(fb::SettingsStore& store, const char* key, int fallback = 1) {
+    const int value = 1 - switchValue(store, key, fallback);
     store.setInt(key, value);
     store.save();
     return value;
+}
+
+void showOnOff(SceneObject* button, bool on) {
+    // The disc is the switch's previous sibling.
+    SceneObject* parent = button ? button->parent() : nullptr;
+    if (!parent) return;
+    for (int i = 1; i < parent->childCount(); ++i)
+        if (parent->child(i) == button)
+            if (auto* disc = componentOf<fb::Image>(parent->child(i - 1))) disc->color.a = on ? 1.0f : 0.35f;
 }
 }  // namespace
 
@@ -53,8 +69,27 @@ void SettingsMenu::applyMusic(int value) {
 
 void SettingsMenu::applySavedSwitches() {
     auto& store = engine().settings();
-    applySound(store.getInt(keys::kSound, 1));
-    applyMusic(store.getInt(keys::kMusic, 1));
+    applySound(switchValue(store, keys::kSound, 1));
+    applyMusic(switchValue(store, keys::kMusic, 1));
+    applyComfort();
+}
+
+void SettingsMenu::applyComfort() {
+    Comfort::load(engine().settings());
+    showOnOff(refs.captionsSwitch.get(), Comfort::captions);
+    showOnOff(refs.motionSwitch.get(), Comfort::reducedMotion);
+}
+
+void SettingsMenu::toggleCaptions() {
+    playSound(Sound::Click);
+    flip(engine().settings(), keys::kCaptions, 0);
+    applyComfort();
+}
+
+void SettingsMenu::toggleReducedMotion() {
+    playSound(Sound::Click);
+    flip(engine().settings(), keys::kReducedMotion, 0);
+    applyComfort();
 }
 
 void SettingsMenu::toggleSound() {
@@ -68,22 +103,29 @@ void SettingsMenu::toggleMusic() {
 // --- the drop-down
 
 void SettingsMenu::togglePanel() {
-    rollTo(collapsed ? 1.0f : 0.0f);
-}
-
-void SettingsMenu::flipCollapsed() {
-    collapsed = !collapsed;
+    // Closed as a pop-up, the panel is inactive: the drop-down takes it back rolled up.
+    if (SceneObject* p = refs.panel.get(); p && !p->activeSelf()) {
+        collapseNow();
+        p->setActive(true);
+        if (SceneObject* frame = childOf(p, ui::kFrame)) frame->setLocalScale(Vec3(1));
+    }
+    // Decided by where it is going, not where it was: a second press while it rolls turns it back.
+    rollTo(rollTarget_ > 0.5f ? 0.0f : 1.0f);
 }
 
 void SettingsMenu::rollTo(float scale) {
     if (!fb::expect(refs.panel, "the settings drop-down")) return;
     fb::Ref<SettingsMenu> self(this);
-    tw::scaleY(*refs.panel, scale, 0.5f).ease(Ease::OutQuad).onComplete([self] {
-        if (SettingsMenu* menu = self.get()) menu->flipCollapsed();
+    rollTarget_ = scale;
+    roll_.kill();
+    roll_ = tw::scaleY(*refs.panel, scale, 0.5f).ease(Ease::OutQuad).onComplete([self, scale] {
+        if (SettingsMenu* menu = self.get()) menu->collapsed = scale == 0.0f;
     });
 }
 
 void SettingsMenu::collapseNow() {
+    roll_.kill();
+    rollTarget_ = 0;
     if (refs.panel) {
         Vec3 s = refs.panel->localScale();
         refs.panel->setLocalScale({s.x, 0.0f, s.z});
@@ -92,14 +134,25 @@ void SettingsMenu::collapseNow() {
 }
 
 void SettingsMenu::collapseIfDown() {
-    if (refs.panel && refs.panel->localScale().y == 1.0f) rollTo(0.0f);
+    if (refs.panel && rollTarget_ > 0.5f) rollTo(0.0f);
 }
 
 // --- the pop-up
 
 void SettingsMenu::openPopup() {
+    if (RunState::settingsPopupOpen) return;
     RunState::settingsPopupOpen = true;
     playSound(Sound::Click);
+    // The pop-up is the drop-down's panel, shown whole.
+    roll_.kill();
+    rollTarget_ = 1;
+    collapsed = false;
+    if (SceneObject* p = refs.panel.get()) {
+        const Vec3 sc = p->localScale();
+        p->setLocalScale({sc.x, 1.0f, sc.z});
+        // Over the panel that opened it (the completion panel covers the HUD).
+        p->setAsLastSibling();
+    }
     WorkshopController* level = WorkshopController::current.get();
     if (LevelCompletion* end = level ? level->completion() : nullptr) end->openPanel(refs.panel.get());
 }
@@ -154,7 +207,12 @@ void SettingsMenu::hideToast() {
 }
 
 void SettingsMenu::likeUs() {
-    engine().services().urls().open(socialPageLink(engine()));
+    // The social app's own link where it is installed; its web page when that link cannot be
+    // opened here.
+    auto& urls = engine().services().urls();
+    std::string link = socialPageLink(engine());
+    if (!urls.canOpen(link)) link = socialWebPageLink(engine());
+    urls.open(link);
 }
 
 }  // namespace fixbench

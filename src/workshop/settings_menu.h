@@ -9,6 +9,7 @@
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
 #include "platform/render/assets.h"
+#include "platform/tween/fluent.h"
 
 namespace fb {
 class SceneObject;
@@ -31,15 +32,21 @@ class SettingsMenu : public fb::Component {
         fb::Ref<fb::SceneObject> patternLockSwitch;
         fb::Ref<fb::SceneObject> patternLockOverlay;  // the full-screen practice lock
         fb::Ref<PatternLock> patternLock;
+        // The comfort switches: their discs show on (full colour) or off (faded).
+        fb::Ref<fb::SceneObject> captionsSwitch;
+        fb::Ref<fb::SceneObject> motionSwitch;
     };
     SceneRefs refs;
 
     bool collapsed = true;  // the drop-down is rolled up
 
-    // The saved "Sound" and "Music" switches, onto the switch pictures and the sound player.
+    // The saved "Sound" and "Music" switches, onto the switch pictures and the sound player, and
+    // the comfort switches. A saved value other than 0 is on.
     void applySavedSwitches();
     void toggleSound();
     void toggleMusic();
+    void toggleCaptions();
+    void toggleReducedMotion();
 
     // The settings button: the drop-down rolls down or up.
     void togglePanel();
@@ -49,7 +56,6 @@ class SettingsMenu : public fb::Component {
     void collapseNow();
     // Rolled up when it is down (the end of a job, a press beside it).
     void collapseIfDown();
-    void flipCollapsed();
 
     // The settings as a pop-up: the level's objects ignore presses while it is open.
     void openPopup();
@@ -69,6 +75,9 @@ class SettingsMenu : public fb::Component {
   private:
     void applySound(int value);
     void applyMusic(int value);
+    void applyComfort();
+    fb::tw::Tween roll_;
+    float rollTarget_ = 0;  // where the drop-down is rolling or rolled to: 0 up, 1 down
 };
 
 }  // namespace fixbench

@@ -1,5 +1,6 @@
 #include "workshop/title_screen.h"
 
+#include "game/comfort.h"
 #include "game/contract.h"
 #include "game/object_tools.h"
 #include "game/run_state.h"
@@ -39,7 +40,7 @@ void TitleScreen::dropLogo() {
 }
 
 void TitleScreen::pulsePlayButton() {
-    if (!fb::expect(refs.playButton, "the Play button")) return;
+    if (!fb::expect(refs.playButton, "the Play button") || Comfort::reducedMotion) return;
     tw::scale(*refs.playButton, Vec3(1.15f), 0.5f).from().ease(Ease::Linear).loops(-1, LoopType::Yoyo);
 }
 

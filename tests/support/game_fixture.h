@@ -12,6 +12,7 @@
 
 #include "content/game_scenes.h"
 #include "disassembly/disassembly_state.h"
+#include "game/comfort.h"
 #include "game/run_state.h"
 #include "platform/core/engine.h"
 #include "platform/input/input.h"
@@ -52,6 +53,7 @@ class GameTest : public ::testing::Test {
         fixbench::WorkshopController::requestedJob.reset();
         fixbench::WorkshopController::requestedPhone = -1;
         fixbench::HouseAd::nextIcon = 0;
+        fixbench::Comfort::resetForNewRun();
         engine = std::make_unique<fb::Engine>(fb::EngineConfig{.seed = seed, .dataDir = dir});
         if (auto* clock = engine->services().localClock()) clock->fix({2026, 3, 7, 9, 41, 7});
         content::registerGameScenes(*engine);

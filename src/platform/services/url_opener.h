@@ -27,6 +27,8 @@ class UrlOpener : public Object {
   public:
     // True when the URL was accepted and handed on.
     virtual bool open(std::string_view url) = 0;
+    // Whether `open` would accept the URL (nothing is opened, nothing reported).
+    virtual bool canOpen(std::string_view url) const = 0;
 };
 
 class LocalUrlOpener : public UrlOpener {
@@ -37,6 +39,7 @@ class LocalUrlOpener : public UrlOpener {
     ~LocalUrlOpener() override;
 
     bool open(std::string_view url) override;
+    bool canOpen(std::string_view url) const override { return !checkUrl(url, schemes_); }
 
     // Why `url` is refused under `schemes` (lower case), or nothing when it may be opened.
     static std::optional<std::string> checkUrl(std::string_view url, const std::vector<std::string>& schemes);
