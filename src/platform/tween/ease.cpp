@@ -84,6 +84,23 @@ template <Family F>
 float inOut(float t) {
     return t < 0.5f ? 0.5f * inShape(F, 2.0f * t) : 1.0f - 0.5f * inShape(F, 2.0f - 2.0f * t);
 }
+// The standard in-out shapes of these two differ from the in shape put back to back: back's
+// overshoot is scaled by 1.525, and elastic's period is 0.45 of each half.
+template <>
+float inOut<Family::Back>(float t) {
+    constexpr float s = 1.70158f * 1.525f;
+    auto half = [](float u) { return u * u * ((s + 1.0f) * u - s); };
+    return t < 0.5f ? 0.5f * half(2.0f * t) : 1.0f - 0.5f * half(2.0f - 2.0f * t);
+}
+template <>
+float inOut<Family::Elastic>(float t) {
+    constexpr float period = 0.45f;
+    auto half = [](float u) {
+        const float v = u - 1.0f;
+        return -std::exp2(10.0f * v) * std::sin((v - period / 4.0f) * kTwoPi / period);
+    };
+    return t < 0.5f ? 0.5f * half(2.0f * t) : 1.0f - 0.5f * half(2.0f - 2.0f * t);
+}
 
 using Curve = float (*)(float);
 #define FB_FAMILY(f) in<Family::f>, out<Family::f>, inOut<Family::f>

@@ -98,6 +98,23 @@ TEST(Ease, SpringSwingsBackAndSettlesOnOne) {
     for (float t = 0.85f; t < 1.0f; t += 0.01f) EXPECT_NEAR(ease(Ease::Spring, t), 1.0f, 0.01f);
 }
 
+// In-out back and in-out elastic against the widely published values.
+TEST(Ease, InOutBackAndInOutElasticFollowThePublishedCurves) {
+    struct Row {
+        float t, back, elastic;
+    };
+    const Row rows[] = {
+        {0.1f, -0.037519f, 0.000339f}, {0.2f, -0.092556f, -0.003906f}, {0.3f, -0.078833f, 0.023939f},
+        {0.4f, 0.089926f, -0.117462f}, {0.45f, 0.259406f, 0.043412f},  {0.55f, 0.740594f, 0.956588f},
+        {0.6f, 0.910074f, 1.117462f},  {0.7f, 1.078833f, 0.976061f},   {0.8f, 1.092556f, 1.003906f},
+        {0.9f, 1.037519f, 0.999661f},
+    };
+    for (const Row& r : rows) {
+        EXPECT_NEAR(fb::ease(fb::Ease::InOutBack, r.t), r.back, 2e-5f) << r.t;
+        EXPECT_NEAR(fb::ease(fb::Ease::InOutElastic, r.t), r.elastic, 2e-5f) << r.t;
+    }
+}
+
 TEST(Ease, NamesAreDistinct) {
     for (int i = 0; i < fb::kEaseCount; ++i)
         for (int j = i + 1; j < fb::kEaseCount; ++j)
