@@ -30,6 +30,14 @@ class LocalAds : public fbtest::ServicesTest {
         ServicesTest::SetUp();
         boot(false);
         settings().setInt("ads.showMilliseconds", 500);
+        unpaced();
+    }
+    // Every show request that can show does: these tests are about what an ad does once it is up.
+    // The pacing tests set what they check.
+    void unpaced() {
+        settings().setInt("ads.interstitialEveryRequests", 1);
+        settings().setInt("ads.interstitialMinSeconds", 0);
+        settings().setInt("ads.appOpenMinSeconds", 0);
     }
     fb::AdService& ads() { return svc().ads(); }
     fb::LocalAdService& local() { return *svc().localAds(); }
@@ -195,6 +203,7 @@ TEST_F(LocalAds, ARewardedAdReportsOnceAfterItClosesAndEarnsOnlyWhenWatched) {
 }
 
 TEST_F(LocalAds, InterstitialsArePacedByRealTimeFromSettings) {
+    settings().deleteKey("ads.interstitialMinSeconds");  // the default
     ready();
     e().time().timeScale = 0;  // pacing runs on real time even while the game is paused
     ads().showInterstitial();
@@ -204,7 +213,7 @@ TEST_F(LocalAds, InterstitialsArePacedByRealTimeFromSettings) {
     ads().showInterstitial();
     EXPECT_FALSE(ads().isShowing());
     EXPECT_NE(lastLine().find("paced"), std::string::npos) << lastLine();
-    seconds(29.5f);
+    seconds(89.5f);
     ads().showInterstitial();
     EXPECT_TRUE(ads().isShowing());
     seconds(1);
@@ -257,7 +266,7 @@ TEST_F(LocalAds, AHandlerOwnedByADestroyedComponentIsDroppedAndUnsubscribeWorks)
     int owned = 0, plain = 0;
     ads().subscribeAppState(fb::Ref<fb::Object>(&holder), [&](AppState) { ++owned; });
     auto id = ads().subscribeAppState([&](AppState) { ++plain; });
-    ads().notifyAppState(AppState::Foreground);
+    ads().notifyAppState(AppState::Background);
     frames(1);
     EXPECT_EQ(owned, 1);
     EXPECT_EQ(plain, 1);
@@ -290,6 +299,7 @@ TEST_F(LocalAds, ActionsQueuedFromAnyThreadRunOnTheMainThreadNextFrame) {
 TEST_F(LocalAds, EveryRequestIsOneJournalLine) {
     boot(true);
     settings().setInt("ads.showMilliseconds", 500);
+    unpaced();
     fixClock();
     ads().initialise({});
     frames(1);
@@ -399,6 +409,7 @@ class AdPresses : public LocalAds {
     void fresh() {
         boot(false);
         settings().setInt("ads.showMilliseconds", 500);
+        unpaced();
         log.clear();
         gameSawPress = false;
         build();
