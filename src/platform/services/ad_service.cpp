@@ -105,7 +105,7 @@ void LocalAdService::initialise(std::function<void()> onReady) {
 
 void LocalAdService::showBanner(BannerPosition position, BannerType type) {
     if (!ready_) {
-        record("showBanner", false, std::nullopt, "not initialised");
+        record("showBanner", false, std::nullopt, kRefusedNotInitialised);
         return;
     }
     banner_ = true;
@@ -126,6 +126,14 @@ std::optional<std::string> LocalAdService::whyNotAvailable(AdFormat format) cons
 std::optional<std::string> LocalAdService::whyNotShown(AdFormat format) {
     if (auto why = whyNotAvailable(format)) return why;
     const SettingsStore& settings = engine_.settings();
+    // Refused while less than `key`'s seconds have passed since `since` (when `what` happened).
+    auto pacedByTime = [&](const std::optional<double>& since, const char* key,
+                           const char* what) -> std::optional<std::string> {
+        const double minimum = std::max(0, settings.getInt(key, 90));
+        if (!since || now() - *since >= minimum) return std::nullopt;
+        return std::string(kRefusedPacedByTime) + ": " + secondsText(now() - *since) + " since " + what +
+               ", minimum " + secondsText(minimum);
+    };
     if (format == AdFormat::Interstitial) {
         const int every = std::max(1, settings.getInt("ads.interstitialEveryRequests", 2));
         if (interstitialRequests_ < every)
@@ -133,16 +141,14 @@ std::optional<std::string> LocalAdService::whyNotShown(AdFormat format) {
                    std::to_string(interstitialRequests_) + " since " +
                    (lastInterstitialShown_ ? "the last interstitial" : "the launch") + ", one in " +
                    std::to_string(every) + " may show";
-        const double minimum = std::max(0, settings.getInt("ads.interstitialMinSeconds", 90));
-        if (lastInterstitialShown_ && now() - *lastInterstitialShown_ < minimum)
-            return std::string(kRefusedPacedByTime) + ": " + secondsText(now() - *lastInterstitialShown_) +
-                   " since the last interstitial, minimum " + secondsText(minimum);
+        if (auto why =
+                pacedByTime(lastInterstitialShown_, "ads.interstitialMinSeconds", "the last interstitial"))
+            return why;
     }
     if (format == AdFormat::AppOpen) {
-        const double minimum = std::max(0, settings.getInt("ads.appOpenMinSeconds", 90));
-        if (lastFullScreenClosed_ && now() - *lastFullScreenClosed_ < minimum)
-            return std::string(kRefusedPacedByTime) + ": " + secondsText(now() - *lastFullScreenClosed_) +
-                   " since the last full-screen ad closed, minimum " + secondsText(minimum);
+        if (auto why =
+                pacedByTime(lastFullScreenClosed_, "ads.appOpenMinSeconds", "the last full-screen ad closed"))
+            return why;
     }
     if (format == AdFormat::Interstitial || format == AdFormat::AppOpen) {
         const int percent = std::clamp(settings.getInt("ads.fillPercent", 100), 0, 100);
