@@ -83,10 +83,7 @@ int runWindow(fb::Engine& engine, int firstScene, const AppOptions& options, Run
 
     // Captures read the frame buffer; the provider goes before the window does (see below).
     engine.services().capture().setProvider(std::make_unique<fb::GlCaptureProvider>(window->renderer()));
-    window->onFocusChanged = [&engine](bool foreground) {
-        engine.services().ads().notifyAppState(foreground ? fb::AppState::Foreground
-                                                          : fb::AppState::Background);
-    };
+    fb::reportFocusAsAppState(*window, engine);
 
     const fb::WindowMapping* mapping = &window->mapping();
     engine.setScreenSize(mapping->viewport.width, mapping->viewport.height);

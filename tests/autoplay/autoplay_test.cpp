@@ -4,31 +4,15 @@
 
 #include "autoplay/auto_player.h"
 #include "lockscreen/passcode_keyboard.h"
-#include "support/game_fixture.h"
+#include "support/autoplay_fixture.h"
 #include "support/log_watch.h"
 
 namespace {
 
-using fbtest::GameTest;
 using fixbench::AutoPlayer;
 using fixbench::RunState;
 using fixbench::WorkshopController;
-
-class Autoplay : public GameTest {
-  protected:
-    AutoPlayer* startPlayer(fb::Engine& en, int levels) {
-        auto& p = en.createObject("AutoPlayer").addComponent<AutoPlayer>();
-        p.levelsToPlay = levels;
-        p.onLevelComplete = [this](const fixbench::LevelRecord& r) { records.push_back(r); };
-        return &p;
-    }
-    // Runs until the player has played its levels, or `limit` seconds of game time.
-    bool playUntilFinished(fb::Ref<AutoPlayer> player, float limit) {
-        for (int i = 0; i < int(limit * 60) && player && !player->finished(); ++i) frames(1);
-        return player && player->finished();
-    }
-    std::vector<fixbench::LevelRecord> records;
-};
+using Autoplay = fbtest::AutoplayTest;
 
 TEST_F(Autoplay, FinishesARepairOnEveryPhone) {
     // Phones 1 to 4 have bottom cover screws, the others none; some parts have screws and some

@@ -6,6 +6,7 @@
 
 #include "gl_fixture.h"
 #include "platform/services/services.h"
+#include "platform/store/settings_store.h"
 
 namespace {
 
@@ -340,6 +341,7 @@ class AdOverlay : public fbtest::GlTest {
         addCamera(fb::Color::rgb8(40, 160, 40));
         ads = engine->services().localAds();
         ASSERT_NE(ads, nullptr);
+        engine->settings().setInt("ads.interstitialEveryRequests", 1);  // the first request shows
         ads->initialise({});
         draw();  // the service becomes ready at the start of a frame
     }

@@ -1,7 +1,7 @@
 // The window's event pump: mouse and touch events reach the live input as screen points (lower-left
 // origin, letterbox removed), mouse events SDL makes up from touches are not counted twice, and focus
-// changes are reported. (Presses a placeholder ad takes are the input's business: see
-// tests/platform/services/ad_service_test.cpp.)
+// changes are reported, the first gain being no return to the front. (Presses a placeholder ad
+// takes are the input's business: see tests/platform/services/ad_service_test.cpp.)
 
 #include <SDL.h>
 
@@ -10,6 +10,8 @@
 #include "gl_fixture.h"
 #include "platform/core/time.h"
 #include "platform/input/input_source.h"
+#include "platform/services/services.h"
+#include "promo/ad_lifecycle.h"
 
 namespace {
 
@@ -106,6 +108,47 @@ TEST_F(WindowEvents, FocusChangesAreTheAppGoingToTheBackgroundAndBack) {
     // A press held while the focus went cannot end in this window: it is released then.
     ASSERT_EQ(ev.size(), 2u);
     EXPECT_EQ(ev[1].type, InputEvent::Type::Release);
+}
+
+TEST_F(WindowEvents, TheFirstFocusGainAsksForNoAppOpenAdAndAReturnAsksForOne) {
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    // Wired as the game's window wires it, with the game's ads object listening.
+    fb::reportFocusAsAppState(*window, *engine);
+    engine->createObject("Ads").addComponent<fixbench::AdLifecycle>();
+    engine->runFrames(2);  // the service is ready and the banner up
+    auto appOpenRequests = [this] {
+        int n = 0;
+        for (const std::string& line : engine->services().localAds()->journal().lines())
+            n += line.find("\"operation\":\"showAppOpenAd\"") != std::string::npos;
+        return n;
+    };
+    auto focus = [this](Uint8 event) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = event;
+        push(e);
+    };
+    struct Step {
+        const char* what;
+        std::vector<Uint8> events;
+        int requestsAfter;
+    };
+    const Step steps[] = {
+        {"the window is shown and gains the focus", {SDL_WINDOWEVENT_FOCUS_GAINED}, 0},
+        {"gained again without a loss", {SDL_WINDOWEVENT_FOCUS_GAINED}, 0},
+        {"lost", {SDL_WINDOWEVENT_FOCUS_LOST}, 0},
+        {"back", {SDL_WINDOWEVENT_FOCUS_GAINED}, 1},
+        {"away and back within one pump", {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED}, 2},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        for (Uint8 event : step.events) focus(event);
+        pump();
+        engine->runFrames(2);  // the notification, then the queued reaction
+        EXPECT_EQ(appOpenRequests(), step.requestsAfter);
+    }
+    window->onFocusChanged = nullptr;
 }
 
 TEST_F(WindowEvents, QuitEndsThePump) {

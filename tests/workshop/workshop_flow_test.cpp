@@ -588,6 +588,39 @@ TEST_F(Workshop, SkipNeedsTheRewardAndKeepsTheJobSlot) {
     EXPECT_EQ(jobOf(*gm()), "cleaning");
 }
 
+TEST_F(Workshop, ARewardedAdClosedWithItsCloseMarkSkipsNothingAndOneWatchedToItsEndSkips) {
+    struct Case {
+        const char* name;
+        int videoAvailable;
+        fb::AdFormat format;
+    };
+    const Case cases[] = {{"rewarded video", 1, fb::AdFormat::RewardedVideo},
+                          {"no video: rewarded interstitial", 0, fb::AdFormat::RewardedInterstitial}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        launchPastDisassembly(1);
+        e().settings().setInt("ads.rewardedAvailable", c.videoAvailable);
+        closeTicket();
+        seconds(6.0f);  // the skip button slides in after the ticket closes
+        auto* ads = e().services().localAds();
+        ASSERT_NE(ads, nullptr);
+
+        // Closed by the player at once: the ad was up, the level stays.
+        tap(&gm()->refs.skipTab->object());
+        ASSERT_TRUE(ads->isShowing());
+        EXPECT_EQ(ads->overlay().fullScreen, std::optional<fb::AdFormat>(c.format));
+        closeAd();
+        EXPECT_FALSE(ads->isShowing()) << "the close mark closes it";
+        EXPECT_FALSE(waitForReload(3.0f));
+
+        // Left to run its time: the level is skipped.
+        tap(&gm()->refs.skipTab->object());
+        ASSERT_TRUE(ads->isShowing());
+        ASSERT_TRUE(waitForReload(8.0f));
+        EXPECT_EQ(RunState::jobCounter, 1);
+    }
+}
+
 TEST_F(Workshop, TheQueueIsRefilledWhenARepairOnPhoneZeroEmptiesIt) {
     launchPastDisassembly();
     // Only phone 0 is left in the run's queue: the repair drawn for it is thrown away, and the

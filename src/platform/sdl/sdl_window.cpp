@@ -5,8 +5,10 @@
 
 #include <algorithm>
 
+#include "platform/core/engine.h"
 #include "platform/input/input_source.h"
 #include "platform/sdl/gl_renderer.h"
+#include "platform/services/services.h"
 
 namespace fb {
 
@@ -183,6 +185,12 @@ void SdlWindow::present() {
     // A long stall (a breakpoint, a dragged window) restarts the schedule instead of racing to
     // catch up.
     lastPresent_ = now > due + period ? now : std::max(now, due);
+}
+
+void reportFocusAsAppState(SdlWindow& window, Engine& engine) {
+    window.onFocusChanged = [&engine](bool foreground) {
+        engine.services().ads().notifyAppState(foreground ? AppState::Foreground : AppState::Background);
+    };
 }
 
 }  // namespace fb

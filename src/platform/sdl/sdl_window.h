@@ -23,6 +23,7 @@ struct SDL_Window;
 
 namespace fb {
 
+class Engine;
 class GlRenderer;
 class LiveInput;
 
@@ -64,7 +65,9 @@ class SdlWindow {
     double frameCap() const { return frameCap_; }
     const std::string& glRendererName() const { return glRenderer_; }
 
-    // Focus lost (false) and regained (true): the app going to the background and coming back.
+    // Focus lost (false) and gained (true), as the window system reports them: the app going to
+    // the background and coming back. The first gain comes when the window is first shown and is
+    // no return; listeners keep the state and let a repeat pass (the ad service does).
     std::function<void(bool foreground)> onFocusChanged;
 
   private:
@@ -82,5 +85,9 @@ class SdlWindow {
     void* inFlight_ = nullptr;  // fence of the frame last shown
     std::string glRenderer_;
 };
+
+// Hands the window's focus changes to the engine's ad service as app states, looking the service
+// up at each change. Undone with `window.onFocusChanged = nullptr`, before the engine goes.
+void reportFocusAsAppState(SdlWindow& window, Engine& engine);
 
 }  // namespace fb

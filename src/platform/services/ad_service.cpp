@@ -44,6 +44,9 @@ constexpr float kCloseRadius = 50;
 // A finger is less precise than the drawn mark: presses a little outside it still count.
 constexpr float kCloseReach = kCloseRadius * 1.3f;
 
+// The fill draws' own stream, apart from the game's generator of the same seed.
+constexpr uint64_t kFillStream = 0xad5f111ULL;
+
 std::string secondsText(double s) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.1f s", s);
@@ -69,7 +72,11 @@ const char* LocalAdService::formatName(AdFormat format) {
 }
 
 LocalAdService::LocalAdService(Engine& engine, Services& services)
-    : engine_(engine), services_(services), journal_(engine.config().dataDir, kFileName), self_(this) {}
+    : engine_(engine),
+      services_(services),
+      journal_(engine.config().dataDir, kFileName),
+      self_(this),
+      fill_(engine.config().seed ^ kFillStream) {}
 
 double LocalAdService::now() const {
     return engine_.time().unscaledTime;
@@ -98,7 +105,7 @@ void LocalAdService::initialise(std::function<void()> onReady) {
 
 void LocalAdService::showBanner(BannerPosition position, BannerType type) {
     if (!ready_) {
-        record("showBanner", false, std::nullopt, "not initialised");
+        record("showBanner", false, std::nullopt, kRefusedNotInitialised);
         return;
     }
     banner_ = true;
@@ -109,17 +116,44 @@ void LocalAdService::showBanner(BannerPosition position, BannerType type) {
 }
 
 std::optional<std::string> LocalAdService::whyNotAvailable(AdFormat format) const {
-    if (!ready_) return std::string("not initialised");
-    if (showing_) return std::string("another ad is showing (") + formatName(showing_->format) + ")";
+    if (!ready_) return std::string(kRefusedNotInitialised);
+    if (showing_) return std::string(kRefusedAnotherAd) + " (" + formatName(showing_->format) + ")";
+    if (const char* key = settingFor(format); key && engine_.settings().getInt(key, 1) == 0)
+        return std::string(kRefusedUnavailable) + ": setting " + key + " is 0";
+    return std::nullopt;
+}
+
+std::optional<std::string> LocalAdService::whyNotShown(AdFormat format) {
+    if (auto why = whyNotAvailable(format)) return why;
     const SettingsStore& settings = engine_.settings();
-    if (const char* key = settingFor(format); key && settings.getInt(key, 1) == 0)
-        return std::string("none ready (setting ") + key + " is 0)";
-    if (format == AdFormat::Interstitial && anyInterstitial_) {
-        const double minimum = std::max(0, settings.getInt("ads.interstitialMinSeconds", 30));
-        const double since = now() - lastInterstitial_;
-        if (since < minimum)
-            return "paced: " + secondsText(since) + " since the last interstitial, minimum " +
-                   secondsText(minimum);
+    // Refused while less than `key`'s seconds have passed since `since` (when `what` happened).
+    auto pacedByTime = [&](const std::optional<double>& since, const char* key,
+                           const char* what) -> std::optional<std::string> {
+        const double minimum = std::max(0, settings.getInt(key, 90));
+        if (!since || now() - *since >= minimum) return std::nullopt;
+        return std::string(kRefusedPacedByTime) + ": " + secondsText(now() - *since) + " since " + what +
+               ", minimum " + secondsText(minimum);
+    };
+    if (format == AdFormat::Interstitial) {
+        const int every = std::max(1, settings.getInt("ads.interstitialEveryRequests", 2));
+        if (interstitialRequests_ < every)
+            return std::string(kRefusedPacedByRequests) + ": request " +
+                   std::to_string(interstitialRequests_) + " since " +
+                   (lastInterstitialShown_ ? "the last interstitial" : "the launch") + ", one in " +
+                   std::to_string(every) + " may show";
+        if (auto why =
+                pacedByTime(lastInterstitialShown_, "ads.interstitialMinSeconds", "the last interstitial"))
+            return why;
+    }
+    if (format == AdFormat::AppOpen) {
+        if (auto why =
+                pacedByTime(lastFullScreenClosed_, "ads.appOpenMinSeconds", "the last full-screen ad closed"))
+            return why;
+    }
+    if (format == AdFormat::Interstitial || format == AdFormat::AppOpen) {
+        const int percent = std::clamp(settings.getInt("ads.fillPercent", 100), 0, 100);
+        if (fill_.range(0, 100) >= percent)
+            return std::string(kRefusedNoFill) + ": ads.fillPercent is " + std::to_string(percent);
     }
     return std::nullopt;
 }
@@ -139,6 +173,7 @@ bool LocalAdService::rewardedInterstitialAvailable() {
 }
 
 void LocalAdService::showInterstitial() {
+    ++interstitialRequests_;
     showFullScreen(AdFormat::Interstitial, "showInterstitial", {});
 }
 
@@ -156,7 +191,7 @@ void LocalAdService::showRewardedInterstitial(std::function<void(bool)> onClosed
 
 void LocalAdService::showFullScreen(AdFormat format, const char* operation,
                                     std::function<void(bool)> onClosed) {
-    if (auto why = whyNotAvailable(format)) {
+    if (auto why = whyNotShown(format)) {
         record(operation, false, std::nullopt, *why);
         // The caller still hears back once, as it would after a closed ad, and not before the call
         // has returned.
@@ -166,8 +201,8 @@ void LocalAdService::showFullScreen(AdFormat format, const char* operation,
     const int ms = std::clamp(engine_.settings().getInt("ads.showMilliseconds", 2000), 0, 60000);
     showing_ = Showing{format, now() + ms / 1000.0, rewarded(format) ? std::move(onClosed) : nullptr};
     if (format == AdFormat::Interstitial) {
-        lastInterstitial_ = now();
-        anyInterstitial_ = true;
+        lastInterstitialShown_ = now();
+        interstitialRequests_ = 0;
     }
     record(operation, true, std::nullopt, {});
     overlayChanged();
@@ -203,6 +238,7 @@ void LocalAdService::dismiss() {
 void LocalAdService::close(bool earned, bool deliverNow) {
     std::function<void(bool)> cb = std::move(showing_->onClosed);
     showing_.reset();
+    lastFullScreenClosed_ = now();
     overlayChanged();
     if (!cb) return;
     if (deliverNow)
@@ -240,6 +276,9 @@ void LocalAdService::notifyAppState(AppState state) {
 }
 
 void LocalAdService::deliverAppState(AppState state) {
+    // Compared here, on the main thread, in the order the notifications were posted.
+    if (state == appState_) return;
+    appState_ = state;
     std::erase_if(handlers_, [](const Handler& h) { return h.owned && !h.owner; });
     // A handler may subscribe or unsubscribe; those changes apply from the next notification.
     std::vector<Handler> current = handlers_;

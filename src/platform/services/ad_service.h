@@ -8,26 +8,43 @@
 // components should capture `Ref`s to them.
 //
 // `notifyAppState` and `runOnMainThread` may be called from any thread; what they carry runs at
-// the start of the next frame on the main thread. The service shows nothing by itself when the app
-// comes back: subscribers decide.
+// the start of the next frame on the main thread. The service keeps the app's state, foreground
+// from the start, and hands on changes only: a notification that repeats the state is no change
+// and reaches nobody (a window's first focus gain is no return to the front). The service shows
+// nothing by itself when the app comes back: subscribers decide.
 //
 // The local stand-in (`LocalAdService`) is a mediation without networks. It shows placeholder ads
 // (a window backend draws the shapes of `overlayShapes()`), takes the presses that land on a
-// full-screen one, closes each after a while, journals every request to `ads.jsonl` in the data
-// folder (in memory without one), one object per line:
+// full-screen one, closes each after a while, and journals every request to `ads.jsonl` in the
+// data folder (in memory without one), one object per line; a show request says whether it was
+// shown and, when not, why (the reason starts with one of the `kRefused...` phrases below):
 //
-//   {"operation":"showInterstitial","shown":false,"reason":"paced: ...","time":"2026-03-12T09:41:07"}
+//   {"operation":"showInterstitial","shown":false,"reason":"paced by requests: ...","time":"..."}
 //
 // Nothing is available before `initialise` has completed, and only one full-screen ad shows at a
-// time. Availability and pacing come from the settings store, read at each request:
+// time. Availability, fill and pacing come from the settings store, read at each request:
 //
-//   "ads.interstitialAvailable"          1   0: interstitials are never ready
-//   "ads.interstitialMinSeconds"         30  real seconds from one shown interstitial to the next
-//   "ads.appOpenAvailable"               1
-//   "ads.rewardedAvailable"              1   rewarded videos
+//   "ads.interstitialAvailable"          1     0: interstitials are never ready
+//   "ads.interstitialEveryRequests"      2     at most one interstitial shown per this many requests
+//   "ads.interstitialMinSeconds"         90    real seconds from one shown interstitial to the next
+//   "ads.appOpenAvailable"               1     0: app-open ads are never ready
+//   "ads.appOpenMinSeconds"              90    real seconds from the close of the last full-screen ad
+//                                              of any format to an app-open ad
+//   "ads.fillPercent"                    100   share of interstitial and app-open requests that find
+//                                              an ad ready, once pacing lets them through (0 to 100)
+//   "ads.rewardedAvailable"              1     rewarded videos
 //   "ads.rewardedInterstitialAvailable"  1
 //   "ads.showMilliseconds"               2000  how long a full-screen ad stays up (0 to 60000)
-//   "ads.playerClosesEarly"              0   1: rewarded ads are closed before the reward
+//   "ads.playerClosesEarly"              0     1: rewarded ads are closed before the reward
+//
+// Pacing by requests counts every interstitial request since the last one shown (or since the
+// launch), the refused ones included, this one included: with the default of 2 the first request
+// of a launch is refused, so no interstitial comes before the player has finished a level, and
+// after one is shown the next request is refused again. A request that pacing lets through may
+// still find no fill; the count then goes on, and the next request may show. The fill draws come
+// from a generator of their own, seeded from the engine's seed: runs repeat, and an ad request
+// never changes what the game's own generator draws next. Rewarded ads are offered only after an
+// availability query, so they are not subject to fill: their availability settings say it all.
 //
 // Times are the engine's real (unscaled) time, so headless runs are repeatable.
 
@@ -38,6 +55,7 @@
 #include <vector>
 
 #include "platform/core/math.h"
+#include "platform/core/random.h"
 #include "platform/core/ref.h"
 #include "platform/services/journal.h"
 
@@ -72,7 +90,8 @@ class AdService : public Object {
     virtual AppStateSubscription subscribeAppState(Ref<Object> owner,
                                                    std::function<void(AppState)> handler) = 0;
     virtual void unsubscribeAppState(AppStateSubscription id) = 0;
-    // Any thread. The platform reports the app coming to the front or leaving it.
+    // Any thread. The platform reports the app coming to the front or leaving it; only a change
+    // of the kept state reaches the subscribers.
     virtual void notifyAppState(AppState state) = 0;
     // Any thread. `action` runs on the main thread at the start of the next frame.
     virtual void runOnMainThread(std::function<void()> action) = 0;
@@ -156,8 +175,19 @@ class LocalAdService : public AdService {
     bool initialised() const { return ready_; }
     const Journal& journal() const { return journal_; }
 
+    // The app's state as the subscribers last heard it (foreground at the start).
+    AppState appState() const { return appState_; }
+
     static constexpr const char* kFileName = "ads.jsonl";
     static const char* formatName(AdFormat format);
+
+    // How the reason of a refused show request starts.
+    static constexpr const char* kRefusedNotInitialised = "not initialised";
+    static constexpr const char* kRefusedAnotherAd = "another ad is showing";
+    static constexpr const char* kRefusedUnavailable = "unavailable";
+    static constexpr const char* kRefusedPacedByRequests = "paced by requests";
+    static constexpr const char* kRefusedPacedByTime = "paced by time";
+    static constexpr const char* kRefusedNoFill = "no fill";
 
   private:
     struct Showing {
@@ -175,7 +205,10 @@ class LocalAdService : public AdService {
     double now() const;
     double secondsLeft() const;
     static void fullScreenLabel(AdFormat format, std::string& out);
+    // Why `format` cannot show now, in the order a mediation asks: ready, free, enabled, then (for
+    // a show request) paced and filled. Empty when it can.
     std::optional<std::string> whyNotAvailable(AdFormat format) const;
+    std::optional<std::string> whyNotShown(AdFormat format);
     bool available(AdFormat format, const char* operation);
     void showFullScreen(AdFormat format, const char* operation, std::function<void(bool)> onClosed);
     void scheduleTick();
@@ -198,8 +231,13 @@ class LocalAdService : public AdService {
     BannerType bannerType_ = BannerType::Adaptive;
     std::optional<Showing> showing_;
     bool tickPosted_ = false;
-    double lastInterstitial_ = 0;
-    bool anyInterstitial_ = false;
+    // Pacing: interstitial requests since the last one shown (this one included), when that one
+    // opened, and when the last full-screen ad of any format closed.
+    int interstitialRequests_ = 0;
+    std::optional<double> lastInterstitialShown_;
+    std::optional<double> lastFullScreenClosed_;
+    Random fill_;
+    AppState appState_ = AppState::Foreground;
     std::vector<Handler> handlers_;
     AppStateSubscription nextHandler_ = 1;
 };

@@ -12,6 +12,7 @@
 #include "platform/physics/scene_helpers.h"
 #include "platform/render/render_model.h"
 #include "platform/services/services.h"
+#include "platform/store/settings_store.h"
 #include "platform/ui/ui.h"
 #include "support/engine_fixture.h"
 
@@ -444,6 +445,7 @@ TEST_F(DrawListTest, ACoverHidesTheSceneAndTheUiUnderItButNothingAboveIt) {
 TEST_F(DrawListTest, ThePlaceholderAdIsDrawnAboveEverythingWhileItIsUp) {
     fb::LocalAdService* ads = e().services().localAds();
     ASSERT_NE(ads, nullptr);
+    e().settings().setInt("ads.interstitialEveryRequests", 1);  // the first request shows
     ads->initialise({});
     frames(1);
     gather();

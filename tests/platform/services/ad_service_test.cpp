@@ -3,9 +3,11 @@
 
 #include "platform/services/ad_service.h"
 
+#include <algorithm>
 #include <atomic>
 #include <optional>
 
+#include "platform/core/random.h"
 #include "platform/input/input.h"
 #include "platform/physics/scene_helpers.h"
 #include "platform/ui/ui.h"
@@ -30,6 +32,14 @@ class LocalAds : public fbtest::ServicesTest {
         ServicesTest::SetUp();
         boot(false);
         settings().setInt("ads.showMilliseconds", 500);
+        unpaced();
+    }
+    // Every show request that can show does: these tests are about what an ad does once it is up.
+    // The pacing tests set what they check.
+    void unpaced() {
+        settings().setInt("ads.interstitialEveryRequests", 1);
+        settings().setInt("ads.interstitialMinSeconds", 0);
+        settings().setInt("ads.appOpenMinSeconds", 0);
     }
     fb::AdService& ads() { return svc().ads(); }
     fb::LocalAdService& local() { return *svc().localAds(); }
@@ -195,6 +205,7 @@ TEST_F(LocalAds, ARewardedAdReportsOnceAfterItClosesAndEarnsOnlyWhenWatched) {
 }
 
 TEST_F(LocalAds, InterstitialsArePacedByRealTimeFromSettings) {
+    settings().deleteKey("ads.interstitialMinSeconds");  // the default
     ready();
     e().time().timeScale = 0;  // pacing runs on real time even while the game is paused
     ads().showInterstitial();
@@ -204,7 +215,7 @@ TEST_F(LocalAds, InterstitialsArePacedByRealTimeFromSettings) {
     ads().showInterstitial();
     EXPECT_FALSE(ads().isShowing());
     EXPECT_NE(lastLine().find("paced"), std::string::npos) << lastLine();
-    seconds(29.5f);
+    seconds(89.5f);
     ads().showInterstitial();
     EXPECT_TRUE(ads().isShowing());
     seconds(1);
@@ -212,6 +223,158 @@ TEST_F(LocalAds, InterstitialsArePacedByRealTimeFromSettings) {
     settings().setInt("ads.interstitialMinSeconds", 0);
     ads().showInterstitial();
     EXPECT_TRUE(ads().isShowing());
+}
+
+// Pacing, request by request: when each show request comes (real seconds after the service became
+// ready) and what refused it, if anything. An ad that shows closes by itself 0.5 s later.
+struct Paced {
+    double at;
+    AdFormat format;
+    const char* refusedBy;  // a `kRefused...` phrase; null: shown
+};
+struct PacingCase {
+    const char* name;
+    std::vector<std::pair<const char*, int>> settings;  // the others keep their defaults
+    std::vector<Paced> requests;
+};
+
+TEST_F(LocalAds, PacingDecidesEachRequestFromTheRequestsAndTheRealTimeSinceTheLastAd) {
+    using L = fb::LocalAdService;
+    const AdFormat I = AdFormat::Interstitial, A = AdFormat::AppOpen, R = AdFormat::RewardedVideo;
+    const std::vector<PacingCase> cases = {
+        {"defaults: one in two requests and 90 s",
+         {},
+         {{0, I, L::kRefusedPacedByRequests},  // the first of a launch: no level finished yet
+          {10, I, nullptr},
+          {20, I, L::kRefusedPacedByRequests},
+          {40, I, L::kRefusedPacedByTime},  // the second since, but 30 s after
+          {99, I, L::kRefusedPacedByTime},
+          {100.5, I, nullptr},
+          {100.6, I, L::kRefusedAnotherAd},  // counted: the next one is the second since
+          {105, I, L::kRefusedPacedByTime},
+          {191, I, nullptr}}},
+        {"one in three, no minimum",
+         {{"ads.interstitialEveryRequests", 3}, {"ads.interstitialMinSeconds", 0}},
+         {{0, I, L::kRefusedPacedByRequests},
+          {1, I, L::kRefusedPacedByRequests},
+          {2, I, nullptr},
+          {3, I, L::kRefusedPacedByRequests},
+          {4, I, L::kRefusedPacedByRequests},
+          {5, I, nullptr}}},
+        {"every request, 30 s",
+         {{"ads.interstitialEveryRequests", 1}, {"ads.interstitialMinSeconds", 30}},
+         {{0, I, nullptr}, {29, I, L::kRefusedPacedByTime}, {31, I, nullptr}}},
+        {"values below one request and below no time are no pacing",
+         {{"ads.interstitialEveryRequests", 0}, {"ads.interstitialMinSeconds", -5}},
+         {{0, I, nullptr}, {1, I, nullptr}, {2, I, nullptr}}},
+        {"app-open ads: the first at once, then 90 s after any full-screen ad closed",
+         {},
+         {{0, A, nullptr},
+          {30, A, L::kRefusedPacedByTime},  // 29.5 s after the app-open ad closed
+          {91, A, nullptr},
+          {95, R, nullptr},
+          {95.2, A, L::kRefusedAnotherAd},
+          {150, A, L::kRefusedPacedByTime},  // 54.5 s after the rewarded video closed
+          {186, A, nullptr}}},
+        {"interstitials are paced apart from app-open ads",
+         {{"ads.appOpenMinSeconds", 0}},
+         {{0, A, nullptr}, {1, I, L::kRefusedPacedByRequests}, {2, I, nullptr}, {3, A, nullptr}}},
+    };
+    for (const PacingCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        boot(false);
+        settings().setInt("ads.showMilliseconds", 500);
+        for (const auto& [key, value] : c.settings) settings().setInt(key, value);
+        ready();
+        const double start = e().time().unscaledTime;
+        for (const Paced& r : c.requests) {
+            SCOPED_TRACE(testing::Message() << "request at " << r.at << " s");
+            const double wait = r.at - (e().time().unscaledTime - start);
+            if (wait > 0) seconds(float(wait));
+            const bool upBefore = ads().isShowing();
+            const size_t before = journal().size();
+            show(ads(), r.format, [](bool) {});
+            ASSERT_EQ(journal().size(), before + 1) << "one line per request";
+            const std::string line = lastLine();
+            if (!r.refusedBy) {
+                EXPECT_NE(line.find("\"shown\":true"), std::string::npos) << line;
+                EXPECT_TRUE(ads().isShowing());
+            } else {
+                EXPECT_NE(line.find(std::string("\"shown\":false,\"reason\":\"") + r.refusedBy),
+                          std::string::npos)
+                    << line;
+                EXPECT_EQ(ads().isShowing(), upBefore) << "a refused request changes nothing on screen";
+            }
+        }
+    }
+}
+
+TEST_F(LocalAds, FillDecidesTheShareOfPacedRequestsThatFindAnAdAndDrawsApartFromTheGame) {
+    using L = fb::LocalAdService;
+    struct Outcome {
+        std::vector<bool> shown;  // interstitials, then app-open ads
+        bool rewardedShown = false;
+        uint32_t gameDraw = 0;  // what the game's generator gives next
+    };
+    auto run = [this](int percent) {
+        boot(false);
+        settings().setInt("ads.showMilliseconds", 0);  // closes in the next frame
+        unpaced();
+        settings().setInt("ads.fillPercent", percent);
+        ready();
+        Outcome o;
+        for (AdFormat f : {AdFormat::Interstitial, AdFormat::AppOpen})
+            for (int i = 0; i < 100; ++i) {
+                show(ads(), f, {});
+                o.shown.push_back(ads().isShowing());
+                if (!ads().isShowing()) {
+                    EXPECT_NE(lastLine().find(std::string("\"reason\":\"") + L::kRefusedNoFill),
+                              std::string::npos)
+                        << lastLine();
+                }
+                frames(1);
+            }
+        o.rewardedShown = ads().rewardedVideoAvailable();
+        o.gameDraw = e().random().next();
+        return o;
+    };
+    const uint32_t untouched = fb::Random(fb::EngineConfig{}.seed).next();
+
+    const Outcome none = run(0), all = run(100), half = run(50), again = run(50);
+    EXPECT_EQ(std::count(none.shown.begin(), none.shown.end(), true), 0);
+    EXPECT_EQ(std::count(all.shown.begin(), all.shown.end(), false), 0);
+    const auto halfShown = std::count(half.shown.begin(), half.shown.end(), true);
+    EXPECT_GT(halfShown, 70);
+    EXPECT_LT(halfShown, 130);
+    EXPECT_EQ(half.shown, again.shown) << "the same seed, the same fills";
+    for (const Outcome* o : {&none, &all, &half}) {
+        EXPECT_TRUE(o->rewardedShown) << "rewarded ads are not subject to fill";
+        EXPECT_EQ(o->gameDraw, untouched) << "a fill draw moved the game's generator";
+    }
+}
+
+TEST_F(LocalAds, OnlyAChangeOfTheAppStateReachesTheSubscribers) {
+    std::vector<AppState> seen;
+    ads().subscribeAppState([&](AppState s) { seen.push_back(s); });
+    auto notify = [this](std::initializer_list<AppState> states, bool fromAnotherThread) {
+        auto post = [this, states] {
+            for (AppState s : states) ads().notifyAppState(s);
+        };
+        if (fromAnotherThread)
+            std::thread(post).join();
+        else
+            post();
+        frames(1);
+    };
+    EXPECT_EQ(local().appState(), AppState::Foreground) << "the app starts in front";
+    notify({AppState::Foreground}, false);
+    EXPECT_TRUE(seen.empty()) << "a window's first focus gain is no return";
+    notify({AppState::Background, AppState::Background}, false);
+    EXPECT_EQ(seen, (std::vector<AppState>{AppState::Background}));
+    notify({AppState::Foreground, AppState::Foreground, AppState::Background, AppState::Foreground}, true);
+    EXPECT_EQ(seen, (std::vector<AppState>{AppState::Background, AppState::Foreground, AppState::Background,
+                                           AppState::Foreground}));
+    EXPECT_EQ(local().appState(), AppState::Foreground);
 }
 
 TEST_F(LocalAds, AppStateFromAnotherThreadReachesTheHandlerOnTheMainThreadNextFrame) {
@@ -257,7 +420,7 @@ TEST_F(LocalAds, AHandlerOwnedByADestroyedComponentIsDroppedAndUnsubscribeWorks)
     int owned = 0, plain = 0;
     ads().subscribeAppState(fb::Ref<fb::Object>(&holder), [&](AppState) { ++owned; });
     auto id = ads().subscribeAppState([&](AppState) { ++plain; });
-    ads().notifyAppState(AppState::Foreground);
+    ads().notifyAppState(AppState::Background);
     frames(1);
     EXPECT_EQ(owned, 1);
     EXPECT_EQ(plain, 1);
@@ -290,6 +453,7 @@ TEST_F(LocalAds, ActionsQueuedFromAnyThreadRunOnTheMainThreadNextFrame) {
 TEST_F(LocalAds, EveryRequestIsOneJournalLine) {
     boot(true);
     settings().setInt("ads.showMilliseconds", 500);
+    unpaced();
     fixClock();
     ads().initialise({});
     frames(1);
@@ -399,6 +563,7 @@ class AdPresses : public LocalAds {
     void fresh() {
         boot(false);
         settings().setInt("ads.showMilliseconds", 500);
+        unpaced();
         log.clear();
         gameSawPress = false;
         build();
