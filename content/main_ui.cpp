@@ -129,9 +129,11 @@ void buildTitle(fb::Engine& e, SceneObject& canvas, TitleScreen& screenRefs) {
         .raycastTarget = false;
     // Stickers drifting about.
     const int floaters[] = {1, 0, 7, 3, 9, 5};
-    const Vec2 spots[] = {{170, 1640}, {910, 1700}, {120, 1020}, {960, 1120}, {220, 560}, {880, 600}};
+    // Clear of the logo card, of PLAY and of the house ad: two above the card, two between the card
+    // and PLAY, two on the bench.
+    const Vec2 spots[] = {{150, 1700}, {930, 1720}, {110, 850}, {970, 870}, {160, 260}, {920, 270}};
     for (int i = 0; i < 6; ++i) {
-        fb::Image& f = picture(e, "Sticker", screen, Anchor::at(0, 0), spots[i], {150, 150},
+        fb::Image& f = picture(e, "Sticker", screen, Anchor::at(0, 0), spots[i], {130, 130},
                                sp.stickers[size_t(floaters[i]) % sp.stickers.size()]);
         auto& bob = f.object().addComponent<Bob>();
         bob.amplitude = {0, 18, 0};
@@ -313,9 +315,13 @@ void buildTicket(fb::Engine& e, SceneObject& canvas, JobTicket& ticketRefs) {
               {40, ink::softText, true, fb::Text::Align::Left})
             .rectTransform()
             ->pivot = {0, 0.5f};
-    // 3: a badge with the workshop's wrench.
-    fb::Image& badge = panel(e, "Badge", cardObject, Anchor::at(1, 1), {-40, -20}, {150, 150}, ink::sun, 75);
-    picture(e, "Icon", badge.object(), Anchor::at(0.5f, 0.5f), {0, 0}, {96, 96}, sp.iconSettings);
+    // 3: the workshop's mark, printed flat into the header so that nobody takes it for a button.
+    fb::Image& badge =
+        panel(e, "Badge", cardObject, Anchor::at(1, 1), {-95, -95}, {120, 120}, Color(1, 1, 1, 0.16f), 60);
+    badge.raycastTarget = false;
+    picture(e, "Icon", badge.object(), Anchor::at(0.5f, 0.5f), {0, 0}, {78, 78}, sp.iconSettings,
+            Color(1, 1, 1, 0.55f))
+        .raycastTarget = false;
     // 4: dividers between the rows.
     SceneObject& lines =
         uiNode(e, "Lines", cardObject, Anchor::at(0.5f, 1), {0, -300}, {740, 620}, {0.5f, 1});
@@ -325,7 +331,7 @@ void buildTicket(fb::Engine& e, SceneObject& canvas, JobTicket& ticketRefs) {
             .raycastTarget = false;
     // 5: the button that starts the job.
     fb::Button& go =
-        button(e, "Start Button", cardObject, Anchor::at(0.5f, 0), {-40, 120}, {520, 150}, "Let's fix it!");
+        button(e, "Start Button", cardObject, Anchor::at(0.5f, 0), {0, 120}, {520, 150}, "Let's fix it!");
     bind(go, ticketRefs, [](JobTicket& t) { t.close(); });
     // 6: the five fields, filled when the level starts.
     SceneObject& fields = uiNode(e, "Fields", cardObject, Anchor::at(0, 1), {300, -300}, {500, 620}, {0, 1});
@@ -507,9 +513,10 @@ void buildColourPicker(fb::Engine& e, SceneObject& canvas, PhoneCustomisation& p
 
 SceneObject& buildScrewBox(fb::Engine& e, SceneObject& canvas) {
     const auto& sp = kit().sprites();
-    // Parked off screen to the left; it slides to anchored x 0 when a repair needs it.
+    // Parked off screen to the left; it slides to anchored x 0 when a repair needs it. Its anchor
+    // sits right of the middle so that the Skip tab on the left edge never covers its first place.
     fb::Image& box =
-        card(e, "Screw Box", canvas, Anchor::at(0.5f, 1), {-1000, -330}, {660, 190}, ink::cream, 48);
+        card(e, "Screw Box", canvas, Anchor::at(0.6f, 1), {-1000, -330}, {660, 190}, ink::cream, 48);
     SceneObject& boxObject = box.object();
     title(e, "Heading", boxObject, Anchor::at(0.5f, 1), {0, 26}, {400, 50}, "Screws", 40, ink::softText);
     SceneObject& places = uiNode(e, "Places", boxObject, Anchor::at(0.5f, 0.5f), {0, 0}, {600, 150});
@@ -612,7 +619,8 @@ void buildCompletePanel(fb::Engine& e, SceneObject& canvas, WorkshopController& 
     end.refs.stars = &stars;
     fb::Image& banner = picture(e, "Banner", frame, Anchor::at(0.5f, 0.5f), {0, 752}, {940, 215}, sp.ribbon);
     banner.preserveAspect = false;
-    title(e, "Text", banner.object(), Anchor::stretch(), {0, 24}, {0, 0}, "LEVEL COMPLETE", 84,
+    // The words keep to the ribbon's band, clear of its folded ends.
+    title(e, "Text", banner.object(), Anchor::stretch(), {0, 24}, {-330, 0}, "LEVEL COMPLETE", 68,
           Color::white());
     setScale(banner.object(), 0);
     end.refs.banner = &banner.object();

@@ -10,6 +10,7 @@
 #include "platform/services/services.h"
 #include "platform/tween/fluent.h"
 #include "platform/ui/ui.h"
+#include "workshop/title_screen.h"
 #include "workshop/workshop_controller.h"
 
 namespace fixbench {
@@ -86,6 +87,7 @@ void JobTicket::closed() {
     if (WorkshopController* level = WorkshopController::current.get()) {
         level->ticketOpen = false;
         level->slideSkipTab(0.0f);
+        TitleScreen::showHud(level);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "platform/tween/by_name.h"
 #include "platform/tween/fluent.h"
 #include "platform/ui/ui.h"
+#include "workshop/job_ticket.h"
 #include "workshop/settings_menu.h"
 #include "workshop/workshop_controller.h"
 
@@ -62,6 +63,13 @@ void TitleScreen::setAlpha(float alpha) {
 void TitleScreen::fadedOut() {
     setActive(refs.panel.get(), false);
     WorkshopController* c = controller();
+    // Under the open ticket's dimmer the HUD would look broken; it comes when the ticket closes.
+    JobTicket* ticket = c ? c->ticket() : nullptr;
+    if (c && c->ticketOpen && ticket && ticket->refs.panel && ticket->refs.panel->activeInHierarchy()) return;
+    showHud(c);
+}
+
+void TitleScreen::showHud(WorkshopController* c) {
     if (c) setActive(c->refs.homeButton.get(), true);
     if (SettingsMenu* menu = c ? c->settings() : nullptr) setActive(menu->refs.button.get(), true);
 }

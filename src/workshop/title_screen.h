@@ -13,6 +13,8 @@ class RectTransform;
 
 namespace fixbench {
 
+class WorkshopController;
+
 class TitleScreen : public fb::Component {
   public:
     struct SceneRefs {
@@ -34,6 +36,8 @@ class TitleScreen : public fb::Component {
     void fadeOut();
     void setAlpha(float alpha);
     void fadedOut();
+    // The HUD's home and settings buttons, once nothing covers them.
+    static void showHud(WorkshopController* level);
     // The title screen comes back with the loading bar, which fills over 2 s; then the scene
     // reloads.
     void showLoading();

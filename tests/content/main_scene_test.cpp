@@ -23,6 +23,7 @@
 #include "platform/render/render_model.h"
 #include "platform/ui/ui.h"
 #include "promo/ad_lifecycle.h"
+#include "promo/house_ad.h"
 #include "promo/screenshot_share.h"
 #include "repair/damaged_look.h"
 #include "repair/hand_tool.h"
@@ -475,6 +476,54 @@ TEST_F(MainScene, PanelsAreLaidOutTheWayTheirAnimationsStart) {
                                     !gm->completion()->refs.celebration->activeSelf()},
     };
     for (const Check& c : checks) EXPECT_TRUE(c.ok) << c.what;
+}
+
+// Pieces that share the screen while a player looks at them keep apart: the Skip tab shown beside
+// the screw box shown, the title's drifting stickers beside the logo card, PLAY and the house ad.
+TEST_F(MainScene, TheSkipTabTheScrewBoxAndTheTitlesStickersKeepApart) {
+    struct Box {
+        std::string name;
+        fb::Vec2 min, max;
+    };
+    auto boxOf = [](SceneObject& o) {
+        fb::Vec2 c[4];
+        o.getComponent<fb::RectTransform>()->screenCorners(c);
+        return Box{o.name(), glm::min(glm::min(c[0], c[1]), glm::min(c[2], c[3])),
+                   glm::max(glm::max(c[0], c[1]), glm::max(c[2], c[3]))};
+    };
+    auto apart = [](const Box& a, const Box& b) {
+        return a.max.x <= b.min.x || b.max.x <= a.min.x || a.max.y <= b.min.y || b.max.y <= a.min.y;
+    };
+    // Both where they stand while shown.
+    fb::RectTransform* skip = gm->refs.skipTab.get();
+    ASSERT_NE(skip, nullptr);
+    skip->anchoredPosition.x = 0;
+    SceneObject* box = nullptr;
+    for (auto* r : e().findObjectsOfType<fb::RectTransform>(true))
+        if (r->object().name() == "Screw Box") box = &r->object();
+    ASSERT_NE(box, nullptr);
+    box->getComponent<fb::RectTransform>()->anchoredPosition.x = 0;
+    frames(1);
+    EXPECT_TRUE(apart(boxOf(skip->object()), boxOf(*box)));
+
+    SceneObject* screen = gm->title()->refs.panel.get();
+    std::vector<Box> keepClear = {boxOf(gm->title()->refs.logo->object()),
+                                  boxOf(*gm->title()->refs.playButton)};
+    for (auto* ad : gm->title()->refs.objects->getComponentsInChildren<fixbench::HouseAd>(true))
+        keepClear.push_back(boxOf(*ad->button));
+    ASSERT_EQ(keepClear.size(), 3u);
+    int stickers = 0;
+    for (int i = 0; i < screen->childCount(); ++i) {
+        SceneObject* s = screen->child(i);
+        if (s->name() != "Sticker") continue;
+        ++stickers;
+        // Their bob carries them 18 units up and down.
+        Box b = boxOf(*s);
+        b.min.y -= 18;
+        b.max.y += 18;
+        for (const Box& c : keepClear) EXPECT_TRUE(apart(b, c)) << "a sticker and " << c.name;
+    }
+    EXPECT_EQ(stickers, 6);
 }
 
 TEST_F(MainScene, NoButtonCoversAnotherBesideIt) {
