@@ -36,7 +36,7 @@ void CameraMover::moveTo(fb::Vec3 position, fb::Vec3 euler) {
 
 void CameraMover::closeUpOn(fb::Vec3 p) {
     if (!fb::expect(camera, "the main camera")) return;
-    glide({p.x - 0.0509f, p.y + 0.165f - 0.0408f, p.z + 0.15f}, {35, 160, 0}, 1.0f);
+    glide(p + kCloseUpOffset, kCloseUpEuler, 1.0f);
 }
 
 void CameraMover::glide(fb::Vec3 position, fb::Vec3 euler, float seconds) {

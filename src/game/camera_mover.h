@@ -26,7 +26,10 @@ class CameraMover : public fb::Component {
     void moveToPose(int index);
     // To a given position and Euler rotation over 2 s, in-cubic.
     void moveTo(fb::Vec3 position, fb::Vec3 euler);
-    // A close look at the component at `componentPosition`, over 1 s.
+    // A close look at the component at `componentPosition`, over 1 s: from this far off it, turned
+    // by kCloseUpEuler, the whole board stays in view.
+    static constexpr fb::Vec3 kCloseUpOffset{-0.078f, 0.141f, 0.166f};
+    static constexpr fb::Vec3 kCloseUpEuler{35, 160, 0};
     void closeUpOn(fb::Vec3 componentPosition);
 
   private:

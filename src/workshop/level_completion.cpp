@@ -44,7 +44,7 @@ void LevelCompletion::openDeliverPanel() {
     popIn(childOf(childOf(refs.deliverPanel.get(), ui::kFrame), 0), 2.0f);
     WorkshopController* c = level();
     if (c) {
-        c->slideSkipTab(kSkipTabParked);
+        c->hideSkipTabNow(kSkipTabParked);
         setActive(c->refs.homeButton.get(), false);
     }
     setActive(refs.endBackdrop.get(), true);

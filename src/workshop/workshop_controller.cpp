@@ -374,6 +374,13 @@ void WorkshopController::slideSkipTab(float x) {
     if (refs.skipTab) tw::anchorPosX(*refs.skipTab, x, 3.0f).delay(2.0f).ease(Ease::OutQuad);
 }
 
+void WorkshopController::hideSkipTabNow(float parkedX) {
+    if (!refs.skipTab) return;
+    // The job is done: the tab leaves before the ribbon comes, not five seconds later over it.
+    tw::kill(*refs.skipTab);
+    tw::anchorPosX(*refs.skipTab, parkedX, 0.3f).ease(Ease::InQuad);
+}
+
 void WorkshopController::goHome() {
     if (SettingsMenu* menu = settings()) {
         menu->collapseNow();

@@ -116,6 +116,7 @@ class WorkshopController : public fb::Component {
     void reloadScene();
     // The skip tab slides to anchored x `x` over 3 s after 2 s.
     void slideSkipTab(float x);
+    void hideSkipTabNow(float parkedX);
     // The rewarded-ad sequence shared by skip and the unlocks: a rewarded video, else a rewarded
     // interstitial, else the "Ad not Available !" toast. `onClosed` gets whether the reward was
     // earned; it is not called when no ad could be shown.

@@ -141,9 +141,8 @@ TEST_F(Move, DamagedPartWithScrewsStaysLockedAndItsFirstScrewIsArmedOneSecondLat
     EXPECT_FALSE(handShown()) << "no drag hint while the screws are in";
     seconds(1.0f);
     const Vec3 p = part(1)->position();
-    EXPECT_NEAR(
-        glm::length(cams->camera->position() - Vec3(p.x - 0.0509f, p.y + 0.165f - 0.0408f, p.z + 0.15f)), 0,
-        1e-4f);
+    EXPECT_NEAR(glm::length(cams->camera->position() - (p + fixbench::CameraMover::kCloseUpOffset)), 0,
+                1e-4f);
 }
 
 TEST_F(Move, TheCoverTouchingTheBinDoesNothing) {

@@ -640,3 +640,20 @@ TEST_F(Workshop, TheQueueIsRefilledWhenARepairOnPhoneZeroEmptiesIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// At the end of a job the Skip tab leaves at once, before the "Job Done!" ribbon comes over it.
+TEST_F(Workshop, TheSkipTabLeavesBeforeTheJobDoneRibbon) {
+    launchPastDisassembly(1);
+    closeTicket();
+    seconds(5.5f);  // the tab has slid in
+    fb::RectTransform* skip = gm()->refs.skipTab.get();
+    ASSERT_NE(skip, nullptr);
+    EXPECT_EQ(skip->anchoredPosition.x, 0.0f);
+    gm()->cosmeticJobFinished();
+    seconds(0.4f);
+    EXPECT_LE(skip->anchoredPosition.x, -349.0f);
+}
+
+}  // namespace
