@@ -125,13 +125,14 @@ void buildRoom(fb::Engine& e) {
                  {0.65f, 1.27f, -2.43f});
     meshNode(e, "Holes", &board, holesMesh, colour("workshop.pegboard.holes", Color::rgb8(118, 168, 156)),
              {0, 0, 0.0052f});
-    // Hanging tools.
+    // Hanging tools, beyond the sides of the close front view (the end of a job), where they would
+    // show half cut at the screen's edges.
     auto tools = paletteMaterial();
-    meshNode(e, "Hanging Screwdriver", &board, k.meshes().screwdriver, tools, {-0.27f, 0.05f, 0.02f},
+    meshNode(e, "Hanging Screwdriver", &board, k.meshes().screwdriver, tools, {-0.36f, 0.05f, 0.02f},
              {-90, 0, 0}, Vec3(0.1f));
-    meshNode(e, "Hanging Screwdriver 2", &board, k.meshes().screwdriver, tools, {-0.21f, 0.07f, 0.02f},
+    meshNode(e, "Hanging Screwdriver 2", &board, k.meshes().screwdriver, tools, {-0.31f, 0.07f, 0.02f},
              {-90, 0, 0}, Vec3(0.08f));
-    meshNode(e, "Hanging Heat Gun", &board, k.meshes().heatGun, tools, {0.24f, 0.04f, 0.05f}, {0, 90, 0},
+    meshNode(e, "Hanging Heat Gun", &board, k.meshes().heatGun, tools, {0.35f, 0.04f, 0.05f}, {0, 90, 0},
              Vec3(0.12f));
     meshNode(e, "Hanging Fan", &board, k.meshes().fan, tools, {0.31f, -0.14f, 0.03f}, {0, 180, 0},
              Vec3(0.25f));

@@ -18,6 +18,7 @@
 #include "promo/screenshot_share.h"
 #include "workshop/settings_menu.h"
 #include "workshop/title_screen.h"
+#include "workshop/tool_sequence.h"
 #include "workshop/workshop_controller.h"
 
 namespace fixbench {
@@ -49,6 +50,8 @@ void LevelCompletion::openDeliverPanel() {
     }
     setActive(refs.endBackdrop.get(), true);
     if (SettingsMenu* menu = c ? c->settings() : nullptr) setActive(menu->refs.button.get(), false);
+    // The job's tools are put away: from the front the rack's ends show half cut at the screen's edges.
+    if (ToolSequence* tools = c ? c->tools() : nullptr) tools->putAway();
     if (refs.celebration) {
         refs.celebration->setActive(true);
         refs.celebration->setLocalScale(Vec3(0.23f));

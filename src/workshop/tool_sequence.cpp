@@ -125,4 +125,9 @@ void ToolSequence::callNext() {
     call(turn);
 }
 
+void ToolSequence::putAway() {
+    cancelInvoke(&ToolSequence::callNext);
+    setActive(refs.rack.get(), false);
+}
+
 }  // namespace fixbench

@@ -43,6 +43,8 @@ class ToolSequence : public fb::Component {
     // The called tool's work is over: it goes back, and the next step follows 0.8 s later.
     void toolDone();
     void callNext();
+    // The job is over: the rack goes out of sight and no further step is called.
+    void putAway();
 };
 
 }  // namespace fixbench
