@@ -47,13 +47,14 @@ class SettingsReader : public nlohmann::json_sax<Json> {
     bool number_integer(number_integer_t v) override {
         if (skipScalar()) return true;
         if (state_ != State::AfterKey || (v >= INT_MIN && v <= INT_MAX)) return put(int(v));
-        noteValue(std::to_string(v) + ", beyond an int; kept as the " + (v < 0 ? "smallest" : "largest"));
+        noteValue(std::to_string(v) + ": beyond an int, kept as " +
+                  std::to_string(v < 0 ? INT_MIN : INT_MAX));
         return put(v < 0 ? INT_MIN : INT_MAX);
     }
     bool number_unsigned(number_unsigned_t v) override {
         if (skipScalar()) return true;
         if (state_ != State::AfterKey || v <= number_unsigned_t(INT_MAX)) return put(int(v));
-        noteValue(std::to_string(v) + ", beyond an int; kept as the largest");
+        noteValue(std::to_string(v) + ": beyond an int, kept as " + std::to_string(INT_MAX));
         return put(INT_MAX);
     }
     bool number_float(number_float_t, const string_t&) override { return bad("a fractional number"); }
@@ -87,7 +88,7 @@ class SettingsReader : public nlohmann::json_sax<Json> {
         if (state_ == State::InTop) {
             auto decoded = decodeKey(k);
             if (!decoded) {
-                repairs.push_back("a key in broken base64 (\"" + printable(k, 60) + "\") was dropped");
+                repairs.push_back("a key in broken base64 (\"" + printable(k, 60) + "\"): dropped");
                 state_ = State::SkipValue;
                 return true;
             }
@@ -172,7 +173,7 @@ class SettingsReader : public nlohmann::json_sax<Json> {
         if (state_ == State::AfterKey) {
             values.erase(key_);
             state_ = State::InTop;
-            return noteValue(std::string(what));
+            return noteValue(std::string(what) + ": dropped");
         }
         return badInside(what);
     }
@@ -186,7 +187,7 @@ class SettingsReader : public nlohmann::json_sax<Json> {
         values.erase(key_);
         depth_ = (inWrapper ? 1 : 0) + opened;
         state_ = depth_ > 0 ? State::Skipping : State::InTop;
-        return noteValue(what);
+        return noteValue(what + ": dropped");
     }
     void leaveSkipped() {
         if (--depth_ == 0) state_ = State::InTop;
@@ -241,7 +242,7 @@ void applySchema(const SettingsSchema& schema,
         if (rule->kind == SettingRule::Kind::String) {
             if (std::holds_alternative<int>(it->second)) {
                 repairs.push_back(name + " held the number " + std::to_string(std::get<int>(it->second)) +
-                                  ", not text");
+                                  " where text belongs: dropped");
                 it = values.erase(it);
                 continue;
             }
@@ -255,19 +256,20 @@ void applySchema(const SettingsSchema& schema,
             const std::string& text = std::get<std::string>(it->second);
             auto parsed = cleanInteger(text);
             if (!parsed) {
-                repairs.push_back(name + " held the text \"" + printable(text, 40) + "\", not a number");
+                repairs.push_back(name + " held the text \"" + printable(text, 40) +
+                                  "\" where a number belongs: dropped");
                 it = values.erase(it);
                 continue;
             }
             v = *parsed;
-            repairs.push_back(name + " held the number as text \"" + text + "\"; read as " +
+            repairs.push_back(name + " held the number as text \"" + text + "\": read as " +
                               std::to_string(std::clamp<long long>(v, rule->min, rule->max)));
         }
         if (v < rule->min || v > rule->max) {
             const int clamped = int(std::clamp<long long>(v, rule->min, rule->max));
             if (std::holds_alternative<int>(it->second))
                 repairs.push_back(name + " held " + std::to_string(v) + ", outside " +
-                                  std::to_string(rule->min) + ".." + std::to_string(rule->max) + "; now " +
+                                  std::to_string(rule->min) + ".." + std::to_string(rule->max) + ": now " +
                                   std::to_string(clamped));
             v = clamped;
         }
@@ -365,7 +367,7 @@ void SettingsStore::keepRepairedOriginal(const std::string& original) {
         setAside_ = *copy;
         loadResult_ = LoadResult::Repaired;
         logWarning(
-            "settings file %s repaired (%s; those keys take their defaults); the original is kept as %s",
+            "settings file %s repaired (%s); a dropped key takes its default; the original is kept as %s",
             file_.c_str(), listed(repairs_).c_str(), setAside_.c_str());
         // The repaired values replace the file at once, so the next start finds nothing to repair.
         dirty_ = true;
