@@ -69,7 +69,7 @@ void removeStaleTemporaries(const std::filesystem::path& path);
 // One message for a folder that cannot be written, however many of its writers find out (the
 // settings, the journals, the pictures): the first failure of a stretch logs `what`, followed by
 // what it means for the run; the others stay quiet until a write in that folder succeeds again.
-// Returns true when this call logged.
+// Returns true when this call logged. Main thread only, like every writer of the data folder.
 bool reportWriteFailure(const std::filesystem::path& folder, const std::string& what);
 void reportWriteSuccess(const std::filesystem::path& folder);
 

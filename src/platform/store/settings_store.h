@@ -40,8 +40,8 @@
 // stderr for the whole stretch of failing writes in the folder, shared with the journals and the
 // pictures (`reportWriteFailure`).
 //
-// The store does not save by itself: the game saves where it must, and whoever ends the run calls
-// `saveIfChanged`. Main thread only.
+// Apart from writing a repaired file back once at load, the store does not save by itself: the
+// game saves where it must, and whoever ends the run calls `saveIfChanged`. Main thread only.
 
 #include <cstdint>
 #include <filesystem>
