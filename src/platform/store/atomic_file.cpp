@@ -11,6 +11,7 @@
 #include <cstring>
 #include <ctime>
 #include <map>
+#include <set>
 #include <system_error>
 #include <vector>
 
@@ -36,8 +37,14 @@ std::string temporaryPrefix(const fs::path& path) {
 }
 
 // Six characters for a temporary name; uniqueness comes from O_EXCL, this only makes clashes rare.
+// A forked child starts a sequence of its own.
 std::string randomSuffix() {
-    static uint64_t state = uint64_t(::getpid()) * 0x9E3779B97F4A7C15ull ^ uint64_t(std::time(nullptr));
+    static pid_t seededFor = 0;
+    static uint64_t state = 0;
+    if (seededFor != ::getpid()) {
+        seededFor = ::getpid();
+        state = uint64_t(seededFor) * 0x9E3779B97F4A7C15ull ^ uint64_t(std::time(nullptr));
+    }
     static constexpr char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     std::string out(6, 'x');
     for (char& c : out) {
@@ -52,8 +59,8 @@ std::map<std::string, int>& simulatedFailures() {
     return failures;
 }
 
-std::map<std::string, bool>& reportedFailures() {
-    static std::map<std::string, bool> reported;
+std::set<std::string>& reportedFailures() {
+    static std::set<std::string> reported;
     return reported;
 }
 
@@ -279,9 +286,7 @@ void removeStaleTemporaries(const fs::path& path) {
 }
 
 bool reportWriteFailure(const fs::path& folder, const std::string& what) {
-    bool& reported = reportedFailures()[folderKey(folder)];
-    if (reported) return false;
-    reported = true;
+    if (!reportedFailures().insert(folderKey(folder)).second) return false;
     logWarning("%s; %s cannot be written: progress and records stay in memory for this run", what.c_str(),
                folder.c_str());
     return true;
