@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -114,7 +115,11 @@ TEST(SavedProgressApp, ASecondCopyOnTheSameFolderSaysSoAndExitsWithoutTouchingIt
     EXPECT_NE(r.err.find("in use by another copy"), std::string::npos) << r.err;
     EXPECT_EQ(slurp(data / "settings.json"), saved);
     EXPECT_TRUE(fs::exists(data / ".settings.json.tmp-Q1w2E3")) << "the other copy's temporary file went";
-    EXPECT_FALSE(fs::exists(data / "analytics.jsonl")) << "the second copy wrote in the folder";
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(data)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{".settings.json.tmp-Q1w2E3", "settings.json"}))
+        << "the second copy wrote in the folder";
 
     // Once the first copy is gone the folder is free again.
     const GameRun after = runGame({"--headless", "--frames", "2", "--data-dir", data.string()});
