@@ -1,7 +1,8 @@
 // fixbench: the game in a window, or headless for tests, benchmarks and automation.
 //
 // Exit codes: 0 a finished run, 1 the run could not start or finish (no display, no font, a file
-// that cannot be written), 2 a bad command line.
+// that cannot be written, progress that could not be saved, a data folder in use by another copy),
+// 2 a bad command line.
 
 #include <atomic>
 #include <csignal>
@@ -15,6 +16,7 @@
 #include "app/options.h"
 #include "app/run_stats.h"
 #include "app/scenes.h"
+#include "workshop/settings_schema.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/services/services.h"
@@ -105,9 +107,20 @@ int main(int argc, char** argv) {
     fb::EngineConfig config;
     config.seed = options.seed;
     config.dataDir = options.dataDir;
+    config.settingsSchema = fixbench::settingsSchema();
     int status = 0;
     {
         fb::Engine engine(config);
+        // Two copies on one folder would undo each other's progress: the second one stops here,
+        // before it has written anything.
+        if (const fb::FolderLock& lock = engine.settings().folderLock();
+            lock.state() == fb::FolderLock::State::HeldElsewhere) {
+            fb::logError(
+                "the data folder %s is in use by another copy of the game; quit that one, or "
+                "give this one its own --data-dir",
+                options.dataDir.c_str());
+            return 1;
+        }
         const int first = app::registerScenes(engine, options.demo);
         if (!options.demo) app::startGameSession(engine, options, gStop, gGameStatus);
         if (options.headless) {
@@ -124,7 +137,8 @@ int main(int argc, char** argv) {
 #endif
         }
         // What was changed and not yet written (the switches, unlocks) is kept for the next run.
-        engine.settings().saveIfChanged();
+        // Progress that could not be saved ends the run with 1; the store has already said why.
+        if (!engine.settings().saveIfChanged() && status == 0) status = 1;
     }
     if (status == 0) status = gGameStatus;
     if (status == 0 && !options.statsFile.empty()) {

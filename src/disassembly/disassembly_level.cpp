@@ -43,7 +43,7 @@ void DisassemblyLevel::checkComplete() {
 }
 
 void DisassemblyLevel::advanceTutorial() {
-    DisassemblyState::setTutorialStep(DisassemblyState::tutorialStep() + 1);
+    DisassemblyState::setTutorialStep(countedOnce(DisassemblyState::tutorialStep()));
     if (TutorialGuide* guide = TutorialGuide::instance.get()) guide->selectStep();
 }
 

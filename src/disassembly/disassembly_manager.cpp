@@ -67,13 +67,13 @@ void DisassemblyManager::nextLevel() {
     if (leaving_) return;
     leaving_ = true;
     fb::Engine& e = engine();
-    setLevelNumber(levelNumber() + 1);
+    setLevelNumber(countedOnce(levelNumber()));
     auto& services = e.services();
-    const int done = RunState::completedLevels();
-    services.analytics().designEvent(events::levelComplete(services.app().productName(), done));
+    services.analytics().designEvent(
+        events::levelComplete(services.app().productName(), RunState::completedLevels()));
     playSound(Sound::Click);
-    RunState::setCompletedLevels(done + 1);
-    if (done + 1 >= kGuidedLevels) {
+    RunState::countCompletedLevel();
+    if (RunState::completedLevels() >= kGuidedLevels) {
         e.loadScene(scenes::kMain);
         return;
     }

@@ -40,6 +40,12 @@ void RunState::setCompletedLevels(int value) {
     store.save();
 }
 
+int RunState::countCompletedLevel() {
+    const int before = completedLevels();
+    setCompletedLevels(countedOnce(before));
+    return before;
+}
+
 void RunState::resetLevelCounters() {
     coverScrewsOut = 0;
     coverScrewsIn = 0;

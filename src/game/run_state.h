@@ -5,7 +5,14 @@
 // The main scene is rebuilt for every level, so whatever a level must hand to the next lives here
 // (or in the settings store). Only the main thread reads and writes these fields.
 
+#include <climits>
+
 namespace fixbench {
+
+// `n` + 1 for a saved counter, which only ever grows: at the largest int it stays there.
+constexpr int countedOnce(int n) {
+    return n < INT_MAX ? n + 1 : n;
+}
 
 struct RunState {
     // --- the run
@@ -44,6 +51,10 @@ struct RunState {
     // saves the store at once, so that a kill right after a completion keeps the new value.
     static int completedLevels();
     static void setCompletedLevels(int value);
+    // One more completed level, saved at once; the count stops at the largest int instead of
+    // wrapping to a negative one (which would send the player back to the guided levels for good).
+    // Returns the count before it.
+    static int countCompletedLevel();
 
     // Fresh screw counters for a new level.
     static void resetLevelCounters();

@@ -129,9 +129,9 @@ void LevelCompletion::showCompletePanel() {
     openPanel(refs.completePanel.get());
     playSound(Sound::Completion);
     auto& services = engine().services();
-    const int completed = RunState::completedLevels();
-    services.analytics().designEvent(events::levelComplete(services.app().productName(), completed));
-    RunState::setCompletedLevels(completed + 1);
+    services.analytics().designEvent(
+        events::levelComplete(services.app().productName(), RunState::completedLevels()));
+    RunState::countCompletedLevel();
     bannerIn();
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <optional>
 #include <set>
 #include <string>
@@ -170,6 +171,18 @@ TEST_F(DisassemblyScene, NextRaisesBothLevelNumbersAndGoesOnToTheRightScene) {
         EXPECT_EQ(e().sceneLoadCount(), loads + 1);
         EXPECT_EQ(e().activeScene().index(), c.sceneAfter);
     }
+}
+
+// Counts at the largest int stay there instead of wrapping (undefined behaviour, and a negative
+// count would play the guided levels for ever).
+TEST_F(DisassemblyScene, NextAtTheLargestCountsKeepsThemThereAndGoesToTheWorkshop) {
+    load(INT_MAX, 2);
+    ASSERT_NE(button("Next"), nullptr);
+    button("Next")->click();
+    EXPECT_EQ(RunState::completedLevels(), INT_MAX);
+    EXPECT_EQ(e().settings().getInt("level", -1), 3);
+    frames(1);
+    EXPECT_EQ(e().activeScene().index(), 0);
 }
 
 TEST_F(DisassemblyScene, ReplayGoesToTheTitleAndLeavesTheLevelAsItWas) {

@@ -3,6 +3,7 @@
 // replaced by the call its last step makes.
 
 #include <algorithm>
+#include <climits>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -295,6 +296,21 @@ TEST_F(Workshop, CompletionTimelineCountersAndSavedLevel) {
     EXPECT_FALSE(gm()->completion()->refs.praise->object().activeInHierarchy());
     for (int i = 0; i < gm()->completion()->refs.buttons->childCount(); ++i)
         EXPECT_NEAR(gm()->completion()->refs.buttons->child(i)->localScale().x, 1.0f, 1e-3f);
+}
+
+// A count at the largest int stays there: wrapping to a negative count would play the guided levels
+// for ever (and is undefined behaviour).
+TEST_F(Workshop, TheSavedLevelCountStopsAtTheLargestIntInsteadOfWrapping) {
+    launchPastDisassembly(1, INT_MAX);
+    ASSERT_TRUE(gm()->phone);
+    closeTicket();
+    finishJob();
+    deliver();
+    seconds(1.2f);
+    ASSERT_TRUE(gm()->completion()->refs.completePanel->activeInHierarchy());
+    EXPECT_EQ(RunState::completedLevels(), INT_MAX);
+    std::ifstream in(dir / "settings.json");
+    EXPECT_EQ(nlohmann::json::parse(in)["CurrentLvlNo"], INT_MAX);
 }
 
 TEST_F(Workshop, TheRateUsPanelComesOnlyForARepeatedLevelAtSlotThree) {

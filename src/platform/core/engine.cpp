@@ -48,7 +48,7 @@ Engine::Engine(EngineConfig config)
     input_ = std::make_unique<Input>(*this);
     pointer_ = std::make_unique<PointerRouter>(*this);
     audio_ = std::make_unique<AudioSystem>(*this);
-    settings_ = std::make_unique<SettingsStore>(config_.dataDir);
+    settings_ = std::make_unique<SettingsStore>(config_.dataDir, config_.settingsSchema);
     services_ = std::make_unique<Services>(*this);
     ui_ = std::make_unique<UiSystem>(*this);
 }

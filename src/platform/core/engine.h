@@ -31,6 +31,7 @@
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/time.h"
+#include "platform/store/settings_schema.h"
 
 namespace fb {
 
@@ -50,6 +51,9 @@ struct EngineConfig {
     // Folder of the settings file, the journals and the pictures. Empty: no files are written and
     // settings live in memory only.
     std::filesystem::path dataDir;
+    // The game's saved keys, their kinds and ranges: the settings store repairs a loaded file
+    // with it (see SettingsStore).
+    SettingsSchema settingsSchema = {};
     int screenWidth = kReferenceWidth;
     int screenHeight = kReferenceHeight;
 };

@@ -102,7 +102,10 @@ bool LocalDataFolder::writeBytes(std::string_view name, std::span<const uint8_t>
     }
     WriteOutcome out = writeFileAtomically(
         path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-    if (!out.ok) logWarning("data folder: %s", out.error.c_str());
+    if (out.ok)
+        reportWriteSuccess(root_);
+    else
+        reportWriteFailure(root_, "data folder: " + out.error);
     return out.ok;
 }
 
@@ -116,7 +119,8 @@ std::optional<std::vector<uint8_t>> LocalDataFolder::readBytes(std::string_view 
     const fs::path path = root_ / std::string(name);
     std::error_code ec;
     if (!fs::is_regular_file(fs::symlink_status(path, ec))) return std::nullopt;
-    ReadOutcome in = readRegularFile(path, kMaxReadBytes);
+    // Not following a link swapped in since the look above.
+    ReadOutcome in = readRegularFile(path, kMaxReadBytes, false);
     if (in.status != ReadStatus::Ok) {
         logWarning("data folder: cannot read %s: %s", path.c_str(), in.error.c_str());
         return std::nullopt;

@@ -33,16 +33,17 @@ void Journal::append(std::string_view jsonObject) {
 }
 
 bool Journal::appendToFile(std::string_view block) {
-    std::error_code ec;
-    std::filesystem::create_directories(file_.parent_path(), ec);
-    int fd = ::open(file_.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) {
-        if (!failing_)
-            logWarning("cannot write %s (%s); entries are kept in memory", file_.c_str(),
-                       std::strerror(errno));
-        failing_ = true;
+    const std::filesystem::path folder = file_.parent_path();
+    auto fail = [&](int err) {
+        reportWriteFailure(folder, "cannot write " + file_.string() + " (" + std::strerror(err) +
+                                       "); entries are kept in memory");
         return false;
-    }
+    };
+    if (int err = simulatedWriteFailure(folder)) return fail(err);
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    int fd = ::open(file_.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) return fail(errno);
     std::string line;
     if (!tailChecked_) {
         // A kill during an earlier run may have cut the last line; start on a fresh one.
@@ -58,21 +59,17 @@ bool Journal::appendToFile(std::string_view block) {
         ssize_t n = ::write(fd, p, left);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
-            int err = errno;
+            int err = n < 0 ? errno : ENOSPC;
             ::close(fd);
-            if (!failing_)
-                logWarning("cannot write %s (%s); entries are kept in memory", file_.c_str(),
-                           std::strerror(err));
-            failing_ = true;
             // A partly written line is closed by the next successful append.
             tailChecked_ = false;
-            return false;
+            return fail(err);
         }
         p += n;
         left -= size_t(n);
     }
     ::close(fd);
-    failing_ = false;
+    reportWriteSuccess(folder);
     return true;
 }
 

@@ -4,7 +4,8 @@
 // Each entry is one JSON object on one line, written with a single append and no buffering of our
 // own, so a crash loses at most the line being written and never garbles an earlier one. A line
 // cut short by an earlier crash is closed before the next one is added. With no data folder, or
-// while the folder cannot be written (one warning for the whole stretch), lines are kept in memory
+// while the folder cannot be written (one warning for the whole stretch, shared with every other
+// writer in the folder: see `reportWriteFailure`), lines are kept in memory
 // and `lines()` still returns them; they go to the file, in order, as soon as it can be written
 // again. Nothing recorded is dropped (after a write that failed halfway a line may appear twice).
 // Main thread only.
@@ -35,7 +36,6 @@ class Journal {
     std::filesystem::path file_;
     std::vector<std::string> memory_;
     bool tailChecked_ = false;
-    bool failing_ = false;
 };
 
 }  // namespace fb

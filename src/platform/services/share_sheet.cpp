@@ -1,6 +1,14 @@
 #include "platform/services/share_sheet.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <nlohmann/json.hpp>
+#include <string_view>
 #include <system_error>
 
 #include "platform/core/engine.h"
@@ -34,11 +42,16 @@ fs::path folderKey(const fs::path& p) {
     return n == "." ? fs::path() : n;
 }
 
-int nextShareNumber(const fs::path& folder) {
+int nextShareNumber(int folderFd) {
     int highest = 0;
-    std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
+    int fd = ::dup(folderFd);
+    DIR* d = fd >= 0 ? ::fdopendir(fd) : nullptr;
+    if (!d) {
+        if (fd >= 0) ::close(fd);
+        return 1;
+    }
+    while (dirent* entry = ::readdir(d)) {
+        const std::string_view name = entry->d_name;
         if (name.rfind("share-", 0) != 0) continue;
         int n = 0;
         size_t i = 6;
@@ -46,7 +59,41 @@ int nextShareNumber(const fs::path& folder) {
             n = n * 10 + (name[i++] - '0');
         if (i > 6 && n > highest) highest = n;
     }
+    ::closedir(d);
     return highest + 1;
+}
+
+// The "shared" folder inside the data folder, made when missing and opened without following a
+// link: a link or a file of that name would send the copies elsewhere. Returns the open folder, or
+// -1 with `error` set and `refused` telling a link or a file in its place from a folder that
+// cannot be written.
+int openSharedFolder(const fs::path& root, const char* name, std::string& error, bool& refused) {
+    refused = false;
+    std::error_code ec;
+    fs::create_directories(root, ec);
+    if (int err = simulatedWriteFailure(root)) {
+        error = "cannot create " + (root / name).string() + ": " + std::strerror(err);
+        return -1;
+    }
+    int rootFd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (rootFd < 0) {
+        error = "cannot open the data folder " + root.string() + ": " + std::strerror(errno);
+        return -1;
+    }
+    if (::mkdirat(rootFd, name, 0700) != 0 && errno != EEXIST) {
+        error = "cannot create " + (root / name).string() + ": " + std::strerror(errno);
+        ::close(rootFd);
+        return -1;
+    }
+    int fd = ::openat(rootFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int err = errno;
+    ::close(rootFd);
+    if (fd < 0) {
+        refused = err == ELOOP || err == ENOTDIR;
+        error = refused ? (root / name).string() + " is not a folder (a link or a file has its name)"
+                        : "cannot open " + (root / name).string() + ": " + std::strerror(err);
+    }
+    return fd;
 }
 
 }  // namespace
@@ -88,8 +135,19 @@ LocalShareSheet::Record LocalShareSheet::perform(const ShareRequest& request) {
         rec.result = ShareResult::Shared;
         return rec;
     }
+    std::string error;
+    bool refused = false;
+    const int folderFd = openSharedFolder(root, kFolder, error, refused);
+    if (folderFd < 0) {
+        rec.reason = error;
+        if (refused)
+            logWarning("share not written: %s; it is never followed out of the data folder", error.c_str());
+        else
+            reportWriteFailure(root, "share not written: " + error);
+        return rec;
+    }
     const fs::path folder = root / kFolder;
-    const std::string stem = "share-" + std::to_string(nextShareNumber(folder));
+    const std::string stem = "share-" + std::to_string(nextShareNumber(folderFd));
     const std::string copy = stem + plainExtension(asked);
 
     nlohmann::ordered_json entry;
@@ -103,14 +161,17 @@ LocalShareSheet::Record LocalShareSheet::perform(const ShareRequest& request) {
     const std::string json =
         entry.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 
-    WriteOutcome out = writeFileAtomically(
-        folder / copy, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
-    if (out.ok) out = writeFileAtomically(folder / (stem + ".json"), json);
+    WriteOutcome out =
+        writeFileAtomicallyAt(folderFd, folder, copy,
+                              std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+    if (out.ok) out = writeFileAtomicallyAt(folderFd, folder, stem + ".json", json);
+    ::close(folderFd);
     if (!out.ok) {
         rec.reason = out.error;
-        logWarning("share not written: %s", out.error.c_str());
+        reportWriteFailure(root, "share not written: " + out.error);
         return rec;
     }
+    reportWriteSuccess(root);
     rec.copy = copy;
     rec.result = ShareResult::Shared;
     return rec;

@@ -14,6 +14,10 @@
 //
 // The file is a data-folder name ("screenshot.png") or a path; `DataFolder::root() / name` is
 // read through the data folder, so it also works when the files live in memory.
+//
+// "shared" is opened inside the data folder without following links, and the copies are written
+// through that open folder: a link (or a file) named "shared" is refused with a message, never
+// followed out of the data folder.
 
 #include <functional>
 #include <string>

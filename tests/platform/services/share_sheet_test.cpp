@@ -3,9 +3,11 @@
 
 #include "platform/services/share_sheet.h"
 
+#include <functional>
 #include <nlohmann/json.hpp>
 
 #include "services_fixture.h"
+#include "support/log_watch.h"
 
 namespace {
 
@@ -96,6 +98,52 @@ TEST_F(LocalShare, ATargetAppMustBeInstalledAndAMissingFileIsNotShared) {
     ASSERT_EQ(heard.size(), 3u);
     EXPECT_EQ(heard[2].result, ShareResult::Shared);
     EXPECT_EQ(nlohmann::json::parse(readAll(dir / "shared" / "share-1.json"))["target"], social);
+}
+
+// "shared" must be a real folder inside the data folder: a link of that name (even one made after
+// the game started) or a file is refused, and nothing is written where it points.
+TEST_F(LocalShare, ASharedFolderThatIsALinkOrAFileIsRefusedAndNothingLeavesTheDataFolder) {
+    const fs::path outside = fbtest::freshTempDir("share-outside");
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        {"a link to a folder outside", [&] { fs::create_directory_symlink(outside, dir / "shared"); }},
+        {"a link to nothing yet", [&] { fs::create_directory_symlink(outside / "later", dir / "shared"); }},
+        {"a file", [&] { writeAll(dir / "shared", "not a folder"); }},
+    };
+    boot();
+    putScreenshot("png bytes");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.make();
+        fbtest::ExpectLog expected("is not a folder");
+        std::vector<Heard> heard;
+        svc().share().share({"screenshot.png", "Fixbench", "t", ""}, recorder(heard));
+        frames(1);
+        ASSERT_EQ(heard.size(), 1u);
+        EXPECT_EQ(heard[0].result, ShareResult::NotShared);
+        EXPECT_EQ(expected.count(), 1);
+        EXPECT_TRUE(fs::is_empty(outside));
+        EXPECT_FALSE(fs::exists(outside / "later"));
+        fs::remove(dir / "shared");
+    }
+    fs::remove_all(outside);
+}
+
+TEST_F(LocalShare, ALinkInsideTheSharedFolderIsReplacedNotFollowed) {
+    const fs::path outside = fbtest::freshTempDir("share-outside");
+    writeAll(outside / "victim", "keep me");
+    boot();
+    putScreenshot("png bytes");
+    fs::create_directory(dir / "shared");
+    fs::create_symlink(outside / "victim", dir / "shared" / "share-1.png");
+    fs::create_symlink(outside / "victim", dir / "shared" / "share-2.png");
+    svc().share().share({"screenshot.png", "Fixbench", "t", ""});
+    EXPECT_EQ(readAll(outside / "victim"), "keep me");
+    EXPECT_EQ(readAll(dir / "shared" / "share-3.png"), "png bytes");
+    fs::remove_all(outside);
 }
 
 }  // namespace
