@@ -15,6 +15,7 @@
 #include "platform/render/render_model.h"
 #include "platform/ui/ui.h"
 #include "repair/damaged_look.h"
+#include "repair/drop_glow.h"
 #include "repair/part_drag.h"
 #include "repair/screw.h"
 #include "repair/sticker_holder.h"
@@ -622,6 +623,9 @@ void buildPhone(fb::Engine& e, SceneObject& root, const PhoneModel& model) {
         frame.place(t, {plan.centre.x, plan.centre.y, partRestHeight(plan)});
         t.setTag(tags::kInstallTrigger);
         addBox(t, {0, 0, 0.01f}, {plan.size.x, plan.size.y, 0.04f}, true, false);
+        addDropGlow(e, t, k.sprites().roundedRect, {plan.size.x + 0.004f, plan.size.y + 0.004f},
+                    {0, 0, plan.size.z * 0.5f + 0.0004f}, {0, 180, 0})
+            .litAlpha = 0.6f;
         t.setActive(false);
     }
 
@@ -671,6 +675,8 @@ void buildPhone(fb::Engine& e, SceneObject& root, const PhoneModel& model) {
                Color(1.0f, 1.0f, 1.0f, 0.45f))
         .object()
         .setLocalEulerAngles({0, 180, 0});
+    addDropGlow(e, glueTarget, k.sprites().roundedRect, {0.058f, 0.074f}, {0, 0, 0.0005f}, {0, 180, 0})
+        .litAlpha = 0.6f;
     glueTarget.setActive(false);
 
     // --- 15: the cover's final place and where the sheet is laid
@@ -678,6 +684,9 @@ void buildPhone(fb::Engine& e, SceneObject& root, const PhoneModel& model) {
     frame.place(coverPlace, {0, 0, 0});
     coverPlace.setTag(tags::kCoverPlace);
     addBox(coverPlace, {0, 0, 0.01f}, {s.width, s.length, 0.03f}, true, true);
+    addDropGlow(e, coverPlace, k.sprites().roundedRect, {s.width + 0.006f, s.length + 0.006f},
+                {0, 0, kCoverBack + 0.0005f}, {0, 180, 0})
+        .litAlpha = 0.45f;
     coverPlace.setActive(false);
     SceneObject& sheetPlace = node(e, "Sheet Place", &coverPlaces);
     frame.place(sheetPlace, kSheetPlace);
