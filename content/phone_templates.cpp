@@ -53,9 +53,10 @@ constexpr float kFrameBack = 0.001f;
 constexpr float kCoverBack = 0.008f;
 constexpr float kScreenFront = -0.0086f;  // the wallpaper's face
 constexpr float kBoardTop = 0.0017f;
-// Real size of a screw head and how far a screw rises when it comes out.
+// Real size of a screw head and how far a screw rises when it comes out: the length of its
+// thread (1.15 head diameters), so that it is seen to come free of the hole.
 constexpr float kScrewHead = 0.0038f;
-constexpr float kScrewRise = 0.003f;
+constexpr float kScrewRise = 0.0044f;
 constexpr float kScrewScale = kScrewHead / 0.06f;  // the kit's screw head is 0.06 across
 
 struct PartPlan {
