@@ -66,6 +66,11 @@ void PartDrag::start() {
     installPlace = childOf(places.get(), RunState::repairComponent);
 }
 
+// A part that stops listening to the pointer leaves no target lit behind it.
+void PartDrag::onDisable() {
+    darkenTarget();
+}
+
 void PartDrag::onDestroy() {
     if (current.get() == this) current.reset();
     darkenTarget();

@@ -6,9 +6,9 @@
 //
 // Flags (`held`, `dropped`, the box collider) make the state every role shares: Ready
 // (F, F, on) -> press -> Held (T, F, on) -> release -> Returning (F, F, off, 0.25 s back to the
-// press point) -> Ready. A part that reaches its drop target sets `dropped`, after which the
-// pointer is refused until a later stage clears it (only the back cover is ever cleared, when it
-// is recalled after the adhesive sheet is laid).
+// press point; a part carried off first shakes within that time) -> Ready. A part that reaches its drop
+// target sets `dropped`, after which the pointer is refused until a later stage clears it (only the back
+// cover is ever cleared, when it is recalled after the adhesive sheet is laid).
 //
 // Phone layout relied on (children of the phone root): 0 back cover, 1..4 components, 8 cover
 // screw holder, 11 install triggers, 12 adhesive sheet. Each role's `places` is a holder
@@ -28,7 +28,6 @@ namespace fb {
 class SceneObject;
 class Camera;
 class Collider;
-class BoxCollider;
 }  // namespace fb
 
 namespace fixbench {
@@ -59,6 +58,7 @@ class PartDrag : public fb::Component {
     float glowReach = 0.015f;    // how far across the bench a drop target is lit before it is met
 
     void start() override;
+    void onDisable() override;
     void onDestroy() override;
     void onPointerDown() override;
     void onPointerDrag() override;
@@ -70,8 +70,6 @@ class PartDrag : public fb::Component {
     // The height the next press would drag it at (a first press lifts it).
     float heightWhenHeld() const;
     DropKind dropKindFor(const fb::SceneObject& trigger) const;
-    // The lit drop target, or null.
-    DropGlow* litTarget() const { return litTarget_.get(); }
 
     void returnToPressPoint();
     void enableCollider();
