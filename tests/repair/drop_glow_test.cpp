@@ -148,6 +148,7 @@ TEST_F(Glow, EachTargetLightsWhileItsPartIsAboutToDropOnItAndGoesDarkAwayOnRelea
 
         pressOn(what);
         if (s.refused) {
+            ASSERT_TRUE(colliderOn(s.refused())) << "the trigger it passes through is armed";
             carryTo(s.via);
             carryTo(s.besideRefused);
             EXPECT_TRUE(litTargets().empty()) << "a trigger that would not take the part stays dark";
