@@ -432,6 +432,8 @@ RepairProps buildRepairProps(fb::Engine& e) {
         auto& sr = mark.addComponent<fb::SpriteRenderer>();
         sr.sprite = k.sprites().roundedRect;
         sr.color = Color(1, 1, 1, 0.35f);
+        addDropGlow(e, z, k.sprites().roundedRect, {0.056f, 0.096f},
+                    mark.localPosition() + Vec3(0, 0.0003f, 0), {90, 0, 0});
         z.setActive(false);
         return z;
     };
@@ -442,6 +444,7 @@ RepairProps buildRepairProps(fb::Engine& e) {
     bin.setPosition(L::kBinCentre + Vec3(0, 0.025f, 0));
     bin.setTag(tags::kBin);
     addBox(bin, {0, 0, 0}, {0.08f, 0.04f, 0.08f}, true, true);
+    addDropGlow(e, bin, k.sprites().softDot, {0.12f, 0.12f}, {0, 0.006f, 0}, {90, 0, 0});
     bin.setActive(false);
     p.bin = &bin;
     return p;

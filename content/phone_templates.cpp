@@ -15,6 +15,7 @@
 #include "platform/render/render_model.h"
 #include "platform/ui/ui.h"
 #include "repair/damaged_look.h"
+#include "repair/drop_glow.h"
 #include "repair/part_drag.h"
 #include "repair/screw.h"
 #include "repair/sticker_holder.h"
@@ -52,9 +53,10 @@ constexpr float kFrameBack = 0.001f;
 constexpr float kCoverBack = 0.008f;
 constexpr float kScreenFront = -0.0086f;  // the wallpaper's face
 constexpr float kBoardTop = 0.0017f;
-// Real size of a screw head and how far a screw rises when it comes out.
+// Real size of a screw head and how far a screw rises when it comes out: the length of its
+// thread (1.15 head diameters), so that it is seen to come free of the hole.
 constexpr float kScrewHead = 0.0038f;
-constexpr float kScrewRise = 0.003f;
+constexpr float kScrewRise = 0.0044f;
 constexpr float kScrewScale = kScrewHead / 0.06f;  // the kit's screw head is 0.06 across
 
 struct PartPlan {
@@ -622,6 +624,9 @@ void buildPhone(fb::Engine& e, SceneObject& root, const PhoneModel& model) {
         frame.place(t, {plan.centre.x, plan.centre.y, partRestHeight(plan)});
         t.setTag(tags::kInstallTrigger);
         addBox(t, {0, 0, 0.01f}, {plan.size.x, plan.size.y, 0.04f}, true, false);
+        addDropGlow(e, t, k.sprites().roundedRect, {plan.size.x + 0.004f, plan.size.y + 0.004f},
+                    {0, 0, plan.size.z * 0.5f + 0.0004f}, {0, 180, 0})
+            .litAlpha = 0.6f;
         t.setActive(false);
     }
 
@@ -671,6 +676,8 @@ void buildPhone(fb::Engine& e, SceneObject& root, const PhoneModel& model) {
                Color(1.0f, 1.0f, 1.0f, 0.45f))
         .object()
         .setLocalEulerAngles({0, 180, 0});
+    addDropGlow(e, glueTarget, k.sprites().roundedRect, {0.058f, 0.074f}, {0, 0, 0.0005f}, {0, 180, 0})
+        .litAlpha = 0.6f;
     glueTarget.setActive(false);
 
     // --- 15: the cover's final place and where the sheet is laid
@@ -678,6 +685,9 @@ void buildPhone(fb::Engine& e, SceneObject& root, const PhoneModel& model) {
     frame.place(coverPlace, {0, 0, 0});
     coverPlace.setTag(tags::kCoverPlace);
     addBox(coverPlace, {0, 0, 0.01f}, {s.width, s.length, 0.03f}, true, true);
+    addDropGlow(e, coverPlace, k.sprites().roundedRect, {s.width + 0.006f, s.length + 0.006f},
+                {0, 0, kCoverBack + 0.0005f}, {0, 180, 0})
+        .litAlpha = 0.45f;
     coverPlace.setActive(false);
     SceneObject& sheetPlace = node(e, "Sheet Place", &coverPlaces);
     frame.place(sheetPlace, kSheetPlace);

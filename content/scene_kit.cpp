@@ -5,6 +5,7 @@
 
 #include "game/caption_line.h"
 #include "platform/physics/collider.h"
+#include "repair/drop_glow.h"
 
 namespace content {
 
@@ -92,6 +93,20 @@ fb::MeshRef cachedMesh(std::string_view key, const std::function<fb::MeshRef()>&
 Vec2 spriteWorldSize(const fb::SpriteRef& sprite) {
     if (!sprite || sprite->pixelsPerUnit <= 0) return {0, 0};
     return {float(sprite->width) / sprite->pixelsPerUnit, float(sprite->height) / sprite->pixelsPerUnit};
+}
+
+fixbench::DropGlow& addDropGlow(fb::Engine& e, fb::SceneObject& target, fb::SpriteRef sprite, Vec2 worldSize,
+                                Vec3 localPosition, Vec3 localEuler) {
+    const Vec2 native = spriteWorldSize(sprite);
+    const Vec2 s = native.x > 0 && native.y > 0 ? worldSize / native : Vec2(1);
+    fb::SceneObject& o = node(e, "Drop Glow", &target, localPosition, localEuler, {s.x, s.y, 1});
+    auto& sr = o.addComponent<fb::SpriteRenderer>();
+    sr.sprite = std::move(sprite);
+    sr.color = fb::Color(1.0f, 0.84f, 0.28f, 0.0f);
+    sr.sortingOrder = 1;
+    auto& glow = target.addComponent<fixbench::DropGlow>();
+    glow.glow = &sr;
+    return glow;
 }
 
 // --- UI

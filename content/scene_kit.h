@@ -27,6 +27,10 @@ class BoxCollider;
 class Button;
 }  // namespace fb
 
+namespace fixbench {
+class DropGlow;
+}
+
 namespace content {
 
 // --- colours of the game's look (bright workshop, friendly UI)
@@ -84,6 +88,12 @@ fb::MeshRef cachedMesh(std::string_view key, const std::function<fb::MeshRef()>&
 
 // The world size of a sprite drawn at scale 1 (pixels over pixels per unit).
 fb::Vec2 spriteWorldSize(const fb::SpriteRef& sprite);
+
+// The light of a repair drop target: a child "Drop Glow" carrying `sprite` at `worldSize` (the
+// sprite lies in the child's XY plane; `localEuler` lays it where the player sees it), dark until a
+// held part is about to drop on `target`.
+fixbench::DropGlow& addDropGlow(fb::Engine& e, fb::SceneObject& target, fb::SpriteRef sprite,
+                                fb::Vec2 worldSize, fb::Vec3 localPosition, fb::Vec3 localEuler);
 
 // --- UI (reference canvas pixels)
 

@@ -9,7 +9,9 @@ namespace {
 
 // ---- damage -------------------------------------------------------------------------------------
 
-void drawCracks(Canvas& c, const View& v, Vec2 impact, uint32_t seed, float scale, float alpha) {
+// `thickness` widens every line: 1 for a screen, more for a small texture seen from afar.
+void drawCracks(Canvas& c, const View& v, Vec2 impact, uint32_t seed, float scale, float alpha,
+                float thickness = 1.0f) {
     Random r(seed);
     struct Line {
         Vec2 from, to;
@@ -27,12 +29,12 @@ void drawCracks(Canvas& c, const View& v, Vec2 impact, uint32_t seed, float scal
         for (int s = 0; s < steps; ++s) {
             angle += rnd(r, -0.35f, 0.35f);
             Vec2 q = p + (len / float(steps)) * Vec2(std::cos(angle), std::sin(angle));
-            lines.push_back({p, q, 0.006f * (1.0f - float(s) / float(steps)) + 0.002f});
+            lines.push_back({p, q, (0.006f * (1.0f - float(s) / float(steps)) + 0.002f) * thickness});
             // Now and then a short branch.
             if (r.value() < 0.35f) {
                 float ba = angle + (r.value() < 0.5f ? -1.0f : 1.0f) * rnd(r, 0.5f, 1.0f);
                 Vec2 e = q + rnd(r, 0.04f, 0.1f) * scale * Vec2(std::cos(ba), std::sin(ba));
-                lines.push_back({q, e, 0.0025f});
+                lines.push_back({q, e, 0.0025f * thickness});
             }
             p = q;
             path.push_back(p);
@@ -46,14 +48,17 @@ void drawCracks(Canvas& c, const View& v, Vec2 impact, uint32_t seed, float scal
             const auto& a = paths[size_t(i)];
             const auto& b = paths[size_t((i + 1) % spokes)];
             size_t k = std::min(a.size() - 1, size_t(ring / (0.5f * scale / 7.0f)));
-            lines.push_back({a[k], b[std::min(k, b.size() - 1)], 0.0025f});
+            lines.push_back({a[k], b[std::min(k, b.size() - 1)], 0.0025f * thickness});
         }
     }
     for (const auto& l : lines) {
         Box box = Box{glm::min(l.from, l.to), glm::max(l.from, l.to)}.grown(l.width + 0.01f);
         fill(
             c, v, box,
-            [&](Vec2 p) { return sdf::capsule(p, l.from + Vec2(0.003f), l.to + Vec2(0.003f), l.width); },
+            [&](Vec2 p) {
+                return sdf::capsule(p, l.from + Vec2(0.003f * thickness), l.to + Vec2(0.003f * thickness),
+                                    l.width);
+            },
             withAlpha(col::white, 0.55f * alpha));
         fill(
             c, v, box, [&](Vec2 p) { return sdf::capsule(p, l.from, l.to, l.width); },
@@ -264,7 +269,10 @@ void drawChip(Canvas& c, const View& v) {
     }
 }
 
-// A component's picture dulled, scorched (from `seed`) and cracked (from seed + 1).
+// A component's picture dulled, scorched (from `seed`) and cracked (from seed + 1). It must read
+// as broken at a glance on a part a few tens of pixels wide: the burns are large, black at the
+// core with a brown and orange rim and soot round them, and the cracks are drawn thick enough
+// to survive the texture's small size.
 TextureRef damaged(const TextureRef& clean, const char* name, uint32_t seed) {
     Canvas c(clean->width, clean->height);
     for (int y = 0; y < c.height(); ++y)
@@ -272,20 +280,31 @@ TextureRef damaged(const TextureRef& clean, const char* name, uint32_t seed) {
             const uint8_t* s = clean->pixel(x, y);
             Vec4 colr(float(s[0]) / 255.0f, float(s[1]) / 255.0f, float(s[2]) / 255.0f, float(s[3]) / 255.0f);
             float grey = 0.3f * colr.x + 0.59f * colr.y + 0.11f * colr.z;
-            Vec3 dull = glm::mix(Vec3(colr), Vec3(grey), 0.45f) * 0.85f;
+            Vec3 dull = glm::mix(Vec3(colr), Vec3(grey), 0.55f) * 0.78f;
             c.blend(x, y, Vec4(dull, colr.w), 1.0f);
         }
     View v = View::unit(float(clean->width));
     float aspect = float(clean->height) / float(clean->width);
     Random r(seed);
-    for (int i = 0; i < 3; ++i) {
-        Vec2 p(rnd(r, 0.2f, 0.8f), rnd(r, 0.2f, aspect - 0.2f));
-        float rad = rnd(r, 0.1f, 0.2f);
+    // The first burn sits near the middle, where the eye lands; one or two smaller ones beside it.
+    const int burns = 2 + int(r.value() < 0.5f);
+    for (int i = 0; i < burns; ++i) {
+        Vec2 p = i == 0 ? Vec2(rnd(r, 0.4f, 0.6f), rnd(r, 0.4f, aspect - 0.4f))
+                        : Vec2(rnd(r, 0.2f, 0.8f), rnd(r, 0.2f, aspect - 0.2f));
+        float rad = i == 0 ? rnd(r, 0.2f, 0.26f) : rnd(r, 0.1f, 0.16f);
+        // Soot, then the scorched rim, then the charred core.
         fill(
-            c, v, Box::around(p, rad * 1.6f), [=](Vec2 t) { return sdf::circle(t, p, rad * 0.6f); },
-            Vec4(0.12f, 0.07f, 0.03f, 0.75f), rad * 1.2f * v.scale);
+            c, v, Box::around(p, rad * 2.0f), [=](Vec2 t) { return sdf::circle(t, p, rad); },
+            Vec4(0.08f, 0.06f, 0.05f, 0.6f), rad * 1.4f * v.scale);
+        fill(
+            c, v, Box::around(p, rad * 1.2f), [=](Vec2 t) { return sdf::circle(t, p, rad * 0.8f); },
+            Radial{p, rad * 0.8f, Vec4(0.16f, 0.07f, 0.02f, 0.95f), Vec4(0.66f, 0.3f, 0.06f, 0.9f)},
+            rad * 0.3f * v.scale);
+        fill(
+            c, v, Box::around(p, rad), [=](Vec2 t) { return sdf::circle(t, p, rad * 0.55f); },
+            Vec4(0.04f, 0.03f, 0.03f, 0.95f), rad * 0.35f * v.scale);
     }
-    drawCracks(c, v, {rnd(r, 0.35f, 0.65f), rnd(r, 0.3f, aspect - 0.3f)}, seed + 1, 0.9f, 1.0f);
+    drawCracks(c, v, {rnd(r, 0.35f, 0.65f), rnd(r, 0.3f, aspect - 0.3f)}, seed + 1, 1.0f, 1.0f, 2.6f);
     return c.toTexture(name);
 }
 

@@ -1,5 +1,7 @@
 #include "repair/part_drag.h"
 
+#include <cmath>
+
 #include "game/camera_mover.h"
 #include "game/contract.h"
 #include "game/object_tools.h"
@@ -10,8 +12,10 @@
 #include "platform/core/log.h"
 #include "platform/input/input.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/shapes.h"
 #include "platform/render/camera.h"
 #include "platform/tween/fluent.h"
+#include "repair/drop_glow.h"
 #include "repair/placement_hint.h"
 #include "repair/screw.h"
 #include "repair/screw_box.h"
@@ -28,8 +32,14 @@ fb::Ref<PartDrag> PartDrag::current;
 
 namespace {
 
-constexpr float kLift = 0.0125f;           // a first press lifts the part this much
-constexpr float kReturnTime = 0.25f;       // a released part goes back in this time
+constexpr float kLift = 0.0125f;      // a first press lifts the part this much
+constexpr float kReturnTime = 0.25f;  // a released part goes back in this time
+// A part let go where it cannot drop first shakes side to side at the release point, inside the
+// return time: the level and the tests count on the part being back, collider on, 0.25 s later.
+constexpr float kShakeTime = 0.1f;  // of kReturnTime; the rest is the way back
+constexpr int kShakeSwings = 4;     // out, across, out, centre
+constexpr float kShakeAmplitude = 0.003f;
+constexpr float kShakeMinCarry = 0.01f;    // a part barely moved (a tap) just settles back
 constexpr float kSetAsideShift = 0.3f;     // the back cover slides this far off a cover zone
 constexpr float kRecallOffset = 0.15f;     // the recalled cover waits this far beside its place
 constexpr float kSheetDropHeight = -0.6f;  // a "Sticker" dragged this low is taken off
@@ -56,8 +66,14 @@ void PartDrag::start() {
     installPlace = childOf(places.get(), RunState::repairComponent);
 }
 
+// A part that stops listening to the pointer leaves no target lit behind it.
+void PartDrag::onDisable() {
+    darkenTarget();
+}
+
 void PartDrag::onDestroy() {
     if (current.get() == this) current.reset();
+    darkenTarget();
 }
 
 // The phone is the controller's current phone; a part built outside a level (no controller) takes
@@ -115,6 +131,7 @@ void PartDrag::onPointerDrag() {
     if (held && !dropped) {
         Vec3 m = pointerWorldPoint(dragHeight);
         object().setPosition({m.x + grabOffset.x, dragHeight, m.z + grabOffset.z});
+        lightTargetInReach();
     }
     // The sheet is sent away once: the drag keeps arriving every frame while it is held low, and
     // each further send would push the sheet another unit.
@@ -132,8 +149,14 @@ void PartDrag::onPointerUp() {
     if (pointerRefused()) return;
     pressCount = 0;
     held = false;
+    darkenTarget();
     setColliderEnabled(false);
-    returnToPressPoint();
+    Vec3 carried = object().position() - pressPosition;
+    carried.y = 0;
+    if (glm::length(carried) > kShakeMinCarry)
+        shakeThenReturn();
+    else
+        returnToPressPoint();
 }
 
 void PartDrag::returnToPressPoint() {
@@ -141,6 +164,28 @@ void PartDrag::returnToPressPoint() {
     tw::move(object(), pressPosition, kReturnTime).ease(Ease::Linear).onComplete([self] {
         if (PartDrag* m = self.get()) m->enableCollider();
     });
+}
+
+// The shake runs across the screen (the camera's right laid flat on the bench) so the player sees
+// it whatever the camera's tilt; the way back then takes what is left of the return time.
+void PartDrag::shakeThenReturn() {
+    fb::Camera* cam = camera ? camera.get() : fb::Camera::main();
+    Vec3 side = cam ? cam->object().right() : Vec3(1, 0, 0);
+    side.y = 0;
+    side = glm::length(side) > 1e-4f ? glm::normalize(side) * kShakeAmplitude : Vec3(kShakeAmplitude, 0, 0);
+    const Vec3 released = object().position();
+    const float swing = kShakeTime / float(kShakeSwings);
+    fb::Ref<PartDrag> self(this);
+    auto seq = tw::sequence();
+    for (int i = 0; i < kShakeSwings; ++i) {
+        const float towards = i == kShakeSwings - 1 ? 0.0f : (i % 2 == 0 ? 1.0f : -1.0f);
+        seq.append(tw::move(object(), released + side * towards, swing).ease(Ease::InOutSine));
+    }
+    seq.append(tw::move(object(), pressPosition, kReturnTime - kShakeTime).ease(Ease::Linear))
+        .appendCallback([self] {
+            if (PartDrag* m = self.get()) m->enableCollider();
+        })
+        .link(object());
 }
 
 void PartDrag::enableCollider() {
@@ -157,24 +202,92 @@ void PartDrag::sendBackingAway() {
     }
 }
 
+// --- drop targets in reach
+
+void PartDrag::lightTargetInReach() {
+    DropGlow* target = targetInReach();
+    if (target == litTarget_.get()) return;
+    darkenTarget();
+    if (target) {
+        target->setLit(true);
+        litTarget_ = target;
+    }
+}
+
+void PartDrag::darkenTarget() {
+    if (DropGlow* g = litTarget_.get()) g->setLit(false);
+    litTarget_.reset();
+}
+
+// The contact that drops the part is an overlap of its live collider with a live trigger; the
+// reach only widens the part across the bench (not in height), so a lit target is one the part
+// meets by moving on at the height it is held at.
+DropGlow* PartDrag::targetInReach() const {
+    auto* own = componentOf<fb::BoxCollider>(&object());
+    if (!own || !own->participates()) return nullptr;
+    fb::WorldShape reach = own->worldShape();
+    if (reach.kind != fb::WorldShape::Kind::Box) return nullptr;
+    for (int i = 0; i < 3; ++i) {
+        const Vec3& a = reach.box.axis[i];
+        reach.box.half[i] += glowReach * std::sqrt(a.x * a.x + a.z * a.z);
+    }
+    fb::updateBounds(reach);
+    DropGlow* nearest = nullptr;
+    float nearestDistance = 0;
+    for (DropGlow* g : engine().findObjectsOfType<DropGlow>()) {
+        auto* trigger = componentOf<fb::BoxCollider>(&g->object());
+        if (!trigger || !trigger->isTrigger || !trigger->participates()) continue;
+        if (dropKindFor(g->object()) == DropKind::None) continue;
+        const fb::WorldShape shape = trigger->worldShape();
+        if (!fb::overlaps(reach, shape)) continue;
+        const float d = glm::length(shape.box.center - reach.box.center);
+        if (!nearest || d < nearestDistance) {
+            nearest = g;
+            nearestDistance = d;
+        }
+    }
+    return nearest;
+}
+
 // --- trigger contacts: the first matching test is the only one carried out
 
-void PartDrag::onTriggerEnter(fb::Collider& other) {
-    SceneObject& trigger = other.object();
+PartDrag::DropKind PartDrag::dropKindFor(const SceneObject& trigger) const {
     const bool isCover = object().compareTag(tags::kCover);
-    if (trigger.compareTag(tags::kBin) && !isCover) {
-        reachBin(other);
-    } else if (trigger.compareTag(tags::kCoverRight) || trigger.compareTag(tags::kCoverLeft)) {
-        reachCoverZone(other);
-    } else if (trigger.compareTag(tags::kInstallTrigger)) {
+    if (trigger.compareTag(tags::kBin) && !isCover) return DropKind::Bin;
+    if (trigger.compareTag(tags::kCoverRight) || trigger.compareTag(tags::kCoverLeft))
+        return DropKind::CoverZone;
+    if (trigger.compareTag(tags::kInstallTrigger)) {
         // The install trigger stays armed for the rest of the level, under the places where the
         // adhesive sheet and the back cover go, and contacts need no rigid body on either side:
         // only the new component is installed by it.
-        if (!isCover && !isAdhesiveSheet()) reachInstallPlace();
-    } else if (trigger.compareTag(tags::kCoverPlace)) {
-        reachCoverPlace();
-    } else if (trigger.compareTag(tags::kAdhesiveTarget)) {
-        reachAdhesiveTarget(other);
+        return !isCover && !isAdhesiveSheet() ? DropKind::InstallPlace : DropKind::None;
+    }
+    if (trigger.compareTag(tags::kCoverPlace)) return DropKind::CoverPlace;
+    if (trigger.compareTag(tags::kAdhesiveTarget)) return DropKind::AdhesiveTarget;
+    return DropKind::None;
+}
+
+void PartDrag::onTriggerEnter(fb::Collider& other) {
+    const DropKind kind = dropKindFor(other.object());
+    if (kind != DropKind::None) darkenTarget();
+    switch (kind) {
+        case DropKind::Bin:
+            reachBin(other);
+            break;
+        case DropKind::CoverZone:
+            reachCoverZone(other);
+            break;
+        case DropKind::InstallPlace:
+            reachInstallPlace();
+            break;
+        case DropKind::CoverPlace:
+            reachCoverPlace();
+            break;
+        case DropKind::AdhesiveTarget:
+            reachAdhesiveTarget(other);
+            break;
+        case DropKind::None:
+            break;
     }
 }
 

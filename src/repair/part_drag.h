@@ -6,13 +6,19 @@
 //
 // Flags (`held`, `dropped`, the box collider) make the state every role shares: Ready
 // (F, F, on) -> press -> Held (T, F, on) -> release -> Returning (F, F, off, 0.25 s back to the
-// press point) -> Ready. A part that reaches its drop target sets `dropped`, after which the
-// pointer is refused until a later stage clears it (only the back cover is ever cleared, when it
-// is recalled after the adhesive sheet is laid).
+// press point; a part carried off first shakes within that time) -> Ready. A part that reaches its drop
+// target sets `dropped`, after which the pointer is refused until a later stage clears it (only the back
+// cover is ever cleared, when it is recalled after the adhesive sheet is laid).
 //
 // Phone layout relied on (children of the phone root): 0 back cover, 1..4 components, 8 cover
 // screw holder, 11 install triggers, 12 adhesive sheet. Each role's `places` is a holder
 // used by index: child 0, child `RunState::repairComponent` and its last child.
+//
+// A part drops the moment its collider meets a target's trigger, so while it is held the target it
+// is about to meet lights up (`DropGlow`): a target lights when `dropKindFor` accepts it, exactly as
+// the contact handler does, and the part's collider, stretched by `glowReach` across the bench,
+// overlaps the target's live trigger. The light goes out when the part leaves that reach, drops,
+// or is released.
 
 #include "platform/core/component.h"
 #include "platform/core/math.h"
@@ -26,10 +32,15 @@ class Collider;
 
 namespace fixbench {
 
+class DropGlow;
+
 class PartDrag : public fb::Component {
   public:
     // The PartDrag that most recently ran its start step; the screws read its `places`.
     static fb::Ref<PartDrag> current;
+
+    // What meeting a trigger does to this part; `None` for a trigger it passes through.
+    enum class DropKind { None, Bin, CoverZone, InstallPlace, CoverPlace, AdhesiveTarget };
 
     fb::Vec3 grabOffset{0, 0,
                         0};  // object position minus the pointer's point at its height, at the press (y 0)
@@ -44,8 +55,10 @@ class PartDrag : public fb::Component {
     fb::Ref<fb::Camera> camera;
     bool beforeSetAside = true;  // until the back cover is set aside; a press then lifts the part
     bool setAsideRight = false;  // the back cover was set aside on the "CoverRight" zone
+    float glowReach = 0.015f;    // how far across the bench a drop target is lit before it is met
 
     void start() override;
+    void onDisable() override;
     void onDestroy() override;
     void onPointerDown() override;
     void onPointerDrag() override;
@@ -56,6 +69,7 @@ class PartDrag : public fb::Component {
     fb::Vec3 pointerWorldPoint(float height) const;
     // The height the next press would drag it at (a first press lifts it).
     float heightWhenHeld() const;
+    DropKind dropKindFor(const fb::SceneObject& trigger) const;
 
     void returnToPressPoint();
     void enableCollider();
@@ -73,6 +87,13 @@ class PartDrag : public fb::Component {
     bool isAdhesiveSheet() const;
     void setColliderEnabled(bool on);
     bool pointerRefused() const;
+    // The drop target the held part is about to meet, if any: the nearest whose trigger it
+    // overlaps when stretched by `glowReach`.
+    DropGlow* targetInReach() const;
+    void lightTargetInReach();
+    void darkenTarget();
+    // Side to side about the release point, then back to the press point.
+    void shakeThenReturn();
 
     void reachBin(fb::Collider& other);
     void reachCoverZone(fb::Collider& other);
@@ -81,6 +102,7 @@ class PartDrag : public fb::Component {
     void reachAdhesiveTarget(fb::Collider& other);
 
     bool backingSent_ = false;  // the "Sticker" sheet has been sent away once
+    fb::Ref<DropGlow> litTarget_;
 };
 
 }  // namespace fixbench

@@ -108,16 +108,23 @@ void Screw::turn(bool out) {
     playSound(Sound::Screw);
     setActive(swipeHint.get(), false);
     fb::Ref<Screw> self(this);
-    tw::localRotate(object(), out ? outTurn : -outTurn, turnSeconds, fb::RotateMode::AddLocal);
-    tw::localMove(object(), out ? outPosition : inPosition, turnSeconds).onComplete([self, out] {
-        Screw* s = self.get();
-        if (!s) return;
-        s->isOut = out;
-        if (out)
-            s->turnedOut();
-        else
-            s->turnedIn();
-    });
+    // The turn runs at a steady rate, as a screwdriver gives it, and the rise (or the sink) eases
+    // in and out across the same `turnSeconds`: the player sees the screw wind all the way out
+    // before it leaves, and the count still comes at the end of the turn, where the stages wait
+    // for it.
+    tw::localRotate(object(), out ? outTurn : -outTurn, turnSeconds, fb::RotateMode::AddLocal)
+        .ease(fb::Ease::Linear);
+    tw::localMove(object(), out ? outPosition : inPosition, turnSeconds)
+        .ease(fb::Ease::InOutSine)
+        .onComplete([self, out] {
+            Screw* s = self.get();
+            if (!s) return;
+            s->isOut = out;
+            if (out)
+                s->turnedOut();
+            else
+                s->turnedIn();
+        });
 }
 
 void Screw::turnedOut() {

@@ -1,6 +1,7 @@
 // Drag and drop of the back cover, the components and the adhesive sheet, driven through the
 // scripted pointer on the repair bench.
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/tween/fluent.h"
@@ -34,6 +35,46 @@ TEST_F(Move, ReleaseAwayFromEveryTriggerReturnsThePartWithItsColliderOffOnTheWay
         EXPECT_TRUE(colliderOn(cover.get()));
         EXPECT_FALSE(coverMove->held);
         EXPECT_EQ(coverMove->pressCount, 0);
+    }
+}
+
+// A part let go where it cannot drop shakes across the screen (world x on the bench) at the
+// release point before it goes back; a tap, which barely moves it, only settles it back. Either
+// way it is back within the return time (the test above).
+TEST_F(Move, APartLetGoAwayFromEveryTriggerShakesAcrossTheScreenFirstButATapDoesNot) {
+    build({.component = 2});
+    startJob();
+    struct Case {
+        const char* what;
+        bool carried;
+    };
+    for (const Case& c : {Case{"carried off", true}, Case{"tapped", false}}) {
+        SCOPED_TRACE(c.what);
+        const Vec3 rest = cover->position();
+        const double at = script().later(kStep);
+        if (c.carried)
+            script().drag(at, screenOf(rest), screenOf(rest + Vec3(0, 0, -0.9f)), 0.3, 10);
+        else
+            script().tap(at, screenOf(rest), 0.3);
+        runUntil(at + 0.1);
+        ASSERT_TRUE(coverMove->held);
+        while (coverMove->held) frames(1);
+        // Released this frame: straight back would keep x; the shake leaves it and comes back.
+        const Vec3 released = cover->position();
+        float across = 0, lastX = released.x;
+        while (e().time().time < at + 1.0) {
+            frames(1);
+            across = std::max(across, std::fabs(cover->position().x - released.x));
+            lastX = cover->position().x;
+        }
+        if (c.carried)
+            EXPECT_GT(across, 0.002f) << "a few millimetres side to side";
+        else
+            EXPECT_LT(across, 1e-4f);
+        EXPECT_LT(across, 0.01f);
+        EXPECT_NEAR(lastX, rest.x, 1e-4f);
+        EXPECT_NEAR(glm::length(cover->position() - rest), 0.0f, 1e-4f);
+        EXPECT_TRUE(colliderOn(cover.get()));
     }
 }
 

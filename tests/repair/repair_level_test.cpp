@@ -16,6 +16,7 @@
 #include "platform/render/render_model.h"
 #include "platform/tween/fluent.h"
 #include "platform/ui/ui.h"
+#include "repair/drop_glow.h"
 #include "repair/part_drag.h"
 #include "repair/screw.h"
 #include "support/engine_fixture.h"
@@ -315,6 +316,63 @@ TEST_F(RepairLevel, AHeldPartStaysUnderTheFinger) {
                                                      << "), part at (" << shown.x << ", " << shown.y << ")";
     }
     script_->release(script_->later(kStep), finger);
+    run(0.5);
+}
+
+// In the real scene every drop target of the job carries its light, dark until a part is held
+// near it; the cover carried slowly towards a cover zone lights that zone before it drops there,
+// and nothing is left lit once it has.
+TEST_F(RepairLevel, ACoverCarriedSlowlyTowardsAZoneLightsItBeforeItDropsThere) {
+    startRepair(7, 2);
+    ASSERT_TRUE(gm);
+    SceneObject* ph = gm->phone.get();
+    SceneObject* left = gm->refs.coverZoneLeft.get();
+    SceneObject* places = ph->child(content::phone::kInstallPlaces);
+    std::vector<SceneObject*> targets = {left, gm->refs.coverZoneRight.get(), gm->refs.bin.get(),
+                                         places->child(places->childCount() - 1),  // the adhesive target
+                                         ph->child(content::phone::kCoverPlaces)->child(0)};
+    for (int k = 1; k <= 4; ++k) targets.push_back(ph->child(content::phone::kInstallTriggers)->child(k));
+    for (SceneObject* t : targets) {
+        ASSERT_TRUE(t);
+        SCOPED_TRACE(t->name());
+        auto* glow = t->getComponent<fixbench::DropGlow>();
+        ASSERT_TRUE(glow && glow->glow) << "a light with its sprite";
+        EXPECT_TRUE(glow->glow->object().isChildOf(*t));
+        EXPECT_FALSE(glow->lit());
+    }
+
+    ASSERT_TRUE(
+        waitFor("ticket", [&] { return gm->ticketOpen && gm->ticket()->refs.panel->activeInHierarchy(); }));
+    run(1.0);
+    auto buttons = gm->ticket()->refs.panel->getComponentsInChildren<fb::Button>();
+    ASSERT_FALSE(buttons.empty());
+    tap(buttons.front()->object().getComponent<fb::RectTransform>()->screenPosition());
+    ASSERT_TRUE(waitFor("ticket closed", [&] { return !gm->ticketOpen; }));
+    SceneObject* cover = ph->child(content::phone::kCover);
+    ASSERT_TRUE(waitFor("cover grabbable", [&] { return draggable(cover) && cameraStill(); }));
+    auto* drag = cover->getComponent<PartDrag>();
+    auto* zoneGlow = left->getComponent<fixbench::DropGlow>();
+    const fb::Ref<SceneObject> zone(left);
+
+    // Two pixels a frame, from the cover to where the zone shows at the drag height.
+    const Vec2 press = screenOf(cover->position());
+    const Vec2 end = screenOf({left->position().x, drag->heightWhenHeld(), left->position().z});
+    script_->press(script_->later(kStep), press);
+    run(0.2);
+    const int steps = int(glm::length(end - press) / 2.0f);
+    int litAt = -1, droppedAt = -1;
+    for (int i = 1; i <= steps && droppedAt < 0; ++i) {
+        script_->move(script_->later(kStep), press + (end - press) * (float(i) / float(steps)));
+        run(kStep);
+        if (litAt < 0 && zone && zoneGlow->lit()) litAt = i;
+        if (drag->dropped) droppedAt = i;
+    }
+    ASSERT_GT(droppedAt, 0) << "the cover reached the zone";
+    EXPECT_GT(litAt, 0) << "the zone lit before the drop";
+    EXPECT_LT(litAt, droppedAt - 2) << "for more than a frame or two";
+    EXPECT_FALSE(drag->setAsideRight) << "set aside on the zone that lit";
+    for (fixbench::DropGlow* g : e().findObjectsOfType<fixbench::DropGlow>()) EXPECT_FALSE(g->lit());
+    script_->release(script_->later(kStep), end);
     run(0.5);
 }
 

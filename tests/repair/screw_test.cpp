@@ -57,6 +57,60 @@ TEST_F(Screws, OnlyAMostlyHorizontalSwipeTheRightWayTurnsTheScrew) {
     }
 }
 
+// A swiped screw winds out (or in) over its whole turn: it turns steadily about its own axis while
+// it rises to its out place (or sinks to its in place), and only then is it counted as out (or
+// in).
+TEST_F(Screws, ASwipedScrewTurnsSteadilyAboutItsAxisWhileItRisesOrSinks) {
+    struct Case {
+        const char* what;
+        bool open;
+        Vec2 delta;
+    };
+    for (const Case& c : {Case{"out", false, {400, 0}}, Case{"in", true, {-400, 0}}}) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        buildLoose(c.open);
+        fixbench::Screw& s = first();
+        const Vec3 from = loose[0]->localPosition();
+        const Vec3 to = c.open ? s.inPosition : s.outPosition;
+        fb::Quat last = loose[0]->localRotation();
+        swipe(c.delta, {900, 1700});  // the turn is a frame or two under way when this returns
+        ASSERT_TRUE(s.busy);
+        // Samples of the turn until the screw is counted: the share of the way it has gone and the
+        // angle it has turned so far about its axis (local y on the bench, outTurn {0, 720, 0}).
+        struct Sample {
+            float way, angle;
+        };
+        std::vector<Sample> samples;
+        float angle = 0;
+        bool offAxis = false;
+        while (s.isOut == c.open && samples.size() < 200) {
+            frames(1);
+            const fb::Quat now = loose[0]->localRotation();
+            const fb::Quat step = glm::inverse(last) * now;
+            const Vec3 axis = glm::axis(step);
+            if (glm::angle(step) > 1e-3f && std::fabs(std::fabs(axis.y) - 1.0f) > 1e-3f) offAxis = true;
+            angle += glm::degrees(glm::angle(step));
+            last = now;
+            samples.push_back(
+                {glm::length(loose[0]->localPosition() - from) / glm::length(to - from), angle});
+        }
+        ASSERT_GT(samples.size(), 20u);
+        EXPECT_FALSE(offAxis) << "it turns about its own axis only";
+        EXPECT_NEAR(angle, 720.0f, 1.0f) << "the whole turn";
+        EXPECT_NEAR(samples.back().way, 1.0f, 1e-4f) << "at its place when it is counted";
+        const Sample& quarter = samples[samples.size() / 4];
+        const Sample& half = samples[samples.size() / 2];
+        EXPECT_NEAR(quarter.angle, 180.0f, 30.0f) << "a steady turn";
+        EXPECT_NEAR(half.angle, 360.0f, 30.0f);
+        EXPECT_GT(quarter.way, 0.05f) << "rising (or sinking) already";
+        EXPECT_NEAR(half.way, 0.5f, 0.1f);
+        for (size_t i = 1; i < samples.size(); ++i)
+            ASSERT_GE(samples[i].way, samples[i - 1].way - 1e-5f) << i;
+    }
+}
+
 // Press and release never share a frame on this platform: a flick whose two edges arrive
 // together is pressed on one frame and released on the next, and the press frame records only
 // the press.

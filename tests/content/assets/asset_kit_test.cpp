@@ -293,6 +293,48 @@ TEST(AssetKitPixels, CutOutPicturesAreNotClippedAtTheirEdges) {
     EXPECT_GT(checked, 50);
 }
 
+// A damaged component reads as broken at a glance, not only dimmer: a share of it is charred (near
+// black) where the clean picture is not, and the char reaches its middle, where the eye lands on a
+// part a few tens of pixels wide.
+TEST(AssetKitPixels, DamagedComponentsAreCharredWhereTheCleanOnesAreNot) {
+    const auto& t = kit().textures();
+    struct Pair {
+        const char* what;
+        const fb::TextureRef& clean;
+        const fb::TextureRef& damaged;
+    };
+    // The share of pixels, over the whole picture or its middle third, that are opaque and near
+    // black in the damaged picture and were not in the clean one.
+    auto charred = [](const fb::Texture& clean, const fb::Texture& damaged, bool middle) {
+        auto luma = [](const uint8_t* p) { return (0.3f * p[0] + 0.59f * p[1] + 0.11f * p[2]) / 255.0f; };
+        int dark = 0, all = 0;
+        for (int y = 0; y < damaged.height; ++y)
+            for (int x = 0; x < damaged.width; ++x) {
+                if (middle && (3 * x < damaged.width || 3 * x >= 2 * damaged.width ||
+                               3 * y < damaged.height || 3 * y >= 2 * damaged.height))
+                    continue;
+                all += 1;
+                const uint8_t* d = damaged.pixel(x, y);
+                if (d[3] > 128 && luma(d) < 0.12f && luma(clean.pixel(x, y)) > 0.2f) dark += 1;
+            }
+        return double(dark) / double(std::max(all, 1));
+    };
+    for (const Pair& p :
+         {Pair{"battery", t.battery, t.batteryDamaged}, Pair{"camera", t.camera, t.cameraDamaged},
+          Pair{"speaker", t.speaker, t.speakerDamaged},
+          Pair{"charging port", t.chargingPort, t.chargingPortDamaged},
+          Pair{"chip", t.chip, t.chipDamaged}}) {
+        SCOPED_TRACE(p.what);
+        ASSERT_EQ(p.clean->width, p.damaged->width);
+        ASSERT_EQ(p.clean->height, p.damaged->height);
+        const double whole = charred(*p.clean, *p.damaged, false),
+                     middle = charred(*p.clean, *p.damaged, true);
+        // The clean pictures dulled alone turn at most a hundredth of their pixels this dark.
+        EXPECT_GT(whole, 0.015);
+        EXPECT_GT(middle, 0.05);
+    }
+}
+
 // ---- sound --------------------------------------------------------------------------------------
 
 // A click is a break in the wave's course. A loop's seam straddles its last and first samples, and
