@@ -880,7 +880,7 @@ const std::vector<PhoneModel>& phoneModels() {
             {Color::rgb8(34, 58, 132), Color::rgb8(168, 176, 190), Finish::Metal, 0.078f, 0.162f, 0.007f,
              CameraBump::Column, 0},
             // 7 Ember 7
-            {Color::rgb8(250, 128, 30), darkRim, Finish::Matte, 0.070f, 0.146f, 0.012f, CameraBump::Ring, 1},
+            {Color::rgb8(250, 128, 30), darkRim, Finish::Matte, 0.068f, 0.144f, 0.013f, CameraBump::Ring, 1},
             // 8 Quill Neo
             {Color::rgb8(140, 28, 58), Color::rgb8(96, 30, 48), Finish::Gloss, 0.068f, 0.156f, 0.009f,
              CameraBump::Diagonal, 2},
@@ -894,13 +894,13 @@ const std::vector<PhoneModel>& phoneModels() {
             {Color::rgb8(86, 88, 96), Color::rgb8(140, 144, 152), Finish::Metal, 0.077f, 0.160f, 0.012f,
              CameraBump::Grid, 5},
             // 12 Lark Gild
-            {Color::rgb8(212, 172, 100), Color::rgb8(226, 192, 128), Finish::Metal, 0.070f, 0.150f, 0.006f,
+            {Color::rgb8(212, 172, 100), Color::rgb8(226, 192, 128), Finish::Metal, 0.070f, 0.154f, 0.006f,
              CameraBump::Pill, 2},
             // 13 Lark Dusk
             {Color::rgb8(82, 40, 124), Color::rgb8(60, 34, 88), Finish::Satin, 0.063f, 0.130f, 0.009f,
              CameraBump::Diagonal, 0},
-            // 14 Lark Petal
-            {Color::rgb8(170, 196, 236), Color::rgb8(132, 160, 206), Finish::Matte, 0.074f, 0.140f, 0.016f,
+            // 14 Lark Fern
+            {Color::rgb8(112, 124, 40), Color::rgb8(78, 86, 30), Finish::Matte, 0.074f, 0.140f, 0.016f,
              CameraBump::Solo, 3},
         };
         std::vector<PhoneModel> out;
