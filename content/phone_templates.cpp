@@ -360,9 +360,9 @@ fb::MeshRef bumpMesh(CameraBump style, Swatch island, const Shape& s) {
                 flash({0, -0.0170f});
                 break;
             case CameraBump::Duo:
-                lens({0, 0.0060f}, 0.0050f);
-                lens({0, -0.0060f}, 0.0050f);
-                flash({0.0085f, 0});
+                lens({0, 0.0066f}, 0.0058f);
+                lens({0, -0.0066f}, 0.0058f);
+                flash({0.0095f, 0});
                 break;
             case CameraBump::Triad:
                 slab(0.031f, 0.031f, 0.008f);
@@ -893,8 +893,8 @@ const std::vector<PhoneModel>& phoneModels() {
             // 11 Lark Slate
             {Color::rgb8(86, 88, 96), Color::rgb8(140, 144, 152), Finish::Metal, 0.077f, 0.160f, 0.012f,
              CameraBump::Grid, 5},
-            // 12 Lark Gild
-            {Color::rgb8(212, 172, 100), Color::rgb8(226, 192, 128), Finish::Metal, 0.070f, 0.154f, 0.006f,
+            // 12 Lark Dune
+            {Color::rgb8(172, 150, 120), Color::rgb8(200, 186, 164), Finish::Metal, 0.070f, 0.154f, 0.006f,
              CameraBump::Pill, 2},
             // 13 Lark Dusk
             {Color::rgb8(82, 40, 124), Color::rgb8(60, 34, 88), Finish::Satin, 0.063f, 0.130f, 0.009f,

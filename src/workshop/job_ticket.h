@@ -29,7 +29,7 @@ class JobTicket : public fb::Component {
     static constexpr std::array<const char*, 15> kModelNames = {
         "Vela 3",   "Orbit S",    "Kestrel Mini", "Lumen 5",   "Tarn X",
         "Wren 2",   "Strata Pro", "Ember 7",      "Quill Neo", "Bramble 9",
-        "Lark One", "Lark Slate", "Lark Gild",    "Lark Dusk", "Lark Fern"};
+        "Lark One", "Lark Slate", "Lark Dune",    "Lark Dusk", "Lark Fern"};
     static constexpr std::array<const char*, 10> kFirstNames = {
         "Karen", "Isabell", "Rose", "Jasmine", "Allison", "Jim", "Henry", "Bob", "Terry", "Rock"};
     static constexpr std::array<const char*, 10> kLastNames = {
