@@ -1,6 +1,7 @@
 #include "content/phone_templates.h"
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -19,6 +20,7 @@
 #include "repair/part_drag.h"
 #include "repair/screw.h"
 #include "repair/sticker_holder.h"
+#include "workshop/job_ticket.h"
 #include "workshop/phone_showcase.h"
 
 namespace content {
@@ -33,18 +35,25 @@ namespace tags = fixbench::tags;
 
 namespace {
 
-// --- the shape of a make (Android frame: back at +z, screen at -z, top at +y)
+// --- the shape of a body (Android frame: back at +z, screen at -z, top at +y)
 
 struct Shape {
-    const char* key;
+    std::string key;  // names the meshes shared by every body of this outline
     float width, length;
     float corner, bevel;
 };
-constexpr Shape kAndroidShape{"android", 0.074f, 0.152f, 0.010f, 0.0032f};
-constexpr Shape kAppleShape{"apple", 0.071f, 0.146f, 0.0105f, 0.0014f};
 
-const Shape& shapeOf(Make make) {
-    return make == Make::Apple ? kAppleShape : kAndroidShape;
+// The bodies the part layouts below were drawn for; every model's layout is scaled from its
+// make's reference to its own outline.
+constexpr Vec2 kAndroidReference{0.074f, 0.152f};
+constexpr Vec2 kAppleReference{0.071f, 0.146f};
+constexpr float kAndroidBevel = 0.0032f, kAppleBevel = 0.0014f;
+
+Shape shapeOf(const PhoneModel& m) {
+    char key[48];
+    std::snprintf(key, sizeof key, "%s.%.1f.%.1f.%.1f", m.make == Make::Apple ? "apple" : "android",
+                  m.width * 1000, m.length * 1000, m.corner * 1000);
+    return {key, m.width, m.length, m.corner, m.make == Make::Apple ? kAppleBevel : kAndroidBevel};
 }
 
 // Heights through the phone.
@@ -63,11 +72,16 @@ struct PartPlan {
     Vec2 centre;  // on the board, Android frame
     Vec3 size;    // real size
 };
-// Components 1-4 (battery, camera, speaker, charging port) and the chip, per make.
+// Components 1-4 (battery, camera, speaker, charging port), the chip, the cover screws and the
+// adhesive sheet, on one body.
 struct Layout {
     std::array<PartPlan, 5> parts;  // index 0 unused
     Vec2 chip;
     Vec2 cameraBump;
+    Vec2 coverScrews{0.011f, -0.0685f};       // the right one; the left one mirrors it
+    Vec3 sheetPlace{0.0f, -0.006f, 0.0052f};  // over the battery, on top of the parts
+    Vec2 sheetSize{0.050f, 0.066f};
+    std::string key{};  // names the meshes sized by this layout
 };
 const Layout kAndroidLayout{{{{{0, 0}, {0, 0, 0}},
                               {{0.0f, -0.006f}, {0.054f, 0.072f, 0.0030f}},
@@ -84,14 +98,32 @@ const Layout kAppleLayout{{{{{0, 0}, {0, 0, 0}},
                           {-0.014f, 0.048f},
                           {0.016f, 0.050f}};
 
-const Layout& layoutOf(Make make) {
-    return make == Make::Apple ? kAppleLayout : kAndroidLayout;
+// The make's layout stretched over this body's outline: places and footprints scale with the
+// width and the length, heights stay (the parts still rest on the board and under the cover).
+Layout layoutOf(const Shape& s, Make make) {
+    const bool apple = make == Make::Apple;
+    Layout out = apple ? kAppleLayout : kAndroidLayout;
+    const Vec2 reference = apple ? kAppleReference : kAndroidReference;
+    const Vec2 k{s.width / reference.x, s.length / reference.y};
+    for (size_t i = 1; i < out.parts.size(); ++i) {
+        out.parts[i].centre *= k;
+        out.parts[i].size.x *= k.x;
+        out.parts[i].size.y *= k.y;
+    }
+    out.chip *= k;
+    out.cameraBump *= k;
+    out.coverScrews.y *= k.y;
+    out.sheetPlace.x *= k.x;
+    out.sheetPlace.y *= k.y;
+    out.sheetSize *= k;
+    char key[48];
+    std::snprintf(key, sizeof key, "%s.%.1f.%.1f", apple ? "apple" : "android", s.width * 1000,
+                  s.length * 1000);
+    out.key = key;
+    return out;
 }
 
 constexpr const char* kComponentNames[5] = {"", "Battery", "Camera", "Speaker", "Charging Port"};
-
-// Where the adhesive sheet goes: over the battery, on top of the parts.
-constexpr Vec3 kSheetPlace{0.0f, -0.006f, 0.0052f};
 
 // --- placing in the phone's frame
 
@@ -219,83 +251,167 @@ fb::MeshRef chipMesh() {
 }
 
 // A component's box, built at 1/80 of its size for the component's scale of 80.
-fb::MeshRef partMesh(Make make, int index) {
-    const PartPlan& plan = layoutOf(make).parts[size_t(index)];
-    char key[48];
-    std::snprintf(key, sizeof key, "phone.part.%s.%d", shapeOf(make).key, index);
+fb::MeshRef partMesh(const Layout& lay, int index) {
+    const PartPlan& plan = lay.parts[size_t(index)];
+    const std::string key = "phone.part." + lay.key + "." + std::to_string(index);
     return cachedMesh(key, [&] { return boxParts(plan.size / phone::kPartScale).build(key); });
 }
 
+const char* bumpName(CameraBump b) {
+    switch (b) {
+        case CameraBump::Pill:
+            return "pill";
+        case CameraBump::Disc:
+            return "disc";
+        case CameraBump::Grid:
+            return "grid";
+        case CameraBump::Bar:
+            return "bar";
+        case CameraBump::Solo:
+            return "solo";
+        case CameraBump::Column:
+            return "column";
+        case CameraBump::Duo:
+            return "duo";
+        case CameraBump::Triad:
+            return "triad";
+        case CameraBump::Diagonal:
+            return "diagonal";
+        case CameraBump::Ring:
+            return "ring";
+    }
+    return "";
+}
+
+// Where the bump sits on the cover: over the camera, except the bar, which spans the back.
+Vec2 bumpPlace(CameraBump b, const Layout& lay) {
+    return b == CameraBump::Bar ? Vec2{0.0f, lay.cameraBump.y} : lay.cameraBump;
+}
+
 // The camera bump on the back: an island with its lenses and flash, coloured through the palette.
-fb::MeshRef bumpMesh(Make make, int style) {
-    char key[48];
-    std::snprintf(key, sizeof key, "phone.bump.%d", make == Make::Apple ? 9 : style);
+// `island` is the swatch of the island's body, picked to stand out from the cover; the bar's
+// length follows the body's width.
+fb::MeshRef bumpMesh(CameraBump style, Swatch island, const Shape& s) {
+    char key[64];
+    std::snprintf(key, sizeof key, "phone.bump.%s.%d.%.1f", bumpName(style), int(island), s.width * 1000);
     return cachedMesh(key, [&] {
         MeshBuilder mb;
         const Mat4 alongZ = glm::rotate(Mat4(1.0f), glm::radians(90.0f), Vec3(1, 0, 0));
+        const Mat4 facingOut = glm::rotate(Mat4(1.0f), glm::radians(180.0f), Vec3(0, 1, 0));
+        // Lenses and flash stand on the island's top (1.2 mm), or on the cover where there is none.
         auto lens = [&](Vec2 at, float r) {
             MeshBuilder ring = cylinderParts(r, 0.0014f, 20);
-            ring.paint(Swatch::Rubber);
+            ring.paint(island == Swatch::Rubber ? Swatch::DarkSteel : Swatch::Rubber);
             mb.append(ring, translate({at.x, at.y, 0.0013f}) * alongZ);
             MeshBuilder glass = discParts(r * 0.62f, 20);
             glass.paint(Swatch::Blue);
-            mb.append(glass, translate({at.x, at.y, 0.00205f}) *
-                                 glm::rotate(Mat4(1.0f), glm::radians(180.0f), Vec3(0, 1, 0)));
+            mb.append(glass, translate({at.x, at.y, 0.00205f}) * facingOut);
             MeshBuilder glint = discParts(r * 0.18f, 10);
             glint.paint(Swatch::White);
-            mb.append(glint, translate({at.x + r * 0.22f, at.y + r * 0.22f, 0.00207f}) *
-                                 glm::rotate(Mat4(1.0f), glm::radians(180.0f), Vec3(0, 1, 0)));
+            mb.append(glint, translate({at.x + r * 0.22f, at.y + r * 0.22f, 0.00207f}) * facingOut);
         };
         auto flash = [&](Vec2 at) {
             MeshBuilder f = cylinderParts(0.0016f, 0.0012f, 14);
             f.paint(Swatch::Cream);
             mb.append(f, translate({at.x, at.y, 0.0012f}) * alongZ);
         };
-        if (make == Make::Apple) {
-            RoundedBoxParams p{0.031f, 0.031f, 0.0012f, 0.008f, 0.0005f, 6, 2};
-            MeshBuilder island = roundedBoxParts(p);
-            island.paint(Swatch::DarkSteel);
-            mb.append(island, translate({0, 0, 0.0006f}));
-            lens({0.0068f, 0.0068f}, 0.0052f);
-            lens({0.0068f, -0.0068f}, 0.0052f);
-            lens({-0.0068f, 0.0f}, 0.0052f);
-            flash({-0.0075f, 0.0085f});
-        } else if (style == 0) {
-            RoundedBoxParams p{0.015f, 0.032f, 0.0012f, 0.0074f, 0.0005f, 8, 2};
-            MeshBuilder island = roundedBoxParts(p);
-            island.paint(Swatch::Rubber);
-            mb.append(island, translate({0, 0, 0.0006f}));
-            lens({0, 0.0076f}, 0.0047f);
-            lens({0, -0.0064f}, 0.0040f);
-            flash({0, -0.0006f});
-        } else {
-            MeshBuilder island = cylinderParts(0.0125f, 0.0012f, 28);
-            island.paint(Swatch::Rubber);
-            mb.append(island, translate({0, 0, 0.0006f}) * alongZ);
-            lens({0.0042f, 0.0042f}, 0.0038f);
-            lens({-0.0042f, -0.0042f}, 0.0038f);
-            lens({0.0042f, -0.0042f}, 0.0030f);
-            flash({-0.0044f, 0.0044f});
+        auto slab = [&](float w, float h, float corner) {
+            RoundedBoxParams p{w, h, 0.0012f, corner, 0.0005f, 8, 2};
+            MeshBuilder body = roundedBoxParts(p);
+            body.paint(island);
+            mb.append(body, translate({0, 0, 0.0006f}));
+        };
+        auto disc = [&](float r) {
+            MeshBuilder body = cylinderParts(r, 0.0012f, 32);
+            body.paint(island);
+            mb.append(body, translate({0, 0, 0.0006f}) * alongZ);
+        };
+        switch (style) {
+            case CameraBump::Pill:
+                slab(0.015f, 0.032f, 0.0074f);
+                lens({0, 0.0076f}, 0.0047f);
+                lens({0, -0.0064f}, 0.0040f);
+                flash({0, -0.0006f});
+                break;
+            case CameraBump::Disc:
+                disc(0.0125f);
+                lens({0.0042f, 0.0042f}, 0.0038f);
+                lens({-0.0042f, -0.0042f}, 0.0038f);
+                lens({0.0042f, -0.0042f}, 0.0030f);
+                flash({-0.0044f, 0.0044f});
+                break;
+            case CameraBump::Grid:
+                slab(0.026f, 0.026f, 0.005f);
+                for (float x : {-0.0058f, 0.0058f})
+                    for (float y : {-0.0058f, 0.0058f}) lens({x, y}, 0.0040f);
+                break;
+            case CameraBump::Bar: {
+                const float w = s.width - 0.010f;
+                slab(w, 0.017f, 0.0085f);
+                for (int i = 0; i < 3; ++i) lens({w * 0.5f - 0.008f - float(i) * 0.0105f, 0}, 0.0044f);
+                flash({-w * 0.5f + 0.0075f, 0});
+                break;
+            }
+            case CameraBump::Solo:
+                lens({0, 0}, 0.0068f);
+                flash({-0.0105f, 0.0030f});
+                break;
+            case CameraBump::Column:
+                slab(0.0125f, 0.040f, 0.0062f);
+                for (int i = 0; i < 3; ++i) lens({0, 0.0125f - float(i) * 0.0115f}, 0.0045f);
+                flash({0, -0.0170f});
+                break;
+            case CameraBump::Duo:
+                lens({0, 0.0066f}, 0.0058f);
+                lens({0, -0.0066f}, 0.0058f);
+                flash({0.0095f, 0});
+                break;
+            case CameraBump::Triad:
+                slab(0.031f, 0.031f, 0.008f);
+                lens({0.0068f, 0.0068f}, 0.0052f);
+                lens({0.0068f, -0.0068f}, 0.0052f);
+                lens({-0.0068f, 0.0f}, 0.0052f);
+                flash({-0.0075f, 0.0085f});
+                break;
+            case CameraBump::Diagonal:
+                slab(0.021f, 0.021f, 0.0055f);
+                lens({0.0045f, 0.0045f}, 0.0040f);
+                lens({-0.0045f, -0.0045f}, 0.0040f);
+                flash({-0.0050f, 0.0050f});
+                break;
+            case CameraBump::Ring:
+                disc(0.0150f);
+                for (int i = 0; i < 4; ++i) {
+                    const float a = glm::radians(45.0f + 90.0f * float(i));
+                    lens({0.0078f * std::cos(a), 0.0078f * std::sin(a)}, 0.0040f);
+                }
+                flash({0, 0});
+                break;
         }
         return mb.build(key);
     });
 }
 
-fb::MeshRef sheetMesh() {
-    return cachedMesh("phone.adhesive", [] {
+// The adhesive sheet and its backing, sized to the battery they cover.
+fb::MeshRef sheetMesh(const Layout& lay) {
+    const std::string key = "phone.adhesive." + lay.key;
+    return cachedMesh(key, [&] {
         MeshBuilder mb;
-        mb.append(thinSlab(0.050f, 0.066f, 0.0003f, 0.004f));
-        return mb.build("phone.adhesive");
+        mb.append(thinSlab(lay.sheetSize.x, lay.sheetSize.y, 0.0003f, 0.004f));
+        return mb.build(key);
     });
 }
 
-fb::MeshRef backingMesh() {
-    return cachedMesh("phone.adhesive.backing", [] {
+fb::MeshRef backingMesh(const Layout& lay) {
+    const std::string key = "phone.adhesive.backing." + lay.key;
+    return cachedMesh(key, [&] {
+        const Vec2 size = lay.sheetSize + Vec2(0.002f);
         MeshBuilder mb;
-        mb.append(thinSlab(0.052f, 0.068f, 0.0002f, 0.004f), translate({0, 0, 0.00026f}));
+        mb.append(thinSlab(size.x, size.y, 0.0002f, 0.004f), translate({0, 0, 0.00026f}));
         // A pull tab at the lower end.
-        mb.append(thinSlab(0.014f, 0.010f, 0.0002f, 0.003f), translate({0, -0.037f, 0.00026f}));
-        return mb.build("phone.adhesive.backing");
+        mb.append(thinSlab(0.014f, 0.010f, 0.0002f, 0.003f),
+                  translate({0, -size.y * 0.5f - 0.003f, 0.00026f}));
+        return mb.build(key);
     });
 }
 
@@ -315,6 +431,31 @@ fb::MaterialRef modelMaterial(const char* what, int number, Color c, float gloss
     char key[40];
     std::snprintf(key, sizeof key, "phone.%s.%d", what, number);
     return cachedMaterial(key, {c, nullptr, gloss});
+}
+
+// The highlight of each finish; a metal frame shines like its cover, the others stay satin.
+float coverGloss(Finish f) {
+    switch (f) {
+        case Finish::Matte:
+            return 0.08f;
+        case Finish::Satin:
+            return 0.4f;
+        case Finish::Gloss:
+            return 0.85f;
+        case Finish::Metal:
+            return 1.0f;
+    }
+    return 0.4f;
+}
+float frameGloss(Finish f) {
+    return f == Finish::Metal ? 1.0f : 0.7f;
+}
+
+// The camera island is dark on light covers and light on dark ones, so it reads on every body.
+Swatch islandSwatch(const PhoneModel& m) {
+    const float luminance = 0.2126f * m.body.r + 0.7152f * m.body.g + 0.0722f * m.body.b;
+    if (luminance < 0.2f) return Swatch::Steel;
+    return m.finish == Finish::Metal ? Swatch::DarkSteel : Swatch::Rubber;
 }
 
 fb::MaterialRef screenMaterial(int wallpaper) {
@@ -422,12 +563,12 @@ void addComponentScrews(fb::Engine& e, SceneObject& part, const PartPlan& plan, 
 
 // A component (damaged or new): scale 80, textured box, trigger collider, a gravity body switched
 // off, and the drag behaviour whose places holder is `places`.
-SceneObject& addPart(fb::Engine& e, SceneObject& parent, std::string name, Make make, int index,
+SceneObject& addPart(fb::Engine& e, SceneObject& parent, std::string name, const Layout& lay, int index,
                      SceneObject* places, bool colliderOn) {
-    const PartPlan& plan = layoutOf(make).parts[size_t(index)];
+    const PartPlan& plan = lay.parts[size_t(index)];
     SceneObject& o = node(e, std::move(name), &parent);
     o.setLocalScale(Vec3(phone::kPartScale));
-    addMesh(o, partMesh(make, index), partMaterial(index));
+    addMesh(o, partMesh(lay, index), partMaterial(index));
     // A little taller than the part, so a finger finds it easily.
     addBox(o, {0, 0, 0}, Vec3(plan.size.x, plan.size.y, plan.size.z * 2.0f) / phone::kPartScale, true,
            colliderOn);
@@ -542,11 +683,11 @@ void addLockScreen(fb::Engine& e, SceneObject& screen, const Shape& s) {
     passcode.caption = &caption;
 }
 
-void addCoverScrews(fb::Engine& e, SceneObject& holder, const Frame& frame, bool visible) {
+void addCoverScrews(fb::Engine& e, SceneObject& holder, const Frame& frame, const Layout& lay, bool visible) {
     for (int i = 0; i < 2; ++i) {
-        const float x = i == 0 ? 0.011f : -0.011f;
-        const Vec3 in{x, -0.0685f, kCoverBack};
-        const Vec3 out{x, -0.0685f, kCoverBack + kScrewRise};
+        const float x = i == 0 ? lay.coverScrews.x : -lay.coverScrews.x;
+        const Vec3 in{x, lay.coverScrews.y, kCoverBack};
+        const Vec3 out{x, lay.coverScrews.y, kCoverBack + kScrewRise};
         SceneObject& s = addScrew(e, holder, i == 0 ? "Cover Screw 1" : "Cover Screw 2", in, out, false, 1.0f,
                                   tags::kCover, &frame);
         // Every phone has the holder and its two screws; only phones held by them show them.
@@ -561,8 +702,8 @@ const char* componentName(int index) {
 }
 
 void buildPhone(fb::Engine& e, SceneObject& root, const PhoneModel& model) {
-    const Shape& s = shapeOf(model.make);
-    const Layout& lay = layoutOf(model.make);
+    const Shape s = shapeOf(model);
+    const Layout lay = layoutOf(s, model.make);
     const Frame frame{model.make == Make::Apple};
     const auto& k = kit();
 
@@ -570,7 +711,7 @@ void buildPhone(fb::Engine& e, SceneObject& root, const PhoneModel& model) {
     SceneObject& cover = node(e, "Back Cover", &root);
     frame.place(cover, {0, 0, 0});
     cover.setTag(tags::kCover);
-    addMesh(cover, coverMesh(s), modelMaterial("cover", model.number, model.body, 0.55f));
+    addMesh(cover, coverMesh(s), modelMaterial("cover", model.number, model.body, coverGloss(model.finish)));
     addBox(cover, {0, 0, (kCoverBack + kFrameBack) * 0.5f}, {s.width, s.length, kCoverBack - kFrameBack},
            true, false);
     auto& wiped = cover.addComponent<fb::MeshCollider>();
@@ -581,8 +722,9 @@ void buildPhone(fb::Engine& e, SceneObject& root, const PhoneModel& model) {
     addSprayLayer(e, cover, s);
     addCleaningLayer(e, cover, s);
     addProtectorLayer(e, cover, s);
-    meshNode(e, "Camera Bump", &cover, bumpMesh(model.make, model.number % 2), paletteMaterial(),
-             {lay.cameraBump.x, lay.cameraBump.y, kCoverBack});
+    const Vec2 bumpAt = bumpPlace(model.bump, lay);
+    meshNode(e, "Camera Bump", &cover, bumpMesh(model.bump, islandSwatch(model), s), paletteMaterial(),
+             {bumpAt.x, bumpAt.y, kCoverBack});
 
     // --- 1-4: the components, each in its place on the board
     std::array<SceneObject*, 5> parts{};
@@ -590,7 +732,7 @@ void buildPhone(fb::Engine& e, SceneObject& root, const PhoneModel& model) {
     // the holders once those exist.
     for (int i = 1; i <= 4; ++i) {
         const PartPlan& plan = lay.parts[size_t(i)];
-        SceneObject& part = addPart(e, root, kComponentNames[i], model.make, i, nullptr, false);
+        SceneObject& part = addPart(e, root, kComponentNames[i], lay, i, nullptr, false);
         frame.place(part, {plan.centre.x, plan.centre.y, partRestHeight(plan)});
         if (model.componentScrews[i]) addComponentScrews(e, part, plan, false);
         parts[size_t(i)] = &part;
@@ -599,20 +741,21 @@ void buildPhone(fb::Engine& e, SceneObject& root, const PhoneModel& model) {
     // --- 5-10: screen, frame, board, cover screws, chip, buttons
     SceneObject& screen = meshNode(e, "Screen", &root, screenMesh(s), screenMaterial(model.wallpaper));
     frame.place(screen, {0, 0, 0});
-    SceneObject& rim =
-        meshNode(e, "Frame", &root, frameMesh(s), modelMaterial("frame", model.number, model.frame, 0.7f));
+    SceneObject& rim = meshNode(e, "Frame", &root, frameMesh(s),
+                                modelMaterial("frame", model.number, model.frame, frameGloss(model.finish)));
     frame.place(rim, {0, 0, 0});
     meshNode(e, "Glass", &rim, glassMesh(s), colourMaterial("phone.glass", Color::rgb8(16, 18, 24), 0.95f));
     SceneObject& board = meshNode(e, "Board", &root, boardMesh(s),
                                   colourMaterial("phone.board", Color::rgb8(38, 150, 98), 0.4f));
     frame.place(board, {0, 0, 0});
     SceneObject& coverScrews = node(e, "Cover Screws", &root);
-    addCoverScrews(e, coverScrews, frame, model.bottomScrews);
+    addCoverScrews(e, coverScrews, frame, lay, model.bottomScrews);
     SceneObject& chip = meshNode(e, "Chip", &root, chipMesh(),
                                  cachedMaterial("phone.chip", {Color::white(), k.textures().chip, 0.5f}));
     frame.place(chip, {lay.chip.x, lay.chip.y, kBoardTop});
-    SceneObject& buttons = meshNode(e, "Buttons", &root, buttonsMesh(s),
-                                    modelMaterial("frame", model.number, model.frame, 0.7f));
+    SceneObject& buttons =
+        meshNode(e, "Buttons", &root, buttonsMesh(s),
+                 modelMaterial("frame", model.number, model.frame, frameGloss(model.finish)));
     frame.place(buttons, {0, 0, 0});
 
     // --- 11: the install triggers, one per component, armed by the repair
@@ -631,15 +774,15 @@ void buildPhone(fb::Engine& e, SceneObject& root, const PhoneModel& model) {
     }
 
     // --- 12: the adhesive sheet, waiting on the tray until the new part is in
-    SceneObject& sheet = meshNode(e, "Adhesive Sheet", &root, sheetMesh(),
+    SceneObject& sheet = meshNode(e, "Adhesive Sheet", &root, sheetMesh(lay),
                                   colourMaterial("phone.adhesive", Color::rgb8(236, 244, 255), 0.7f));
     {
         Vec3 tray = layout::backUpFromWorld(layout::kTrayCentre + Vec3(0, 0.0045f, -0.030f));
         frame.place(sheet, tray);
     }
-    addBox(sheet, {0, 0, 0}, {0.050f, 0.066f, 0.006f}, true, true);
+    addBox(sheet, {0, 0, 0}, {lay.sheetSize.x, lay.sheetSize.y, 0.006f}, true, true);
     auto& sheetMove = sheet.addComponent<fixbench::PartDrag>();
-    meshNode(e, "Backing", &sheet, backingMesh(),
+    meshNode(e, "Backing", &sheet, backingMesh(lay),
              colourMaterial("phone.adhesive.backing", Color::rgb8(120, 190, 255), 0.5f));
     sheet.setActive(false);
 
@@ -650,8 +793,8 @@ void buildPhone(fb::Engine& e, SceneObject& root, const PhoneModel& model) {
     SceneObject& coverPlaces = node(e, "Cover Places", &root);
     for (int i = 1; i <= 4; ++i) {
         const PartPlan& plan = lay.parts[size_t(i)];
-        SceneObject& fresh = addPart(e, newParts, std::string("New ") + kComponentNames[i], model.make, i,
-                                     &installPlaces, true);
+        SceneObject& fresh =
+            addPart(e, newParts, std::string("New ") + kComponentNames[i], lay, i, &installPlaces, true);
         const float floor = layout::kTrayCentre.y + 0.0022f;
         frame.place(fresh, layout::backUpFromWorld({layout::kTrayCentre.x, floor + plan.size.z * 0.5f,
                                                     layout::kTrayCentre.z + 0.012f}));
@@ -669,11 +812,12 @@ void buildPhone(fb::Engine& e, SceneObject& root, const PhoneModel& model) {
         frame.place(place, {plan.centre.x, plan.centre.y, partRestHeight(plan)});
     }
     SceneObject& glueTarget = node(e, "Adhesive Target", &installPlaces);
-    frame.place(glueTarget, kSheetPlace);
+    frame.place(glueTarget, lay.sheetPlace);
     glueTarget.setTag(tags::kAdhesiveTarget);
-    addBox(glueTarget, {0, 0, 0.01f}, {0.046f, 0.060f, 0.04f}, true, true);
-    spriteNode(e, "Outline", glueTarget, k.sprites().roundedRect, {0.052f, 0.068f}, {0, 0, 0.0003f},
-               Color(1.0f, 1.0f, 1.0f, 0.45f))
+    addBox(glueTarget, {0, 0, 0.01f}, {lay.sheetSize.x - 0.004f, lay.sheetSize.y - 0.006f, 0.04f}, true,
+           true);
+    spriteNode(e, "Outline", glueTarget, k.sprites().roundedRect, lay.sheetSize + Vec2(0.002f),
+               {0, 0, 0.0003f}, Color(1.0f, 1.0f, 1.0f, 0.45f))
         .object()
         .setLocalEulerAngles({0, 180, 0});
     addDropGlow(e, glueTarget, k.sprites().roundedRect, {0.058f, 0.074f}, {0, 0, 0.0005f}, {0, 180, 0})
@@ -690,7 +834,7 @@ void buildPhone(fb::Engine& e, SceneObject& root, const PhoneModel& model) {
         .litAlpha = 0.45f;
     coverPlace.setActive(false);
     SceneObject& sheetPlace = node(e, "Sheet Place", &coverPlaces);
-    frame.place(sheetPlace, kSheetPlace);
+    frame.place(sheetPlace, lay.sheetPlace);
 
     // The places holders of the drag roles.
     coverMove.places = &coverPlaces;
@@ -703,7 +847,7 @@ void buildPhone(fb::Engine& e, SceneObject& root, const PhoneModel& model) {
     // The protector canvas lies on the screen in the screen-up pose; its content is laid out for
     // the Android screen at a tenth of a millimetre per unit.
     const Vec2 screenArea = screenSize(s);
-    const Vec2 androidScreen = screenSize(kAndroidShape);
+    const Vec2 androidScreen = screenSize(Shape{"", kAndroidReference.x, kAndroidReference.y, 0, 0});
     handler.protectorPosition = layout::worldFromScreenUp({0, 0, kScreenFront}) + Vec3(0, 0.0004f, 0);
     handler.protectorScale = {kLayerUnit * screenArea.x / androidScreen.x,
                               kLayerUnit * screenArea.y / androidScreen.y, kLayerUnit};
@@ -718,36 +862,72 @@ void buildPhone(fb::Engine& e, SceneObject& root, const PhoneModel& model) {
 
 const std::vector<PhoneModel>& phoneModels() {
     static const std::vector<PhoneModel> models = [] {
+        // Every body differs from the others in outline and camera, and in colour from the others
+        // and from the teal cutting mat it lies on; only one is white.
         struct Look {
             Color body, frame;
+            Finish finish;
+            float width, length, corner;
+            CameraBump bump;
             int wallpaper;
         };
         const Color darkRim = Color::rgb8(58, 64, 80);
         const Look looks[15] = {
-            {Color::rgb8(255, 128, 112), darkRim, 0},
-            {Color::rgb8(96, 206, 170), darkRim, 1},
-            {Color::rgb8(96, 166, 250), darkRim, 2},
-            {Color::rgb8(170, 140, 240), darkRim, 3},
-            {Color::rgb8(255, 204, 80), darkRim, 4},
-            {Color::rgb8(255, 140, 190), darkRim, 5},
-            {Color::rgb8(50, 180, 186), darkRim, 0},
-            {Color::rgb8(255, 150, 66), darkRim, 1},
-            {Color::rgb8(150, 206, 90), darkRim, 2},
-            {Color::rgb8(76, 104, 220), darkRim, 3},
-            {Color::rgb8(226, 229, 234), Color::rgb8(190, 196, 206), 4},
-            {Color::rgb8(84, 88, 98), Color::rgb8(128, 132, 142), 5},
-            {Color::rgb8(244, 222, 182), Color::rgb8(222, 192, 146), 2},
-            {Color::rgb8(42, 58, 96), Color::rgb8(72, 86, 122), 0},
-            {Color::rgb8(246, 186, 196), Color::rgb8(226, 156, 168), 3},
+            // 0 Vela 3
+            {Color::rgb8(232, 84, 72), darkRim, Finish::Gloss, 0.074f, 0.152f, 0.010f, CameraBump::Pill, 0},
+            // 1 Orbit S
+            {Color::rgb8(250, 196, 40), darkRim, Finish::Matte, 0.078f, 0.160f, 0.015f, CameraBump::Disc, 1},
+            // 2 Kestrel Mini
+            {Color::rgb8(70, 150, 240), darkRim, Finish::Gloss, 0.064f, 0.132f, 0.008f, CameraBump::Duo, 2},
+            // 3 Lumen 5
+            {Color::rgb8(160, 118, 232), darkRim, Finish::Satin, 0.072f, 0.148f, 0.005f, CameraBump::Grid, 3},
+            // 4 Tarn X
+            {Color::rgb8(38, 40, 46), Color::rgb8(92, 96, 106), Finish::Matte, 0.080f, 0.164f, 0.005f,
+             CameraBump::Bar, 4},
+            // 5 Wren 2
+            {Color::rgb8(244, 106, 168), darkRim, Finish::Gloss, 0.066f, 0.138f, 0.017f, CameraBump::Solo, 5},
+            // 6 Strata Pro
+            {Color::rgb8(34, 58, 132), Color::rgb8(168, 176, 190), Finish::Metal, 0.078f, 0.162f, 0.007f,
+             CameraBump::Column, 0},
+            // 7 Ember 7
+            {Color::rgb8(250, 128, 30), darkRim, Finish::Matte, 0.068f, 0.144f, 0.013f, CameraBump::Ring, 1},
+            // 8 Quill Neo
+            {Color::rgb8(140, 28, 58), Color::rgb8(96, 30, 48), Finish::Gloss, 0.068f, 0.156f, 0.009f,
+             CameraBump::Diagonal, 2},
+            // 9 Bramble 9
+            {Color::rgb8(116, 74, 44), Color::rgb8(70, 46, 30), Finish::Satin, 0.076f, 0.150f, 0.013f,
+             CameraBump::Bar, 3},
+            // 10 Lark One
+            {Color::rgb8(242, 242, 238), Color::rgb8(196, 200, 208), Finish::Gloss, 0.071f, 0.146f, 0.0105f,
+             CameraBump::Triad, 4},
+            // 11 Lark Slate
+            {Color::rgb8(86, 88, 96), Color::rgb8(140, 144, 152), Finish::Metal, 0.077f, 0.160f, 0.012f,
+             CameraBump::Grid, 5},
+            // 12 Lark Dune
+            {Color::rgb8(172, 150, 120), Color::rgb8(200, 186, 164), Finish::Metal, 0.070f, 0.154f, 0.006f,
+             CameraBump::Pill, 2},
+            // 13 Lark Dusk
+            {Color::rgb8(82, 40, 124), Color::rgb8(60, 34, 88), Finish::Satin, 0.063f, 0.130f, 0.009f,
+             CameraBump::Diagonal, 0},
+            // 14 Lark Fern
+            {Color::rgb8(112, 124, 40), Color::rgb8(78, 86, 30), Finish::Matte, 0.074f, 0.140f, 0.016f,
+             CameraBump::Solo, 3},
         };
         std::vector<PhoneModel> out;
         for (int n = 0; n < 15; ++n) {
+            const Look& look = looks[n];
             PhoneModel m;
             m.number = n;
+            m.name = fixbench::JobTicket::kModelNames[size_t(n)];
             m.make = n >= 10 ? Make::Apple : Make::Android;
-            m.body = looks[n].body;
-            m.frame = looks[n].frame;
-            m.wallpaper = looks[n].wallpaper;
+            m.body = look.body;
+            m.frame = look.frame;
+            m.finish = look.finish;
+            m.width = look.width;
+            m.length = look.length;
+            m.corner = look.corner;
+            m.bump = look.bump;
+            m.wallpaper = look.wallpaper;
             // Phones 1 to 4 are always opened through their bottom screws.
             m.bottomScrews = n >= 1 && n <= 4;
             // Android models screw down the camera and the speaker; iPhone models the camera and
@@ -782,12 +962,16 @@ const fb::TemplateRef& passcodePhoneTemplate() {
             PhoneModel model;
             model.number = 100;
             model.make = Make::Apple;
+            model.width = kAppleReference.x;
+            model.length = kAppleReference.y;
+            model.corner = 0.0105f;
+            model.bump = CameraBump::Triad;
             model.body = Color::rgb8(60, 200, 190);
             model.frame = Color::rgb8(44, 150, 146);
             model.wallpaper = 1;
             model.componentScrews[2] = true;
             buildPhone(e, root, model);
-            addLockScreen(e, *root.child(phone::kScreen), shapeOf(model.make));
+            addLockScreen(e, *root.child(phone::kScreen), shapeOf(model));
         });
     return tmpl;
 }

@@ -33,11 +33,35 @@ namespace phone = fixbench::phone;
 
 enum class Make { Android, Apple };
 
+// How a back cover takes the light: from no highlight to a sharp one on a darker, metallic tone.
+enum class Finish { Matte, Satin, Gloss, Metal };
+
+// The camera island on the back, each with its own count and arrangement of lenses.
+enum class CameraBump {
+    Pill,      // upright pill, two lenses and the flash between them
+    Disc,      // round island, three lenses round the flash
+    Grid,      // rounded square, four lenses two by two
+    Bar,       // a band across the back, three lenses in a row
+    Solo,      // one large lens and the flash, no island
+    Column,    // a tall strip, three lenses one above the other
+    Duo,       // two lenses set straight into the cover, the flash below
+    Triad,     // rounded square, three lenses in a triangle
+    Diagonal,  // small rounded square, two lenses corner to corner
+    Ring,      // a wide ring, four lenses round its rim
+};
+
 struct PhoneModel {
     int number = 0;
+    const char* name = "";  // the model name on the job ticket
     Make make = Make::Android;
-    fb::Color body;     // back cover
-    fb::Color frame;    // rim and buttons
+    fb::Color body;   // back cover
+    fb::Color frame;  // rim and buttons
+    Finish finish = Finish::Satin;
+    // The body's outline: the part places, screws, job layers and colliders are laid out from it,
+    // scaled from the make's reference body.
+    float width = 0.074f, length = 0.152f;
+    float corner = 0.010f;  // radius of the outline's corners
+    CameraBump bump = CameraBump::Pill;
     int wallpaper = 0;  // index into the kit's wallpapers
     bool bottomScrews = false;
     // Which components (1-4) are held by four screws.

@@ -41,9 +41,9 @@ std::string jobText(const WorkshopController& level) {
     }
 }
 
-const char* modelName(int phoneNameIndex) {
-    return phoneNameIndex >= 0 && size_t(phoneNameIndex) < JobTicket::kModelNames.size()
-               ? JobTicket::kModelNames[size_t(phoneNameIndex)]
+const char* modelName(int phoneNumber) {
+    return phoneNumber >= 0 && size_t(phoneNumber) < JobTicket::kModelNames.size()
+               ? JobTicket::kModelNames[size_t(phoneNumber)]
                : "";
 }
 
@@ -57,7 +57,7 @@ void JobTicket::fill() {
     auto& rng = engine().services().random();
 
     if (auto* t = field(kMake)) t->text = level->apple ? "ApplePhone" : "AndroidPhone";
-    if (auto* t = field(kModel)) t->text = modelName(level->phoneNameIndex);
+    if (auto* t = field(kModel)) t->text = modelName(level->phoneNumber);
     if (auto* t = field(kJob)) t->text = jobText(*level);
     if (auto* t = field(kCustomer)) {
         const char* first = JobTicket::kFirstNames[size_t(rng.range(0, int(JobTicket::kFirstNames.size())))];

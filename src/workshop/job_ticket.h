@@ -23,9 +23,13 @@ class JobTicket : public fb::Component {
     };
     SceneRefs refs;
 
-    // The names the ticket picks from.
+    // The model name of each phone, by phone template number; the phone templates take their
+    // names from here. The ticket's model field follows the phone on the bench, not the saved
+    // name index (which the level still stores as before).
     static constexpr std::array<const char*, 15> kModelNames = {
-        "GE1", "GE2", "GE3", "GE4", "GE5", "GE6", "GE7", "GE8", "GE9", "GE10", "11", "12", "13", "14", "15"};
+        "Vela 3",   "Orbit S",    "Kestrel Mini", "Lumen 5",   "Tarn X",
+        "Wren 2",   "Strata Pro", "Ember 7",      "Quill Neo", "Bramble 9",
+        "Lark One", "Lark Slate", "Lark Dune",    "Lark Dusk", "Lark Fern"};
     static constexpr std::array<const char*, 10> kFirstNames = {
         "Karen", "Isabell", "Rose", "Jasmine", "Allison", "Jim", "Henry", "Bob", "Terry", "Rock"};
     static constexpr std::array<const char*, 10> kLastNames = {

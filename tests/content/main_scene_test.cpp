@@ -824,6 +824,92 @@ TEST_F(MainScene, EveryPhoneHasTheChildrenItsJobsReach) {
     }
 }
 
+// World bounds of a mesh renderer's mesh on its object.
+fb::Bounds meshBounds(const SceneObject& o) {
+    const fb::Bounds local = on<fb::MeshRenderer>(&o)->mesh->bounds;
+    fb::Bounds out{Vec3(1e9f), Vec3(-1e9f)};
+    for (int c = 0; c < 8; ++c) {
+        const Vec3 corner{c & 1 ? local.max.x : local.min.x, c & 2 ? local.max.y : local.min.y,
+                          c & 4 ? local.max.z : local.min.z};
+        const Vec3 w = o.transformPoint(corner);
+        out.min = glm::min(out.min, w);
+        out.max = glm::max(out.max, w);
+    }
+    return out;
+}
+
+// Seen from the back (x and y on an unturned phone), `inner` lies inside `outer` by `margin`.
+bool insideOutline(const fb::Bounds& inner, const fb::Bounds& outer, float margin) {
+    return inner.min.x >= outer.min.x + margin && inner.max.x <= outer.max.x - margin &&
+           inner.min.y >= outer.min.y + margin && inner.max.y <= outer.max.y - margin;
+}
+
+bool overlapSeenFromTheBack(const fb::Bounds& a, const fb::Bounds& b) {
+    return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+}
+
+// Each body has its own size, so everything laid out from it must still fit: the parts, their
+// slots and places, the cover screws, the adhesive target and the camera bump stay inside the
+// cover's outline (the charging port and the cover screws sit 2 mm from the lower edge at the
+// make's reference size), and the parts keep clear of one another.
+TEST_F(MainScene, EveryPhoneKeepsItsPartsScrewsAndCameraInsideItsOwnBody) {
+    for (const PhoneCase& c : allPhones()) {
+        SCOPED_TRACE(c.label);
+        constexpr float kMargin = 0.001f;
+        SceneObject& p = e().instantiate(c.tmpl);
+        const fb::Bounds body = boxBounds(*p.child(phone::kCover));
+        EXPECT_TRUE(insideOutline(boxBounds(*p.child(phone::kCoverPlaces)->child(0)), body, -1e-5f));
+        std::vector<fb::Bounds> parts;
+        for (int k = phone::kFirstComponent; k <= phone::kLastComponent; ++k) {
+            SCOPED_TRACE("component " + std::to_string(k));
+            parts.push_back(boxBounds(*p.child(k)));
+            EXPECT_TRUE(insideOutline(parts.back(), body, kMargin));
+            EXPECT_TRUE(insideOutline(boxBounds(*p.child(phone::kInstallTriggers)->child(k)), body, kMargin));
+            EXPECT_TRUE(near(p.child(phone::kInstallPlaces)->child(k)->position(), p.child(k)->position()));
+        }
+        for (size_t a = 0; a < parts.size(); ++a)
+            for (size_t b = a + 1; b < parts.size(); ++b)
+                EXPECT_FALSE(overlapSeenFromTheBack(parts[a], parts[b]))
+                    << "components " << a + 1 << ", " << b + 1;
+        for (int s = 0; s < 2; ++s)
+            EXPECT_TRUE(insideOutline(boxBounds(*p.child(phone::kCoverScrews)->child(s)), body, kMargin))
+                << "cover screw " << s;
+        EXPECT_TRUE(insideOutline(boxBounds(*lastChild(p.child(phone::kInstallPlaces))), body, kMargin));
+        EXPECT_TRUE(insideOutline(meshBounds(*p.child(phone::kCover)->child(3)), body, kMargin))
+            << "camera bump";
+        e().destroy(&p);
+    }
+    frames(1);
+}
+
+// The fifteen bodies as the player tells them apart on the teal cutting mat.
+TEST(PhoneModels, EveryBodyDiffersInOutlineAndColourAndStandsOutFromTheMat) {
+    const auto& models = content::phoneModels();
+    ASSERT_EQ(models.size(), 15u);
+    auto rgb = [](fb::Color c) { return glm::vec3(c.r, c.g, c.b) * 255.0f; };
+    const glm::vec3 mat{96, 214, 178};
+    int whites = 0;
+    for (size_t a = 0; a < models.size(); ++a) {
+        const content::PhoneModel& m = models[a];
+        SCOPED_TRACE("phone " + std::to_string(a));
+        EXPECT_GT(glm::distance(rgb(m.body), mat), 90.0f) << "too close to the mat";
+        const glm::vec3 body = rgb(m.body);
+        if (std::min({body.r, body.g, body.b}) > 200.0f) ++whites;
+        for (size_t b = a + 1; b < models.size(); ++b) {
+            const content::PhoneModel& n = models[b];
+            EXPECT_GT(glm::distance(body, rgb(n.body)), 45.0f) << "colour as phone " << b;
+            // Outlines differ by at least 2 mm in width, length or corner radius.
+            const bool sameOutline = std::abs(m.width - n.width) < 0.002f &&
+                                     std::abs(m.length - n.length) < 0.002f &&
+                                     std::abs(m.corner - n.corner) < 0.002f;
+            EXPECT_FALSE(sameOutline) << "outline as phone " << b;
+            EXPECT_FALSE(m.bump == n.bump && m.finish == n.finish && m.make == n.make)
+                << "camera and finish as phone " << b;
+        }
+    }
+    EXPECT_LE(whites, 1) << "near-white bodies look alike";
+}
+
 TEST_F(MainScene, EveryScrewCombinationOccursAmongTheRepairPhones) {
     // Phone 0 never gets a repair. The others: bottom screws (phones 1-4) or not, and a damaged
     // part held by screws or not, in all four combinations.

@@ -6,8 +6,10 @@
 #include <climits>
 #include <fstream>
 #include <optional>
+#include <set>
 #include <sstream>
 
+#include "content/phone_templates.h"
 #include "game/sound_player.h"
 #include "lockscreen/pattern_lock.h"
 #include "lockscreen/pattern_node.h"
@@ -230,7 +232,7 @@ TEST_F(Workshop, TheTicketNamesPhoneJobCustomerAndDate) {
         fb::SceneObject* fields = gm()->ticket()->refs.panel->child(0)->child(6);
         auto text = [&](int i) { return fields->child(i)->getComponent<fb::Text>()->text; };
         EXPECT_EQ(text(0), c.make);
-        EXPECT_EQ(text(1), "GE1");
+        EXPECT_EQ(text(1), content::phoneModels()[size_t(c.phone)].name);
         if (*c.jobText) {
             EXPECT_EQ(text(2), c.jobText);
         } else {
@@ -246,6 +248,26 @@ TEST_F(Workshop, TheTicketNamesPhoneJobCustomerAndDate) {
         EXPECT_EQ(text(4), "3/7/2026");
         EXPECT_TRUE(gm()->ticketOpen);
     }
+}
+
+// The model field follows the phone on the bench; the saved name index stays what it always was.
+TEST_F(Workshop, EveryPhonesTicketShowsItsOwnModelName) {
+    const auto& models = content::phoneModels();
+    ASSERT_EQ(models.size(), 15u);
+    std::set<std::string> seen;
+    for (int n = 0; n < int(models.size()); ++n) {
+        SCOPED_TRACE("phone " + std::to_string(n));
+        launchPastDisassembly(0, 4, fixbench::Job::Cleaning, n);
+        ASSERT_TRUE(gm()->phone);
+        ASSERT_EQ(gm()->phoneNumber, n);
+        fb::SceneObject* fields = gm()->ticket()->refs.panel->child(0)->child(6);
+        const std::string model = fields->child(1)->getComponent<fb::Text>()->text;
+        EXPECT_EQ(model, models[size_t(n)].name);
+        EXPECT_FALSE(model.empty());
+        EXPECT_TRUE(seen.insert(model).second) << model << " names two phones";
+        EXPECT_EQ(e().settings().getInt(fixbench::keys::kCurrentMobile, -1), 0);
+    }
+    EXPECT_EQ(seen.size(), models.size());
 }
 
 TEST_F(Workshop, CompletionTimelineCountersAndSavedLevel) {
