@@ -966,8 +966,8 @@ const fb::TemplateRef& passcodePhoneTemplate() {
             model.length = kAppleReference.y;
             model.corner = 0.0105f;
             model.bump = CameraBump::Triad;
-            model.body = Color::rgb8(60, 200, 190);
-            model.frame = Color::rgb8(44, 150, 146);
+            model.body = Color::rgb8(52, 62, 104);  // a navy that stands out from the mint mat
+            model.frame = Color::rgb8(34, 40, 70);
             model.wallpaper = 1;
             model.componentScrews[2] = true;
             buildPhone(e, root, model);
