@@ -47,6 +47,16 @@ void addGameOptions(OptionTable& t) {
                o.phone = int(n);
                return std::string();
            }});
+    t.add({"monkey", "N",
+           "play N seeded random pointer events over both scenes and every job, headless; exit 0 with a "
+           "summary, or 1 naming the event and the seed that broke the game",
+           [](AppOptions& o, std::string_view v) {
+               uint64_t n = 0;
+               if (!parseUint64(v, n) || n == 0 || n > 1000000000000)
+                   return "--monkey needs a number of events above 0, not '" + std::string(v) + "'";
+               o.monkey = n;
+               return std::string();
+           }});
     t.add({"mistype-passcode", "", "with --autoplay: type one wrong passcode before the right one",
            [](AppOptions& o, std::string_view) {
                o.mistypePasscode = true;

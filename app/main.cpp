@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "app/game_session.h"
+#include "app/monkey_session.h"
 #include "app/options.h"
 #include "app/run_stats.h"
 #include "app/scenes.h"
@@ -45,9 +46,9 @@ void onSignal(int) {
 int runHeadless(fb::Engine& engine, const app::AppOptions& o, app::RunStats& stats) {
     constexpr float kStep = 1.0f / 60.0f;
     const bool bounded = o.frames || o.seconds;
-    // A run that ends by itself (a frame bound, or the built-in player's level count) goes as fast
-    // as it can; an endless one keeps real time.
-    const bool fast = bounded || (o.autoplay && o.levels);
+    // A run that ends by itself (a frame bound, the built-in player's level count, the monkey's
+    // events) goes as fast as it can; an endless one keeps real time.
+    const bool fast = bounded || (o.autoplay && o.levels) || o.monkey.has_value();
     const int64_t frames = o.frames ? *o.frames : o.seconds ? int64_t(*o.seconds / kStep + 0.5) : 0;
     const auto period = std::chrono::microseconds(16667);
     auto next = std::chrono::steady_clock::now();
@@ -123,6 +124,7 @@ int main(int argc, char** argv) {
             return 1;
 #endif
         }
+        app::stopMonkey();
         // What was changed and not yet written (the switches, unlocks) is kept for the next run.
         engine.settings().saveIfChanged();
     }

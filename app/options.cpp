@@ -173,6 +173,11 @@ ParseResult finishOptions(AppOptions& o) {
         return {false, "--levels counts the built-in player's levels: add --autoplay"};
     if (o.mistypePasscode && !o.autoplay)
         return {false, "--mistype-passcode is for the built-in player: add --autoplay"};
+    if (o.monkey) {
+        if (o.autoplay) return {false, "--monkey and --autoplay both play: use one"};
+        if (!o.screenshot.empty()) return {false, "--monkey runs headless: it takes no --screenshot"};
+        o.headless = true;
+    }
     if (o.dataDir.empty()) o.dataDir = defaultDataDir();
     return {};
 }
