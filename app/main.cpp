@@ -1,7 +1,8 @@
 // fixbench: the game in a window, or headless for tests, benchmarks and automation.
 //
 // Exit codes: 0 a finished run, 1 the run could not start or finish (no display, no font, a file
-// that cannot be written), 2 a bad command line.
+// that cannot be written, a bounded run stopped by SIGINT or SIGTERM), 2 a bad command line. An
+// endless run stopped by a signal or by the window's close button has finished: 0.
 
 #include <atomic>
 #include <csignal>
@@ -38,9 +39,18 @@ namespace {
 std::atomic<bool> gStop{false};
 // Set by the game when a bounded run could not do what it was asked.
 std::atomic<int> gGameStatus{0};
+// The signal that stopped the run (SIGINT or SIGTERM), 0 when none did.
+std::atomic<int> gStopSignal{0};
 
-void onSignal(int) {
+void onSignal(int number) {
+    gStopSignal = number;
     gStop = true;
+}
+
+// A run that ends by itself: a frame or time bound, the built-in player's level count, the
+// monkey's events. Stopped from outside before that end, it has not done what it was asked.
+bool boundedRun(const app::AppOptions& o) {
+    return o.frames || o.seconds || (o.autoplay && o.levels) || o.monkey;
 }
 
 int runHeadless(fb::Engine& engine, const app::AppOptions& o, app::RunStats& stats) {
@@ -129,6 +139,11 @@ int main(int argc, char** argv) {
         engine.settings().saveIfChanged();
     }
     if (status == 0) status = gGameStatus;
+    if (const int signal = gStopSignal; signal && boundedRun(options)) {
+        fb::logError("stopped by %s after %lld frames, before the end of the run",
+                     signal == SIGINT ? "SIGINT" : "SIGTERM", (long long)stats.frames);
+        if (status == 0) status = 1;
+    }
     if (status == 0 && !options.statsFile.empty()) {
         std::string error;
         if (!app::writeRunStats(options.statsFile, stats, error)) {
