@@ -57,6 +57,19 @@ void addGameOptions(OptionTable& t) {
                o.monkey = n;
                return std::string();
            }});
+    t.add({"record", "FILE", "keep this session's input and frame times in FILE (JSON lines) for --replay",
+           [](AppOptions& o, std::string_view v) {
+               if (v.empty()) return std::string("--record needs a file name");
+               o.record = std::filesystem::path(std::string(v));
+               return std::string();
+           }});
+    t.add({"replay", "FILE",
+           "play a recorded session again, headless (or drawn, with --screenshot), on an empty --data-dir",
+           [](AppOptions& o, std::string_view v) {
+               if (v.empty()) return std::string("--replay needs a file name");
+               o.replay = std::filesystem::path(std::string(v));
+               return std::string();
+           }});
     t.add({"mistype-passcode", "", "with --autoplay: type one wrong passcode before the right one",
            [](AppOptions& o, std::string_view) {
                o.mistypePasscode = true;

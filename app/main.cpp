@@ -17,6 +17,7 @@
 #include "app/options.h"
 #include "app/run_stats.h"
 #include "app/scenes.h"
+#include "app/session_file.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/services/services.h"
@@ -48,9 +49,10 @@ void onSignal(int number) {
 }
 
 // A run that ends by itself: a frame or time bound, the built-in player's level count, the
-// monkey's events. Stopped from outside before that end, it has not done what it was asked.
+// monkey's events, a replay's frames. Stopped from outside before that end, it has not done what it was
+// asked.
 bool boundedRun(const app::AppOptions& o) {
-    return o.frames || o.seconds || (o.autoplay && o.levels) || o.monkey;
+    return o.frames || o.seconds || (o.autoplay && o.levels) || o.monkey || !o.replay.empty();
 }
 
 int runHeadless(fb::Engine& engine, const app::AppOptions& o, app::RunStats& stats) {
@@ -110,6 +112,12 @@ int main(int argc, char** argv) {
         }
     }
 
+    app::SessionFiles session;
+    if (std::string error; !session.open(options, error)) {
+        fb::logError("%s", error.c_str());
+        return 1;
+    }
+
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
 
@@ -121,14 +129,16 @@ int main(int argc, char** argv) {
         fb::Engine engine(config);
         const int first = app::registerScenes(engine, options.demo);
         if (!options.demo) app::startGameSession(engine, options, gStop, gGameStatus);
+        session.attach(engine);
         if (options.headless) {
             engine.loadSceneNow(first);
-            status = runHeadless(engine, options, stats);
+            status = session.replay ? app::runReplayHeadless(engine, *session.replay, stats.frames, gStop)
+                                    : runHeadless(engine, options, stats);
         } else {
 #if FB_HAVE_WINDOW
             // A player at the window may follow the game's links (rate us, like us).
-            if (auto* urls = engine.services().localUrls()) urls->setLaunching(true);
-            status = app::runWindow(engine, first, options, stats, gStop);
+            if (auto* urls = engine.services().localUrls(); urls && !session.replay) urls->setLaunching(true);
+            status = app::runWindow(engine, first, options, stats, gStop, &session);
 #else
             fb::logError("this build has no window; run with --headless");
             return 1;
@@ -137,6 +147,10 @@ int main(int argc, char** argv) {
         app::stopMonkey();
         // What was changed and not yet written (the switches, unlocks) is kept for the next run.
         engine.settings().saveIfChanged();
+        if (std::string error; !session.finish(stats.frames, error)) {
+            fb::logError("%s", error.c_str());
+            status = 1;
+        }
     }
     if (status == 0) status = gGameStatus;
     if (const int signal = gStopSignal; signal && boundedRun(options)) {

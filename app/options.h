@@ -32,6 +32,8 @@ struct AppOptions {
     std::optional<int> phone;        // phone number 0 to 14
     bool mistypePasscode = false;    // the built-in player types one wrong passcode first
     std::optional<uint64_t> monkey;  // random pointer events to play, headless (seeded by --seed)
+    std::filesystem::path record;    // keep the session's input and frame times in this file
+    std::filesystem::path replay;    // play a recorded session again
     // Developer options.
     std::filesystem::path statsFile;  // run figures as JSON at exit (used by the frame benchmark)
     bool noVsync = false;
@@ -63,7 +65,7 @@ struct ParseResult {
 };
 
 void addStandardOptions(OptionTable& table);
-// --autoplay, --levels, --job, --phone and --monkey.
+// --autoplay, --levels, --job, --phone, --monkey, --record and --replay.
 void addGameOptions(OptionTable& table);
 // Parses argv[1..] into `out`. Stops at the first error.
 ParseResult parseOptions(const OptionTable& table, int argc, const char* const* argv, AppOptions& out);

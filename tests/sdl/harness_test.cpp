@@ -1,12 +1,17 @@
 // The game's reliability options end to end, each in a child process: the monkey's runs, its
-// summary and its refusals; the exit status of a run stopped by a signal.
+// summary and its refusals; the exit status of a run stopped by a signal; recorded sessions and
+// their replays.
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -44,6 +49,7 @@ TEST(Harness, TheMonkeyRefusesWhatItCannotDo) {
         {"--monkey", "12x"},
         {"--monkey", "100", "--autoplay"},
         {"--monkey", "100", "--frames", "10", "--screenshot", "x.png"},
+        {"--monkey", "100", "--record", "session.jsonl"},
     };
     for (const auto& args : cases) {
         std::string line;
@@ -117,6 +123,163 @@ TEST(Harness, AnEndlessRunStoppedByASignalHasFinished) {
         EXPECT_EQ(r.code, 0) << r.err;
         EXPECT_FALSE(has(r.err, "stopped by")) << r.err;
     }
+}
+
+// --- recorded sessions
+
+const fs::path kSessions = fs::path(FB_TEST_SOURCE_DIR) / "data" / "sessions";
+
+// A journal's lines without their wall-clock "time" fields.
+std::vector<std::string> journalWithoutTimes(const fs::path& path) {
+    std::vector<std::string> out;
+    std::istringstream in(fbtest::slurp(path));
+    for (std::string line; std::getline(in, line);) {
+        nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
+        if (j.is_object()) j.erase("time");
+        out.push_back(j.is_discarded() ? line : j.dump());
+    }
+    return out;
+}
+
+void expectSameEnd(const fs::path& recorded, const fs::path& replayed) {
+    EXPECT_EQ(fbtest::slurp(recorded / "settings.json"), fbtest::slurp(replayed / "settings.json"));
+    for (const char* journal : {"analytics.jsonl", "ads.jsonl"}) {
+        const auto a = journalWithoutTimes(recorded / journal), b = journalWithoutTimes(replayed / journal);
+        EXPECT_FALSE(a.empty()) << journal;
+        EXPECT_EQ(a, b) << journal;
+    }
+}
+
+TEST(Harness, TheKeptSessionsReplayToTheirRecordedEnd) {
+    // Recorded by the built-in player (see the README); a change to what the game does with the
+    // same input shows here.
+    int kept = 0;
+    for (const auto& entry : fs::directory_iterator(kSessions)) {
+        if (entry.path().extension() != ".jsonl") continue;
+        ++kept;
+        SCOPED_TRACE(entry.path().filename().string());
+        const Outcome r =
+            runGame({"--replay", entry.path().string(), "--data-dir", fbtest::freshTempDir("kept").string()});
+        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_TRUE(has(r.out, "the recorded end")) << r.out;
+    }
+    EXPECT_GE(kept, 2);
+}
+
+TEST(Harness, ARecordedSessionReplaysToTheSameJournalsSettingsAndLastFrame) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::vector<std::string> env;
+        bool drawn;
+    };
+    const std::vector<Case> cases = {
+        {"the built-in player, headless",
+         {"--headless", "--autoplay", "--job", "cleaning", "--levels", "1", "--seed", "5"},
+         {},
+         false},
+        {"the built-in player in a window, frame times as they came",
+         {"--autoplay", "--job", "spray", "--frames", "360", "--no-vsync", "--seed", "2"},
+         kOffscreen,
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path dir = fbtest::freshTempDir("record");
+        const fs::path file = dir / "session.jsonl";
+        std::vector<std::string> record = c.args;
+        record.insert(record.end(), {"--data-dir", (dir / "recorded").string(), "--record", file.string()});
+        if (c.drawn) record.insert(record.end(), {"--screenshot", (dir / "recorded.png").string()});
+        const Outcome rec = runGame(record, c.env);
+        ASSERT_EQ(rec.code, 0) << rec.err;
+
+        std::vector<std::string> replay = {"--replay", file.string(), "--data-dir",
+                                           (dir / "replayed").string()};
+        if (c.drawn) replay.insert(replay.end(), {"--screenshot", (dir / "replayed.png").string()});
+        const Outcome rep = runGame(replay, c.env);
+        ASSERT_EQ(rep.code, 0) << rep.err;
+        EXPECT_TRUE(has(rep.out, "the recorded end")) << rep.out;
+        expectSameEnd(dir / "recorded", dir / "replayed");
+        if (c.drawn) {
+            const std::string a = fbtest::slurp(dir / "recorded.png"),
+                              b = fbtest::slurp(dir / "replayed.png");
+            EXPECT_FALSE(a.empty());
+            EXPECT_TRUE(a == b) << "the last frame is drawn the same";
+        }
+    }
+}
+
+TEST(Harness, ADamagedOrForeignSessionFileIsRefusedWithOneLine) {
+    std::vector<std::string> lines;
+    {
+        std::istringstream in(fbtest::slurp(kSessions / "repair_level.jsonl"));
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+    }
+    ASSERT_GE(lines.size(), 10u);
+    auto joined = [](std::vector<std::string> v) {
+        std::string out;
+        for (auto& l : v) out += l + "\n";
+        return out;
+    };
+    auto without = [&](size_t i) {
+        auto v = lines;
+        v.erase(v.begin() + long(i));
+        return v;
+    };
+    // Line `i` with its own frame number and `rest` after it.
+    auto with = [&](size_t i, const std::string& rest) {
+        auto v = lines;
+        v[i] = v[i].substr(0, v[i].find(',')) + rest;
+        return v;
+    };
+    std::vector<std::string> swapped = lines;
+    std::swap(swapped[3], swapped[swapped.size() - 2]);
+    std::string otherEnd = lines.back();
+    otherEnd.replace(otherEnd.find("analytics.jsonl\":\"") + 18, 4, "0000");
+
+    struct Case {
+        const char* name;
+        std::optional<std::string> text;  // none: no file at all
+        const char* says;
+    };
+    const std::vector<Case> cases = {
+        {"no such file", std::nullopt, "cannot read"},
+        {"empty", "", "empty"},
+        {"not JSON", "hello\n", "not a JSON object"},
+        {"another tool's file", "{\"recording\":1}\n{\"end\":3}\n", "not a recorded session"},
+        {"another version", "{\"fixbenchSession\":2}\n{\"end\":3}\n", "another version"},
+        {"cut short", joined(without(lines.size() - 1)), "cut short"},
+        {"an event of no known type", joined(with(5, ",\"e\":\"jump\",\"x\":1,\"y\":1,\"finger\":0}")),
+         "without its type"},
+        {"frames out of order", joined(swapped), "out of order"},
+        {"a line of no known kind", joined(with(4, ",\"colour\":3}")), "unknown kind"},
+        {"an end that is not this session's", joined([&] {
+             auto v = lines;
+             v.back() = otherEnd;
+             return v;
+         }()),
+         "analytics.jsonl"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path dir = fbtest::freshTempDir("damaged");
+        const fs::path file = dir / "session.jsonl";
+        if (c.text) std::ofstream(file, std::ios::binary) << *c.text;
+        const Outcome r = runGame({"--replay", file.string(), "--data-dir", (dir / "data").string()});
+        EXPECT_EQ(r.code, 1) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_TRUE(has(r.err, c.says)) << r.err;
+        EXPECT_FALSE(has(r.out, "the recorded end"));
+    }
+
+    // A data folder with progress of its own is not the recording's start.
+    const fs::path used = fbtest::freshTempDir("used");
+    std::ofstream(used / "settings.json") << "{\"CurrentLvlNo\": 7}\n";
+    const Outcome r =
+        runGame({"--replay", (kSessions / "repair_level.jsonl").string(), "--data-dir", used.string()});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(has(r.err, "empty --data-dir")) << r.err;
+    EXPECT_EQ(fbtest::slurp(used / "settings.json"), "{\"CurrentLvlNo\": 7}\n") << "left as it was";
 }
 
 }  // namespace
