@@ -109,7 +109,9 @@ int runWindow(fb::Engine& engine, int firstScene, const AppOptions& options, Run
     int status = 0;
     bool open = true;
     while (open && !stop) {
-        open = window->pumpEvents(engine.input().live());
+        // A replay's input is all in its file: what the window reports goes nowhere.
+        fb::LiveInput ignoredInput;
+        open = window->pumpEvents(replay ? ignoredInput : engine.input().live());
         if (!open) break;
         const fb::WindowMapping& m = window->mapping();
         if (m.viewport.width != engine.screenWidth() || m.viewport.height != engine.screenHeight())
