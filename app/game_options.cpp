@@ -47,6 +47,29 @@ void addGameOptions(OptionTable& t) {
                o.phone = int(n);
                return std::string();
            }});
+    t.add({"monkey", "N",
+           "play N seeded random pointer events over both scenes and every job, headless; exit 0 with a "
+           "summary, or 1 naming the event and the seed that broke the game",
+           [](AppOptions& o, std::string_view v) {
+               uint64_t n = 0;
+               if (!parseUint64(v, n) || n == 0 || n > 1000000000000)
+                   return "--monkey needs a number of events above 0, not '" + std::string(v) + "'";
+               o.monkey = n;
+               return std::string();
+           }});
+    t.add({"record", "FILE", "keep this session's input and frame times in FILE (JSON lines) for --replay",
+           [](AppOptions& o, std::string_view v) {
+               if (v.empty()) return std::string("--record needs a file name");
+               o.record = std::filesystem::path(std::string(v));
+               return std::string();
+           }});
+    t.add({"replay", "FILE",
+           "play a recorded session again, headless (or drawn, with --screenshot), on an empty --data-dir",
+           [](AppOptions& o, std::string_view v) {
+               if (v.empty()) return std::string("--replay needs a file name");
+               o.replay = std::filesystem::path(std::string(v));
+               return std::string();
+           }});
     t.add({"mistype-passcode", "", "with --autoplay: type one wrong passcode before the right one",
            [](AppOptions& o, std::string_view) {
                o.mistypePasscode = true;

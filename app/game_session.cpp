@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/monkey_session.h"
 #include "autoplay/auto_player.h"
 #include "game/contract.h"
 #include "workshop/workshop_controller.h"
@@ -17,6 +18,7 @@ void startGameSession(fb::Engine& engine, const AppOptions& options, std::atomic
         // A phone alone still needs a level that starts: keep the job the run would have had.
         if (options.job.empty()) WorkshopController::requestedJob = fixbench::jobAt(0);
     }
+    if (options.monkey) startMonkey(engine, options, stop, status);
     if (!options.autoplay) return;
     fb::SceneObject& host = engine.createObject("Auto Player");
     auto& player = host.addComponent<fixbench::AutoPlayer>();

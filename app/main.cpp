@@ -1,8 +1,9 @@
 // fixbench: the game in a window, or headless for tests, benchmarks and automation.
 //
 // Exit codes: 0 a finished run, 1 the run could not start or finish (no display, no font, a file
-// that cannot be written, progress that could not be saved, a data folder in use by another copy),
-// 2 a bad command line.
+// that cannot be written, progress that could not be saved, a data folder in use by another copy,
+// a bounded run stopped by SIGINT or SIGTERM), 2 a bad command line. An endless run stopped by a
+// signal or by the window's close button has finished: 0.
 
 #include <atomic>
 #include <csignal>
@@ -13,14 +14,16 @@
 #include <thread>
 
 #include "app/game_session.h"
+#include "app/monkey_session.h"
 #include "app/options.h"
 #include "app/run_stats.h"
 #include "app/scenes.h"
-#include "workshop/settings_schema.h"
+#include "app/session_file.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/services/services.h"
 #include "platform/store/settings_store.h"
+#include "workshop/settings_schema.h"
 
 #if FB_HAVE_WINDOW
 #include "app/window_run.h"
@@ -39,17 +42,27 @@ namespace {
 std::atomic<bool> gStop{false};
 // Set by the game when a bounded run could not do what it was asked.
 std::atomic<int> gGameStatus{0};
+// The signal that stopped the run (SIGINT or SIGTERM), 0 when none did.
+std::atomic<int> gStopSignal{0};
 
-void onSignal(int) {
+void onSignal(int number) {
+    gStopSignal = number;
     gStop = true;
+}
+
+// A run that ends by itself: a frame or time bound, the built-in player's level count, the
+// monkey's events, a replay's frames. Stopped from outside before that end, it has not done what it was
+// asked.
+bool boundedRun(const app::AppOptions& o) {
+    return o.frames || o.seconds || (o.autoplay && o.levels) || o.monkey || !o.replay.empty();
 }
 
 int runHeadless(fb::Engine& engine, const app::AppOptions& o, app::RunStats& stats) {
     constexpr float kStep = 1.0f / 60.0f;
     const bool bounded = o.frames || o.seconds;
-    // A run that ends by itself (a frame bound, or the built-in player's level count) goes as fast
-    // as it can; an endless one keeps real time.
-    const bool fast = bounded || (o.autoplay && o.levels);
+    // A run that ends by itself (a frame bound, the built-in player's level count, the monkey's
+    // events) goes as fast as it can; an endless one keeps real time.
+    const bool fast = bounded || (o.autoplay && o.levels) || o.monkey.has_value();
     const int64_t frames = o.frames ? *o.frames : o.seconds ? int64_t(*o.seconds / kStep + 0.5) : 0;
     const auto period = std::chrono::microseconds(16667);
     auto next = std::chrono::steady_clock::now();
@@ -101,6 +114,12 @@ int main(int argc, char** argv) {
         }
     }
 
+    app::SessionFiles session;
+    if (std::string error; !session.open(options, error)) {
+        fb::logError("%s", error.c_str());
+        return 1;
+    }
+
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
 
@@ -123,24 +142,36 @@ int main(int argc, char** argv) {
         }
         const int first = app::registerScenes(engine, options.demo);
         if (!options.demo) app::startGameSession(engine, options, gStop, gGameStatus);
+        session.attach(engine);
         if (options.headless) {
             engine.loadSceneNow(first);
-            status = runHeadless(engine, options, stats);
+            status = session.replay ? app::runReplayHeadless(engine, *session.replay, stats.frames, gStop)
+                                    : runHeadless(engine, options, stats);
         } else {
 #if FB_HAVE_WINDOW
             // A player at the window may follow the game's links (rate us, like us).
-            if (auto* urls = engine.services().localUrls()) urls->setLaunching(true);
-            status = app::runWindow(engine, first, options, stats, gStop);
+            if (auto* urls = engine.services().localUrls(); urls && !session.replay) urls->setLaunching(true);
+            status = app::runWindow(engine, first, options, stats, gStop, &session);
 #else
             fb::logError("this build has no window; run with --headless");
             return 1;
 #endif
         }
+        app::stopMonkey();
         // What was changed and not yet written (the switches, unlocks) is kept for the next run.
         // Progress that could not be saved ends the run with 1; the store has already said why.
         if (!engine.settings().saveIfChanged() && status == 0) status = 1;
+        if (std::string error; !session.finish(stats.frames, error)) {
+            fb::logError("%s", error.c_str());
+            status = 1;
+        }
     }
     if (status == 0) status = gGameStatus;
+    if (const int signal = gStopSignal; signal && boundedRun(options)) {
+        fb::logError("stopped by %s after %lld frames, before the end of the run",
+                     signal == SIGINT ? "SIGINT" : "SIGTERM", (long long)stats.frames);
+        if (status == 0) status = 1;
+    }
     if (status == 0 && !options.statsFile.empty()) {
         std::string error;
         if (!app::writeRunStats(options.statsFile, stats, error)) {

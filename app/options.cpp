@@ -163,8 +163,18 @@ std::filesystem::path defaultDataDir() {
 ParseResult finishOptions(AppOptions& o) {
     if (o.help) return {};
     if (o.frames && o.seconds) return {false, "use --frames or --seconds, not both"};
-    if (!o.screenshot.empty() && !o.frames && !o.seconds)
-        return {false, "--screenshot needs --frames or --seconds (the run must have an end)"};
+    if (!o.replay.empty()) {
+        if (o.autoplay || o.monkey || o.frames || o.seconds || o.levels || !o.record.empty() ||
+            !o.job.empty() || o.phone)
+            return {
+                false,
+                "--replay plays the recorded session as it was: it takes no --autoplay, --monkey, --frames, "
+                "--seconds, --levels, --record, --job or --phone"};
+        // Drawn only for a screenshot of its last frame.
+        if (o.screenshot.empty()) o.headless = true;
+    }
+    if (!o.screenshot.empty() && !o.frames && !o.seconds && o.replay.empty())
+        return {false, "--screenshot needs --frames, --seconds or --replay (the run must have an end)"};
     if (!o.screenshot.empty() && o.headless)
         return {false,
                 "--screenshot needs drawing: run without --headless (SDL_VIDEODRIVER=offscreen draws without "
@@ -173,6 +183,13 @@ ParseResult finishOptions(AppOptions& o) {
         return {false, "--levels counts the built-in player's levels: add --autoplay"};
     if (o.mistypePasscode && !o.autoplay)
         return {false, "--mistype-passcode is for the built-in player: add --autoplay"};
+    if (o.monkey) {
+        if (o.autoplay) return {false, "--monkey and --autoplay both play: use one"};
+        if (!o.screenshot.empty()) return {false, "--monkey runs headless: it takes no --screenshot"};
+        // It loads scenes and changes the focus itself, which no input file holds: its seed is its record.
+        if (!o.record.empty()) return {false, "--monkey is replayed by its seed: it takes no --record"};
+        o.headless = true;
+    }
     if (o.dataDir.empty()) o.dataDir = defaultDataDir();
     return {};
 }

@@ -27,10 +27,13 @@ struct AppOptions {
     std::filesystem::path screenshot;
     // The built-in player and the tester's shortcuts.
     bool autoplay = false;
-    std::optional<int> levels;     // stop after this many completed levels (with --autoplay)
-    std::string job;               // spray, cleaning, repair, passcode or protector
-    std::optional<int> phone;      // phone number 0 to 14
-    bool mistypePasscode = false;  // the built-in player types one wrong passcode first
+    std::optional<int> levels;       // stop after this many completed levels (with --autoplay)
+    std::string job;                 // spray, cleaning, repair, passcode or protector
+    std::optional<int> phone;        // phone number 0 to 14
+    bool mistypePasscode = false;    // the built-in player types one wrong passcode first
+    std::optional<uint64_t> monkey;  // random pointer events to play, headless (seeded by --seed)
+    std::filesystem::path record;    // keep the session's input and frame times in this file
+    std::filesystem::path replay;    // play a recorded session again
     // Developer options.
     std::filesystem::path statsFile;  // run figures as JSON at exit (used by the frame benchmark)
     bool noVsync = false;
@@ -62,7 +65,7 @@ struct ParseResult {
 };
 
 void addStandardOptions(OptionTable& table);
-// --autoplay, --levels, --job and --phone.
+// --autoplay, --levels, --job, --phone, --monkey, --record and --replay.
 void addGameOptions(OptionTable& table);
 // Parses argv[1..] into `out`. Stops at the first error.
 ParseResult parseOptions(const OptionTable& table, int argc, const char* const* argv, AppOptions& out);

@@ -31,7 +31,9 @@ constexpr int64_t kWarmupFrames = 30;
 }  // namespace
 
 int runWindow(fb::Engine& engine, int firstScene, const AppOptions& options, RunStats& stats,
-              const std::atomic<bool>& stop) {
+              const std::atomic<bool>& stop, SessionFiles* session) {
+    SessionRecorder* recorder = session ? session->recorder.get() : nullptr;
+    const SessionReplay* replay = session ? session->replay.get() : nullptr;
     // FIXBENCH_FONT_DIR moves the font folder (a relocated install, or a test of the missing-font
     // path); only the two file names below are read from it.
     std::filesystem::path regular = fb::kDefaultFontPath, bold = fb::kDefaultBoldFontPath;
@@ -83,7 +85,13 @@ int runWindow(fb::Engine& engine, int firstScene, const AppOptions& options, Run
 
     // Captures read the frame buffer; the provider goes before the window does (see below).
     engine.services().capture().setProvider(std::make_unique<fb::GlCaptureProvider>(window->renderer()));
-    fb::reportFocusAsAppState(*window, engine);
+    window->onFocusChanged = [&engine, recorder, replay](bool foreground) {
+        // A replay has its own focus changes.
+        if (replay) return;
+        if (recorder) recorder->focusChanged(foreground, engine.time().frameCount + 1);
+        engine.services().ads().notifyAppState(foreground ? fb::AppState::Foreground
+                                                          : fb::AppState::Background);
+    };
 
     const fb::WindowMapping* mapping = &window->mapping();
     engine.setScreenSize(mapping->viewport.width, mapping->viewport.height);
@@ -93,7 +101,7 @@ int runWindow(fb::Engine& engine, int firstScene, const AppOptions& options, Run
     };
     engine.loadSceneNow(firstScene);
 
-    const bool bounded = options.frames || options.seconds;
+    const bool bounded = options.frames || options.seconds || replay;
     const uint64_t freq = SDL_GetPerformanceFrequency();
     uint64_t last = SDL_GetPerformanceCounter();
     double measureCpu = 0, measureThreadCpu = 0;
@@ -101,7 +109,9 @@ int runWindow(fb::Engine& engine, int firstScene, const AppOptions& options, Run
     int status = 0;
     bool open = true;
     while (open && !stop) {
-        open = window->pumpEvents(engine.input().live());
+        // A replay's input is all in its file: what the window reports goes nowhere.
+        fb::LiveInput ignoredInput;
+        open = window->pumpEvents(replay ? ignoredInput : engine.input().live());
         if (!open) break;
         const fb::WindowMapping& m = window->mapping();
         if (m.viewport.width != engine.screenWidth() || m.viewport.height != engine.screenHeight())
@@ -111,12 +121,19 @@ int runWindow(fb::Engine& engine, int firstScene, const AppOptions& options, Run
         // Real time drives the game; a stall counts as at most a tenth of a second.
         const float delta = std::clamp(float(double(now - last) / double(freq)), 0.0f, 0.1f);
         last = now;
-        engine.frame(stats.frames == 0 ? 1.0f / 60.0f : delta);
+        if (replay) {
+            const uint64_t f = uint64_t(stats.frames) + 1;
+            replay->beforeFrame(engine, f, true);
+            engine.frame(replay->delta(f));
+        } else {
+            engine.frame(stats.frames == 0 ? 1.0f / 60.0f : delta);
+        }
         ++stats.frames;
 
         const bool last_frame =
             bounded && ((options.frames && stats.frames >= *options.frames) ||
-                        (options.seconds && engine.time().time + 1e-9 >= *options.seconds));
+                        (options.seconds && engine.time().time + 1e-9 >= *options.seconds) ||
+                        (replay && stats.frames >= replay->frames()));
         if (last_frame && !options.screenshot.empty()) {
             // The back buffer still holds this frame until the swap below.
             fb::Texture shot;

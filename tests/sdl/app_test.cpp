@@ -4,10 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <stb_image.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -18,70 +15,19 @@
 #include <vector>
 
 #include "support/engine_fixture.h"
+#include "support/game_process.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-fs::path program() {
-    // The test program lives in <build>/tests, the game in <build>.
-    const fs::path here = fs::read_symlink("/proc/self/exe").parent_path();
-    for (const fs::path& p : {here.parent_path() / "fixbench", here / "fixbench"})
-        if (fs::exists(p)) return p;
-    return here.parent_path() / "fixbench";
-}
-
-struct Outcome {
-    int code = -1;
-    std::string out, err;
-};
-
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using fbtest::has;
+using fbtest::Outcome;
+using fbtest::slurp;
 
 // Runs the game with `args` in an environment of PATH, HOME and `env` only.
 Outcome run(const std::vector<std::string>& args, const std::vector<std::string>& env = {}) {
-    static int counter = 0;
-    const fs::path dir = fbtest::freshTempDir("app");
-    const fs::path out = dir / ("out" + std::to_string(counter));
-    const fs::path err = dir / ("err" + std::to_string(counter++));
-    std::vector<std::string> envStrings = {"PATH=/usr/bin:/bin", "HOME=" + dir.string()};
-    // A sanitizer build's settings go to the child too (the test script turns leak checks off for
-    // the system's graphics libraries).
-    for (const char* keep : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
-        if (const char* v = std::getenv(keep)) envStrings.push_back(std::string(keep) + "=" + v);
-    envStrings.insert(envStrings.end(), env.begin(), env.end());
-    const std::string exe = program().string();
-    pid_t pid = fork();
-    if (pid == 0) {
-        int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(o, 1);
-        dup2(e, 2);
-        std::vector<char*> argv{const_cast<char*>(exe.c_str())};
-        for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        std::vector<char*> envp;
-        for (auto& s : envStrings) envp.push_back(const_cast<char*>(s.c_str()));
-        envp.push_back(nullptr);
-        execve(exe.c_str(), argv.data(), envp.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    Outcome r;
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    r.out = slurp(out);
-    r.err = slurp(err);
-    return r;
-}
-
-bool has(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
+    return fbtest::runGame(args, env);
 }
 
 const std::vector<std::string> kOffscreen = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"};

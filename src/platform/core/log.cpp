@@ -116,7 +116,7 @@ bool warnOnce(std::string_view key, const char* fmt, ...) {
     return true;
 }
 
-bool expectPresent(bool present, std::string_view what, std::source_location where) {
+bool expectPresent(bool present, std::string_view what, SourceLocation where) {
     if (present) return true;
     std::string place = std::string(where.file_name()) + ":" + std::to_string(where.line());
     if (firstTime("expect:" + place))

@@ -20,6 +20,34 @@
 
 namespace fb {
 
+// Where a call was made: std::source_location, or the same three facts from the compiler's
+// builtins where the standard library cannot offer it (clang 14 with GCC 12's library, which the
+// fuzzing build uses).
+#if defined(__cpp_lib_source_location)
+using SourceLocation = std::source_location;
+#else
+class SourceLocation {
+  public:
+    static constexpr SourceLocation current(const char* file = __builtin_FILE(),
+                                            const char* function = __builtin_FUNCTION(),
+                                            unsigned line = __builtin_LINE()) noexcept {
+        SourceLocation s;
+        s.file_ = file;
+        s.function_ = function;
+        s.line_ = line;
+        return s;
+    }
+    constexpr const char* file_name() const noexcept { return file_; }
+    constexpr const char* function_name() const noexcept { return function_; }
+    constexpr unsigned line() const noexcept { return line_; }
+
+  private:
+    const char* file_ = "";
+    const char* function_ = "";
+    unsigned line_ = 0;
+};
+#endif
+
 enum class LogLevel { Debug, Info, Warning, Error };
 
 struct LogMessage {
@@ -56,12 +84,11 @@ bool warnOnce(std::string_view key, const char* format, ...) __attribute__((form
 
 // True when `present` holds. Otherwise logs, once per calling place, "missing <what> (in
 // <function>, <file>:<line>)" as a warning and returns false.
-bool expectPresent(bool present, std::string_view what,
-                   std::source_location where = std::source_location::current());
+bool expectPresent(bool present, std::string_view what, SourceLocation where = SourceLocation::current());
 
 // `expect(handle, "the toast")`: anything that tests as a bool (pointers, handles).
 template <class T>
-bool expect(const T& value, std::string_view what, std::source_location where = std::source_location::current()) {
+bool expect(const T& value, std::string_view what, SourceLocation where = SourceLocation::current()) {
     return expectPresent(static_cast<bool>(value), what, where);
 }
 

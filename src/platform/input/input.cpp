@@ -195,8 +195,10 @@ void Input::beginFrame() {
     // Carried events first: they happened before anything polled now.
     incoming_.clear();
     incoming_.swap(carried_);
+    const size_t carried = incoming_.size();
     live_.poll(engine_.time(), incoming_);
     if (script_) script_->poll(engine_.time(), incoming_);
+    if (onPolled) onPolled(engine_.time(), std::span<const InputEvent>(incoming_).subspan(carried));
     for (size_t i = 0; i < incoming_.size(); ++i)
         if (!apply(incoming_[i])) {
             carried_.assign(incoming_.begin() + long(i), incoming_.end());

@@ -22,7 +22,9 @@
 // game (its UI, its colliders and whatever reads this state) hears nothing of it, its moves or its
 // release, whichever source it came from.
 
+#include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "platform/core/math.h"
@@ -87,6 +89,11 @@ class Input {
     ScriptedInput& useScript(ScriptedInput::Clock clock);
     // Events waiting for a later frame (see the class comment).
     size_t carriedEvents() const { return carried_.size(); }
+    // Called in every `beginFrame` with the frame's time and the events its sources handed over
+    // (live first, then the script; events carried from an earlier frame are not repeated), before
+    // any of them is applied. A session recorder keeps them; fed back through a script on the frame
+    // clock at the same frame numbers they replay the same frames.
+    std::function<void(const Time& time, std::span<const InputEvent> polled)> onPolled;
 
   private:
     struct Finger {

@@ -1,0 +1,25 @@
+// The settings reader on any bytes: it never crashes, and what it loads it saves so that a second
+// load reads the same values (the whole store is rewritten and read back).
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "fuzz/fuzz_folder.h"
+#include "platform/store/settings_store.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fuzz::folder() / "settings";
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    fs::create_directories(dir);
+    fuzz::writeFile(dir / "settings.json", data, size);
+
+    fb::SettingsStore first(dir);
+    if (first.loadResult() != fb::SettingsStore::LoadResult::Loaded) return 0;
+    if (!first.save()) std::abort();
+    fb::SettingsStore second(dir);
+    if (second.loadResult() != fb::SettingsStore::LoadResult::Loaded) std::abort();
+    if (second.size() != first.size()) std::abort();
+    return 0;
+}
