@@ -660,7 +660,7 @@ void addLockScreen(fb::Engine& e, SceneObject& screen, const Shape& s) {
         .raycastTarget = false;
     const Color white = Color::white();
     label(e, "Clock", lock, Anchor::at(0.5f, 0.88f), {0, 0}, {600, 160}, "9:41", {130, white, true});
-    label(e, "Date", lock, Anchor::at(0.5f, 0.81f), {0, 0}, {600, 60}, "Tuesday, June 9", {40, white});
+    label(e, "Date", lock, Anchor::at(0.5f, 0.81f), {0, 0}, {600, 60}, "Tuesday, June 9", {52, white});
     SceneObject& entry = uiFill(e, "Passcode", lock);
     fb::Image& icon = picture(e, "LockIcon", entry, Anchor::at(0.5f, 0.73f), {0, 0}, {96, 96},
                               kit().sprites().iconLock, white);
