@@ -491,6 +491,20 @@ void GlRenderer::pushQuad(const Vertex q[4]) {
     pushTriangles(q, 4, kIdx, 6);
 }
 
+namespace {
+
+// Copies `bytes` into the bound buffer, growing its storage (to twice what it had, at least what is
+// asked) only when it is too small.
+void fillBatchBuffer(GLenum target, const void* data, size_t bytes, size_t& capacity) {
+    if (bytes > capacity) {
+        capacity = std::max(bytes, capacity * 2);
+        glBufferData(target, GLsizeiptr(capacity), nullptr, GL_DYNAMIC_DRAW);
+    }
+    glBufferSubData(target, 0, GLsizeiptr(bytes), data);
+}
+
+}  // namespace
+
 void GlRenderer::flush() {
     if (indices_.empty()) return;
     glUseProgram(batchProgram_);
@@ -500,10 +514,10 @@ void GlRenderer::flush() {
     glBindTexture(GL_TEXTURE_2D, batchTexture_ ? batchTexture_ : whiteTexture_);
     glBindVertexArray(batchVao_);
     glBindBuffer(GL_ARRAY_BUFFER, batchVbo_);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts_.size() * sizeof(Vertex)), verts_.data(), GL_STREAM_DRAW);
+    fillBatchBuffer(GL_ARRAY_BUFFER, verts_.data(), verts_.size() * sizeof(Vertex), batchVboBytes_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, batchIbo_);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices_.size() * sizeof(uint16_t)), indices_.data(),
-                 GL_STREAM_DRAW);
+    fillBatchBuffer(GL_ELEMENT_ARRAY_BUFFER, indices_.data(), indices_.size() * sizeof(uint16_t),
+                    batchIboBytes_);
     glDrawElements(GL_TRIANGLES, GLsizei(indices_.size()), GL_UNSIGNED_SHORT, nullptr);
     glBindVertexArray(0);
     ++stats_.drawCalls;
@@ -888,7 +902,9 @@ void GlRenderer::drawText(const GraphicDraw& d) {
     for (float f : {t.fontSize, r.x, r.y, r.width, r.height, t.color.r, t.color.g, t.color.b, t.color.a})
         mix(bits(f));
     mix(uint64_t(t.alignment) | uint64_t(t.wrap) << 8 | uint64_t(t.richText) << 9 | uint64_t(t.bold) << 10);
-    std::vector<float> aspects;
+    // Kept in a member so that a label drawn from its cache costs no allocation.
+    std::vector<float>& aspects = spriteAspects_;
+    aspects.clear();
     for (const SpriteRef& s : t.spriteAsset) {
         aspects.push_back(s && s->height > 0 ? float(s->width) / float(s->height) : 1.0f);
         mix(bits(aspects.back()));
@@ -902,7 +918,7 @@ void GlRenderer::drawText(const GraphicDraw& d) {
         in.wrap = t.wrap;
         in.fontSize = t.fontSize;
         in.baseColor = t.color;
-        in.spriteAspect = std::move(aspects);
+        in.spriteAspect = aspects;
         cache.layout = layoutText(*font_, in);
         cache.key = key;
     }

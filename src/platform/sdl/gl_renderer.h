@@ -118,6 +118,9 @@ class GlRenderer {
 
     GLuint meshProgram_ = 0, outlineProgram_ = 0, batchProgram_ = 0;
     GLuint batchVao_ = 0, batchVbo_ = 0, batchIbo_ = 0;
+    // Bytes of storage the batch buffers have: they keep it from flush to flush and grow when a
+    // batch needs more, so a frame only copies into them.
+    size_t batchVboBytes_ = 0, batchIboBytes_ = 0;
     GLuint whiteTexture_ = 0, dotTexture_ = 0;
     struct MeshUniforms {
         GLint mvp, model, normalMatrix, color, tex, uvST, lightDir, lightColor, ambient, unlit, gloss, camPos;
@@ -130,6 +133,7 @@ class GlRenderer {
     DrawList list_;
     std::vector<Vertex> verts_;
     std::vector<uint16_t> indices_;
+    std::vector<float> spriteAspects_;  // scratch of drawText
     // Scratch of single items (a line's strip, a radial fill's fan), kept for its storage.
     std::vector<Vec3> linePoints_;
     std::vector<Vertex> scratchVerts_;
