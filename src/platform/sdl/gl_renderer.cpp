@@ -634,7 +634,11 @@ void GlRenderer::drawOpaque() {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
-    glDisable(GL_CULL_FACE);
+    // Opaque meshes are closed shapes whose outward faces wind the way GL calls back-facing here
+    // (the world is left-handed): culling GL_FRONT drops the faces turned away from the camera
+    // before they are rasterised. Only this pass culls; every later one draws both sides.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_FRONT);
     glDisable(GL_BLEND);
     glEnable(GL_STENCIL_TEST);
     glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
@@ -650,6 +654,7 @@ void GlRenderer::drawOpaque() {
         }
         drawMeshMaterial(d.model, *gm, d.renderer->sharedMaterial(d.material).get());
     }
+    glDisable(GL_CULL_FACE);
 }
 
 void GlRenderer::drawOutlines() {
