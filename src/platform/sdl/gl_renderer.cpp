@@ -72,6 +72,23 @@ void main() {
 }
 )";
 
+// The same for a material without a texture of its own (or with a plain white one): the colour
+// alone, with no texture read per pixel. White times the colour is the colour, so the pixels are
+// those the textured program gives.
+const char* kPlainMeshFs = R"(#version 300 es
+precision highp float;
+in vec2 vUv;
+in vec3 vLight;
+in vec3 vSpec;
+uniform vec4 uColor;
+uniform float uUnlit;
+out vec4 fragColor;
+void main() {
+    vec3 lit = uUnlit > 0.5 ? uColor.rgb : uColor.rgb * vLight + vSpec;
+    fragColor = vec4(min(lit, vec3(1.0)), uColor.a);
+}
+)";
+
 // The outline is the mesh pushed outwards on screen, away from the projected centre of its bounds,
 // by a fixed number of pixels; the stencil keeps it off the mesh itself. That holds for any mesh
 // seen from any side, flat ones included, and is exact for the convex shapes the game outlines.
@@ -289,25 +306,28 @@ GlRenderer::~GlRenderer() {
     glDeleteVertexArrays(1, &batchVao_);
     glDeleteBuffers(1, &batchVbo_);
     glDeleteBuffers(1, &batchIbo_);
-    glDeleteProgram(meshProgram_);
+    for (GLuint p : meshPrograms_) glDeleteProgram(p);
     glDeleteProgram(outlineProgram_);
     glDeleteProgram(batchProgram_);
 }
 
 bool GlRenderer::init(std::string& error) {
-    meshProgram_ = gl::buildProgram(kMeshVs, kMeshFs, error);
-    if (!meshProgram_) return false;
+    meshPrograms_[kTextured] = gl::buildProgram(kMeshVs, kMeshFs, error);
+    if (!meshPrograms_[kTextured]) return false;
+    meshPrograms_[kPlain] = gl::buildProgram(kMeshVs, kPlainMeshFs, error);
+    if (!meshPrograms_[kPlain]) return false;
     outlineProgram_ = gl::buildProgram(kOutlineVs, kOutlineFs, error);
     if (!outlineProgram_) return false;
     batchProgram_ = gl::buildProgram(kBatchVs, kBatchFs, error);
     if (!batchProgram_) return false;
 
     auto loc = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
-    mu_ = {
-        loc(meshProgram_, "uMvp"),      loc(meshProgram_, "uModel"),      loc(meshProgram_, "uNormalMatrix"),
-        loc(meshProgram_, "uColor"),    loc(meshProgram_, "uTex"),        loc(meshProgram_, "uUvST"),
-        loc(meshProgram_, "uLightDir"), loc(meshProgram_, "uLightColor"), loc(meshProgram_, "uAmbient"),
-        loc(meshProgram_, "uUnlit"),    loc(meshProgram_, "uGloss"),      loc(meshProgram_, "uCamPos")};
+    for (int k : {kTextured, kPlain}) {
+        const GLuint p = meshPrograms_[k];
+        mu_[k] = {loc(p, "uMvp"),     loc(p, "uModel"), loc(p, "uNormalMatrix"), loc(p, "uColor"),
+                  loc(p, "uTex"),     loc(p, "uUvST"),  loc(p, "uLightDir"),     loc(p, "uLightColor"),
+                  loc(p, "uAmbient"), loc(p, "uUnlit"), loc(p, "uGloss"),        loc(p, "uCamPos")};
+    }
     ou_ = {loc(outlineProgram_, "uMvp"), loc(outlineProgram_, "uColor"), loc(outlineProgram_, "uViewport"),
            loc(outlineProgram_, "uWidth"), loc(outlineProgram_, "uCentre")};
     batchMvp_ = loc(batchProgram_, "uMvp");
@@ -600,20 +620,30 @@ void GlRenderer::draw(Engine& engine, const ViewportRect& vp, int drawableWidth,
     stats_.texturesCached = int(textures_.size());
 }
 
+bool GlRenderer::plainWhite(const TextureRef& tex) {
+    if (!tex) return true;
+    return tex->width == 1 && tex->height == 1 && tex->rgba.size() >= 4 && tex->rgba[0] == 255 &&
+           tex->rgba[1] == 255 && tex->rgba[2] == 255 && tex->rgba[3] == 255;
+}
+
 void GlRenderer::drawMeshMaterial(const Mat4& model, const GpuMesh& gm, const Material* mat) {
     const Mat4 mvp = list_.view().viewProjection * model;
     const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
-    glUseProgram(meshProgram_);
-    glUniformMatrix4fv(mu_.mvp, 1, GL_FALSE, glm::value_ptr(mvp));
-    glUniformMatrix4fv(mu_.model, 1, GL_FALSE, glm::value_ptr(model));
-    glUniformMatrix3fv(mu_.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+    const GLuint texture =
+        mat && !plainWhite(mat->mainTexture) ? textureFor(mat->mainTexture) : whiteTexture_;
+    const int k = texture == whiteTexture_ ? kPlain : kTextured;
+    const MeshUniforms& mu = mu_[k];
+    glUseProgram(meshPrograms_[k]);
+    glUniformMatrix4fv(mu.mvp, 1, GL_FALSE, glm::value_ptr(mvp));
+    glUniformMatrix4fv(mu.model, 1, GL_FALSE, glm::value_ptr(model));
+    glUniformMatrix3fv(mu.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
     const Color col = mat ? mat->color : Color::white();
-    glUniform4f(mu_.color, col.r, col.g, col.b, col.a);
+    glUniform4f(mu.color, col.r, col.g, col.b, col.a);
     const Vec2 st = mat ? mat->textureScale : Vec2(1), off = mat ? mat->textureOffset : Vec2(0);
-    glUniform4f(mu_.uvST, st.x, st.y, off.x, off.y);
-    glUniform1f(mu_.unlit, mat && mat->unlit ? 1.0f : 0.0f);
-    glUniform1f(mu_.gloss, mat ? clamp01(mat->glossiness) : 0.3f);
-    glBindTexture(GL_TEXTURE_2D, mat && mat->mainTexture ? textureFor(mat->mainTexture) : whiteTexture_);
+    glUniform4f(mu.uvST, st.x, st.y, off.x, off.y);
+    glUniform1f(mu.unlit, mat && mat->unlit ? 1.0f : 0.0f);
+    glUniform1f(mu.gloss, mat ? clamp01(mat->glossiness) : 0.3f);
+    if (k == kTextured) glBindTexture(GL_TEXTURE_2D, texture);
     glBindVertexArray(gm.vao);
     glDrawElements(GL_TRIANGLES, gm.indexCount, GL_UNSIGNED_INT, nullptr);
     ++stats_.drawCalls;
@@ -622,12 +652,15 @@ void GlRenderer::drawMeshMaterial(const Mat4& model, const GpuMesh& gm, const Ma
 
 void GlRenderer::drawOpaque() {
     const DrawLight& light = list_.light();
-    glUseProgram(meshProgram_);
-    glUniform3fv(mu_.lightDir, 1, glm::value_ptr(light.direction));
-    glUniform3fv(mu_.lightColor, 1, glm::value_ptr(light.color));
-    glUniform3fv(mu_.ambient, 1, glm::value_ptr(light.ambient));
-    glUniform3fv(mu_.camPos, 1, glm::value_ptr(list_.view().position));
-    glUniform1i(mu_.tex, 0);
+    // The light holds for the frame in both mesh programs (the transparent pass draws with them too).
+    for (int k : {kTextured, kPlain}) {
+        glUseProgram(meshPrograms_[k]);
+        glUniform3fv(mu_[k].lightDir, 1, glm::value_ptr(light.direction));
+        glUniform3fv(mu_[k].lightColor, 1, glm::value_ptr(light.color));
+        glUniform3fv(mu_[k].ambient, 1, glm::value_ptr(light.ambient));
+        glUniform3fv(mu_[k].camPos, 1, glm::value_ptr(list_.view().position));
+        if (k == kTextured) glUniform1i(mu_[k].tex, 0);
+    }
     glActiveTexture(GL_TEXTURE0);
 
     // Outlined meshes mark the stencil so that their outline only shows outside them.
