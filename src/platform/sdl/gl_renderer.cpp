@@ -189,12 +189,40 @@ std::vector<uint8_t> halve(const std::vector<uint8_t>& src, int w, int h, int& n
     return out;
 }
 
-GLuint makeTexture(int w, int h, const uint8_t* rgba, bool linear, bool repeat, bool mipmaps) {
+// The next smaller mip level of a one-byte coverage picture: each byte the mean of (up to) four.
+std::vector<uint8_t> halveCoverage(const std::vector<uint8_t>& src, int w, int h, int& nw, int& nh) {
+    nw = std::max(1, w / 2);
+    nh = std::max(1, h / 2);
+    std::vector<uint8_t> out(size_t(nw) * nh);
+    for (int y = 0; y < nh; ++y)
+        for (int x = 0; x < nw; ++x) {
+            int sum = 0;
+            for (int dy = 0; dy < 2; ++dy)
+                for (int dx = 0; dx < 2; ++dx)
+                    sum += src[size_t(std::min(h - 1, y * 2 + dy)) * w + size_t(std::min(w - 1, x * 2 + dx))];
+            out[size_t(y) * nw + x] = uint8_t((sum + 2) / 4);
+        }
+    return out;
+}
+
+// An Alpha8 picture is stored as one red channel and read through a swizzle as white with that
+// channel as alpha, so the shaders see the same colours as from an RGBA one.
+GLuint makeTexture(int w, int h, const uint8_t* rgba, bool linear, bool repeat, bool mipmaps,
+                   Texture::Format format = Texture::Format::Rgba8) {
+    const bool alpha8 = format == Texture::Format::Alpha8;
+    const GLint internal = alpha8 ? GL_R8 : GL_RGBA8;
+    const GLenum layout = alpha8 ? GL_RED : GL_RGBA;
     GLuint id = 0;
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glTexImage2D(GL_TEXTURE_2D, 0, internal, w, h, 0, layout, GL_UNSIGNED_BYTE, rgba);
+    if (alpha8) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+    }
     const GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
@@ -202,15 +230,14 @@ GLuint makeTexture(int w, int h, const uint8_t* rgba, bool linear, bool repeat, 
     if (mipmaps && linear) {
         // Made here rather than by the driver: a software driver takes far longer, and start-up
         // time is the player's first impression.
-        std::vector<uint8_t> level(rgba, rgba + size_t(w) * h * 4);
+        std::vector<uint8_t> level(rgba, rgba + size_t(w) * h * (alpha8 ? 1 : 4));
         int lw = w, lh = h, index = 0;
         while (lw > 1 || lh > 1) {
             int nw = 0, nh = 0;
-            level = halve(level, lw, lh, nw, nh);
+            level = alpha8 ? halveCoverage(level, lw, lh, nw, nh) : halve(level, lw, lh, nw, nh);
             lw = nw;
             lh = nh;
-            glTexImage2D(GL_TEXTURE_2D, ++index, GL_RGBA8, lw, lh, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                         level.data());
+            glTexImage2D(GL_TEXTURE_2D, ++index, internal, lw, lh, 0, layout, GL_UNSIGNED_BYTE, level.data());
         }
         // Bilinear within the nearest level: trilinear costs twice the texture reads per pixel.
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
@@ -386,9 +413,7 @@ void GlRenderer::release(GpuMesh& m) {
 }
 
 GLuint GlRenderer::textureFor(const TextureRef& tex) {
-    if (!tex || tex->width <= 0 || tex->height <= 0 ||
-        tex->rgba.size() < size_t(tex->width) * size_t(tex->height) * 4)
-        return whiteTexture_;
+    if (!tex || !tex->hasPixels()) return whiteTexture_;
     auto& e = textures_[tex.get()];
     // The same address may be a new texture after the old one was freed: the weak handle tells.
     if (e.id && (e.source.lock() != tex || e.version != tex->version)) {
@@ -397,7 +422,8 @@ GLuint GlRenderer::textureFor(const TextureRef& tex) {
     }
     if (!e.id) {
         const bool mip = tex->filterLinear && (tex->width > 64 || tex->height > 64);
-        e.id = makeTexture(tex->width, tex->height, tex->rgba.data(), tex->filterLinear, tex->repeat, mip);
+        e.id = makeTexture(tex->width, tex->height, tex->rgba.data(), tex->filterLinear, tex->repeat, mip,
+                           tex->format);
         e.source = tex;
         e.version = tex->version;
     }
@@ -622,8 +648,9 @@ void GlRenderer::draw(Engine& engine, const ViewportRect& vp, int drawableWidth,
 
 bool GlRenderer::plainWhite(const TextureRef& tex) {
     if (!tex) return true;
-    return tex->width == 1 && tex->height == 1 && tex->rgba.size() >= 4 && tex->rgba[0] == 255 &&
-           tex->rgba[1] == 255 && tex->rgba[2] == 255 && tex->rgba[3] == 255;
+    return tex->width == 1 && tex->height == 1 && tex->format == Texture::Format::Rgba8 &&
+           tex->rgba.size() >= 4 && tex->rgba[0] == 255 && tex->rgba[1] == 255 && tex->rgba[2] == 255 &&
+           tex->rgba[3] == 255;
 }
 
 void GlRenderer::drawMeshMaterial(const Mat4& model, const GpuMesh& gm, const Material* mat) {
