@@ -66,26 +66,15 @@ uniform vec4 uColor;
 uniform float uUnlit;
 out vec4 fragColor;
 void main() {
+#ifdef PLAIN
+    // No texture of its own, or a plain white one: white times the colour is the colour, so the
+    // pixels are those of the textured path without a texture read per pixel.
+    vec4 base = uColor;
+#else
     vec4 base = texture(uTex, vUv) * uColor;
+#endif
     vec3 lit = uUnlit > 0.5 ? base.rgb : base.rgb * vLight + vSpec;
     fragColor = vec4(min(lit, vec3(1.0)), base.a);
-}
-)";
-
-// The same for a material without a texture of its own (or with a plain white one): the colour
-// alone, with no texture read per pixel. White times the colour is the colour, so the pixels are
-// those the textured program gives.
-const char* kPlainMeshFs = R"(#version 300 es
-precision highp float;
-in vec2 vUv;
-in vec3 vLight;
-in vec3 vSpec;
-uniform vec4 uColor;
-uniform float uUnlit;
-out vec4 fragColor;
-void main() {
-    vec3 lit = uUnlit > 0.5 ? uColor.rgb : uColor.rgb * vLight + vSpec;
-    fragColor = vec4(min(lit, vec3(1.0)), uColor.a);
 }
 )";
 
@@ -341,7 +330,9 @@ GlRenderer::~GlRenderer() {
 bool GlRenderer::init(std::string& error) {
     meshPrograms_[kTextured] = gl::buildProgram(kMeshVs, kMeshFs, error);
     if (!meshPrograms_[kTextured]) return false;
-    meshPrograms_[kPlain] = gl::buildProgram(kMeshVs, kPlainMeshFs, error);
+    std::string plainFs = kMeshFs;
+    plainFs.insert(plainFs.find('\n') + 1, "#define PLAIN\n");  // just after the #version line
+    meshPrograms_[kPlain] = gl::buildProgram(kMeshVs, plainFs.c_str(), error);
     if (!meshPrograms_[kPlain]) return false;
     outlineProgram_ = gl::buildProgram(kOutlineVs, kOutlineFs, error);
     if (!outlineProgram_) return false;
