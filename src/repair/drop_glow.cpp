@@ -7,7 +7,12 @@
 
 namespace fixbench {
 
+std::vector<fb::Ref<DropGlow>> DropGlow::all_;
+
 void DropGlow::awake() {
+    // The list is pruned of glows gone with an earlier scene whenever a new one is made.
+    std::erase_if(all_, [](const fb::Ref<DropGlow>& g) { return !g; });
+    all_.emplace_back(this);
     shown_ = 0;
     apply();
 }

@@ -7,6 +7,8 @@
 // only shows it. The sprite is dark (alpha 0) whenever the glow is not lit, so a target that is
 // deactivated while lit comes back dark.
 
+#include <vector>
+
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
 
@@ -27,6 +29,10 @@ class DropGlow : public fb::Component {
     // The sprite's alpha now, as a share of `litAlpha` (0 dark, 1 fully lit).
     float brightness() const { return shown_; }
 
+    // Every glow made so far that still exists (a held part looks through them every frame; a
+    // scene search would build a new list each time).
+    static const std::vector<fb::Ref<DropGlow>>& all() { return all_; }
+
     void awake() override;
     void start() override;
     void update() override;
@@ -37,6 +43,7 @@ class DropGlow : public fb::Component {
 
     bool lit_ = false;
     float shown_ = 0;
+    static std::vector<fb::Ref<DropGlow>> all_;
 };
 
 }  // namespace fixbench

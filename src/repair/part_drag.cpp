@@ -234,7 +234,9 @@ DropGlow* PartDrag::targetInReach() const {
     fb::updateBounds(reach);
     DropGlow* nearest = nullptr;
     float nearestDistance = 0;
-    for (DropGlow* g : engine().findObjectsOfType<DropGlow>()) {
+    for (const fb::Ref<DropGlow>& ref : DropGlow::all()) {
+        DropGlow* g = ref.get();
+        if (!g || !g->isActiveAndEnabled()) continue;
         auto* trigger = componentOf<fb::BoxCollider>(&g->object());
         if (!trigger || !trigger->isTrigger || !trigger->participates()) continue;
         if (dropKindFor(g->object()) == DropKind::None) continue;

@@ -28,12 +28,12 @@ void PointerRouter::send(Call call) {
     SceneObject* o = target();
     if (!o) return;
     // Handles, because a handler may destroy its neighbours (or add new components, which wait for
-    // the next event).
-    std::vector<Ref<Component>> receivers;
-    receivers.reserve(size_t(o->componentCount()));
-    for (int i = 0; i < o->componentCount(); ++i) receivers.emplace_back(o->componentAt(i));
-    for (auto& r : receivers) {
-        Component* c = r.get();
+    // the next event). They sit in `receivers_` from `begin` on, above an outer call's, and are read
+    // by index because appending may move the storage.
+    const size_t begin = receivers_.size();
+    for (int i = 0; i < o->componentCount(); ++i) receivers_.emplace_back(o->componentAt(i));
+    for (size_t i = begin; i < receivers_.size(); ++i) {
+        Component* c = receivers_[i].get();
         if (!c || !c->isActiveAndEnabled() || c->destroyed()) continue;
         switch (call) {
             case Call::Down:
@@ -47,6 +47,7 @@ void PointerRouter::send(Call call) {
                 break;
         }
     }
+    receivers_.resize(begin);
 }
 
 void PointerRouter::release() {

@@ -15,16 +15,19 @@
 // destroyed during the press ends it silently. A press that hits nothing does nothing until the
 // next press.
 
+#include <vector>
+
 #include "platform/core/ref.h"
 
 namespace fb {
 
 class Engine;
+class Component;
 class SceneObject;
 
 class PointerRouter {
   public:
-    explicit PointerRouter(Engine& engine) : engine_(engine) {}
+    explicit PointerRouter(Engine& engine) : engine_(engine) { receivers_.reserve(16); }
 
     // Step 3 of the frame.
     void dispatch();
@@ -44,6 +47,7 @@ class PointerRouter {
     SceneObject* target();
 
     Engine& engine_;
+    std::vector<Ref<Component>> receivers_;  // of send(), kept so that pointer events allocate nothing
     Ref<SceneObject> pressed_;
     bool pressing_ = false;
     bool uiOwns_ = false;

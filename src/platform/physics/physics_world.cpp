@@ -47,6 +47,12 @@ bool unitDirection(const Ray& ray, Vec3& dir) {
 PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine) {
     layerNames_[kLayerDefault] = "Default";
     layerNames_[kLayerIgnoreRaycast] = "Ignore Raycast";
+    // Room for a busy level from the start, so that the first contacts of a game allocate nothing.
+    for (auto* v : {&contacts_, &nextContacts_}) v->reserve(64);
+    pending_.reserve(16);
+    ownBoxes_.reserve(8);
+    obstacleBoxes_.reserve(64);
+    receivers_.reserve(16);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -144,7 +150,7 @@ void PhysicsWorld::dropContactsOf(uint32_t serial) {
 
 bool PhysicsWorld::inContact(const Collider& a, const Collider& b) const {
     if (a.worldSlot_ < 0 || b.worldSlot_ < 0) return false;
-    return contacts_.count(pairKey(a.serial_, b.serial_)) != 0;
+    return std::binary_search(contacts_.begin(), contacts_.end(), pairKey(a.serial_, b.serial_));
 }
 
 // --- the step
@@ -171,8 +177,8 @@ void PhysicsWorld::step(float fixedDelta) {
 }
 
 void PhysicsWorld::moveBodies(float dt) {
-    std::vector<Obb> own;
-    std::vector<Obb> obstacles;
+    std::vector<Obb>& own = ownBoxes_;
+    std::vector<Obb>& obstacles = obstacleBoxes_;
     for (size_t bi = 0; bi < bodies_.size(); ++bi) {
         Rigidbody* body = bodies_[bi].get();
         if (!body || !body->isActiveAndEnabled() || body->destroyed() || body->isKinematic) {
@@ -292,13 +298,15 @@ void PhysicsWorld::findContacts() {
             if (&ca.object() == &cb.object()) continue;
             if (!overlaps(a.shape, b.shape)) continue;
             uint64_t key = pairKey(a.serial, b.serial);
-            nextContacts_.insert(key);
-            if (!contacts_.count(key)) {
+            nextContacts_.push_back(key);
+            if (!std::binary_search(contacts_.begin(), contacts_.end(), key)) {
                 bool aFirst = a.serial < b.serial;
                 pending_.push_back({key, aFirst ? a.collider : b.collider, aFirst ? b.collider : a.collider});
             }
         }
     }
+    // The sweep meets each pair once, so sorting is all that keeps the set a set.
+    std::sort(nextContacts_.begin(), nextContacts_.end());
     contacts_.swap(nextContacts_);
     std::sort(pending_.begin(), pending_.end(),
               [](const Pending& x, const Pending& y) { return x.key < y.key; });
@@ -310,16 +318,18 @@ void PhysicsWorld::findContacts() {
 
 namespace {
 
-void deliver(SceneObject& target, const Ref<Collider>& other) {
-    std::vector<Ref<Component>> receivers;
-    receivers.reserve(size_t(target.componentCount()));
-    for (int i = 0; i < target.componentCount(); ++i) receivers.emplace_back(target.componentAt(i));
-    for (auto& r : receivers) {
-        Component* c = r.get();
+// The receivers sit in `scratch` from where it ended on, and it is cut back there: a handler may
+// destroy its neighbours, so they are held by handle and read by index.
+void deliver(SceneObject& target, const Ref<Collider>& other, std::vector<Ref<Component>>& scratch) {
+    const size_t begin = scratch.size();
+    for (int i = 0; i < target.componentCount(); ++i) scratch.emplace_back(target.componentAt(i));
+    for (size_t i = begin; i < scratch.size(); ++i) {
+        Component* c = scratch[i].get();
         Collider* o = other.get();
-        if (!o) return;
+        if (!o) break;
         if (c && c->isActiveAndEnabled() && !c->destroyed()) c->onTriggerEnter(*o);
     }
+    scratch.resize(begin);
 }
 
 }  // namespace
@@ -332,15 +342,17 @@ void PhysicsWorld::report(const Pending& p) {
                    b->serial_ == sb && a->participates() && b->participates();
     if (!current) {
         // Switched off, destroyed or re-registered by an earlier report: this contact never happened.
-        contacts_.erase(p.key);
+        if (auto at = std::lower_bound(contacts_.begin(), contacts_.end(), p.key);
+            at != contacts_.end() && *at == p.key)
+            contacts_.erase(at);
         return;
     }
     Ref<SceneObject> first(&a->object());
     Ref<SceneObject> second(&b->object());
     // Once reported, both sides hear of the contact, whatever the first side's handlers do to the
     // colliders; components that are no longer live are skipped one by one.
-    if (SceneObject* o = first.get()) deliver(*o, p.second);
-    if (SceneObject* o = second.get()) deliver(*o, p.first);
+    if (SceneObject* o = first.get()) deliver(*o, p.second, receivers_);
+    if (SceneObject* o = second.get()) deliver(*o, p.first, receivers_);
 }
 
 // --- queries

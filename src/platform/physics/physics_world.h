@@ -26,7 +26,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "platform/core/math.h"
@@ -163,12 +162,16 @@ class PhysicsWorld {
     mutable std::vector<Entry> colliders_;
     std::vector<Ref<Rigidbody>> bodies_;
     uint32_t nextSerial_ = 1;
-    std::unordered_set<uint64_t> contacts_;
+    // Open contacts by pair key, sorted: a vector keeps its storage from step to step where a
+    // hashed set would allocate a node for every contact of every step.
+    std::vector<uint64_t> contacts_;
 
     // Reused every step.
     std::vector<uint32_t> sweep_;
-    std::unordered_set<uint64_t> nextContacts_;
+    std::vector<uint64_t> nextContacts_;
     std::vector<Pending> pending_;
+    std::vector<Obb> ownBoxes_, obstacleBoxes_;  // of moveBodies
+    std::vector<Ref<Component>> receivers_;      // of a contact's delivery
 
     std::string layerNames_[32];
 };

@@ -13,10 +13,15 @@
 namespace fb {
 
 struct Texture {
+    // Rgba8: four bytes a pixel. Alpha8: one byte a pixel, the coverage of a white picture (a font
+    // atlas); readers that need colours check `format` or the size of `rgba` first.
+    enum class Format { Rgba8, Alpha8 };
+
     std::string name;
     int width = 0;
     int height = 0;
-    std::vector<uint8_t> rgba;  // width * height * 4 bytes, rows from the top
+    std::vector<uint8_t> rgba;  // width * height * bytesPerPixel() bytes, rows from the top
+    Format format = Format::Rgba8;
     bool filterLinear = true;
     bool repeat = false;
     uint64_t version = 1;  // bump after changing the pixels so backends re-upload
@@ -27,6 +32,11 @@ struct Texture {
     uint8_t* pixel(int x, int y) { return &rgba[(size_t(y) * width + x) * 4]; }
     const uint8_t* pixel(int x, int y) const { return &rgba[(size_t(y) * width + x) * 4]; }
     void touch() { ++version; }
+    int bytesPerPixel() const { return format == Format::Alpha8 ? 1 : 4; }
+    bool hasPixels() const {
+        return width > 0 && height > 0 &&
+               rgba.size() >= size_t(width) * size_t(height) * size_t(bytesPerPixel());
+    }
 };
 using TextureRef = std::shared_ptr<Texture>;
 

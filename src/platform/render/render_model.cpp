@@ -94,6 +94,8 @@ void ParticleSystem::stop(bool clearParticles) {
 void ParticleSystem::emit(int count) {
     count = std::min(count, maxParticles - int(particles_.size()));
     if (count <= 0) return;
+    // The whole cap at once, so that bursts later in the system's life allocate nothing.
+    if (particles_.capacity() < size_t(maxParticles)) particles_.reserve(size_t(maxParticles));
     const SceneObject& o = object();
     const Vec3 origin = o.position();
     const Quat rotation = o.rotation();

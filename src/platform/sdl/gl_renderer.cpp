@@ -66,7 +66,13 @@ uniform vec4 uColor;
 uniform float uUnlit;
 out vec4 fragColor;
 void main() {
+#ifdef PLAIN
+    // No texture of its own, or a plain white one: white times the colour is the colour, so the
+    // pixels are those of the textured path without a texture read per pixel.
+    vec4 base = uColor;
+#else
     vec4 base = texture(uTex, vUv) * uColor;
+#endif
     vec3 lit = uUnlit > 0.5 ? base.rgb : base.rgb * vLight + vSpec;
     fragColor = vec4(min(lit, vec3(1.0)), base.a);
 }
@@ -172,12 +178,40 @@ std::vector<uint8_t> halve(const std::vector<uint8_t>& src, int w, int h, int& n
     return out;
 }
 
-GLuint makeTexture(int w, int h, const uint8_t* rgba, bool linear, bool repeat, bool mipmaps) {
+// The next smaller mip level of a one-byte coverage picture: each byte the mean of (up to) four.
+std::vector<uint8_t> halveCoverage(const std::vector<uint8_t>& src, int w, int h, int& nw, int& nh) {
+    nw = std::max(1, w / 2);
+    nh = std::max(1, h / 2);
+    std::vector<uint8_t> out(size_t(nw) * nh);
+    for (int y = 0; y < nh; ++y)
+        for (int x = 0; x < nw; ++x) {
+            int sum = 0;
+            for (int dy = 0; dy < 2; ++dy)
+                for (int dx = 0; dx < 2; ++dx)
+                    sum += src[size_t(std::min(h - 1, y * 2 + dy)) * w + size_t(std::min(w - 1, x * 2 + dx))];
+            out[size_t(y) * nw + x] = uint8_t((sum + 2) / 4);
+        }
+    return out;
+}
+
+// An Alpha8 picture is stored as one red channel and read through a swizzle as white with that
+// channel as alpha, so the shaders see the same colours as from an RGBA one.
+GLuint makeTexture(int w, int h, const uint8_t* rgba, bool linear, bool repeat, bool mipmaps,
+                   Texture::Format format = Texture::Format::Rgba8) {
+    const bool alpha8 = format == Texture::Format::Alpha8;
+    const GLint internal = alpha8 ? GL_R8 : GL_RGBA8;
+    const GLenum layout = alpha8 ? GL_RED : GL_RGBA;
     GLuint id = 0;
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glTexImage2D(GL_TEXTURE_2D, 0, internal, w, h, 0, layout, GL_UNSIGNED_BYTE, rgba);
+    if (alpha8) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+    }
     const GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
@@ -185,15 +219,14 @@ GLuint makeTexture(int w, int h, const uint8_t* rgba, bool linear, bool repeat, 
     if (mipmaps && linear) {
         // Made here rather than by the driver: a software driver takes far longer, and start-up
         // time is the player's first impression.
-        std::vector<uint8_t> level(rgba, rgba + size_t(w) * h * 4);
+        std::vector<uint8_t> level(rgba, rgba + size_t(w) * h * (alpha8 ? 1 : 4));
         int lw = w, lh = h, index = 0;
         while (lw > 1 || lh > 1) {
             int nw = 0, nh = 0;
-            level = halve(level, lw, lh, nw, nh);
+            level = alpha8 ? halveCoverage(level, lw, lh, nw, nh) : halve(level, lw, lh, nw, nh);
             lw = nw;
             lh = nh;
-            glTexImage2D(GL_TEXTURE_2D, ++index, GL_RGBA8, lw, lh, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                         level.data());
+            glTexImage2D(GL_TEXTURE_2D, ++index, internal, lw, lh, 0, layout, GL_UNSIGNED_BYTE, level.data());
         }
         // Bilinear within the nearest level: trilinear costs twice the texture reads per pixel.
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
@@ -289,25 +322,30 @@ GlRenderer::~GlRenderer() {
     glDeleteVertexArrays(1, &batchVao_);
     glDeleteBuffers(1, &batchVbo_);
     glDeleteBuffers(1, &batchIbo_);
-    glDeleteProgram(meshProgram_);
+    for (GLuint p : meshPrograms_) glDeleteProgram(p);
     glDeleteProgram(outlineProgram_);
     glDeleteProgram(batchProgram_);
 }
 
 bool GlRenderer::init(std::string& error) {
-    meshProgram_ = gl::buildProgram(kMeshVs, kMeshFs, error);
-    if (!meshProgram_) return false;
+    meshPrograms_[kTextured] = gl::buildProgram(kMeshVs, kMeshFs, error);
+    if (!meshPrograms_[kTextured]) return false;
+    std::string plainFs = kMeshFs;
+    plainFs.insert(plainFs.find('\n') + 1, "#define PLAIN\n");  // just after the #version line
+    meshPrograms_[kPlain] = gl::buildProgram(kMeshVs, plainFs.c_str(), error);
+    if (!meshPrograms_[kPlain]) return false;
     outlineProgram_ = gl::buildProgram(kOutlineVs, kOutlineFs, error);
     if (!outlineProgram_) return false;
     batchProgram_ = gl::buildProgram(kBatchVs, kBatchFs, error);
     if (!batchProgram_) return false;
 
     auto loc = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
-    mu_ = {
-        loc(meshProgram_, "uMvp"),      loc(meshProgram_, "uModel"),      loc(meshProgram_, "uNormalMatrix"),
-        loc(meshProgram_, "uColor"),    loc(meshProgram_, "uTex"),        loc(meshProgram_, "uUvST"),
-        loc(meshProgram_, "uLightDir"), loc(meshProgram_, "uLightColor"), loc(meshProgram_, "uAmbient"),
-        loc(meshProgram_, "uUnlit"),    loc(meshProgram_, "uGloss"),      loc(meshProgram_, "uCamPos")};
+    for (int k : {kTextured, kPlain}) {
+        const GLuint p = meshPrograms_[k];
+        mu_[k] = {loc(p, "uMvp"),     loc(p, "uModel"), loc(p, "uNormalMatrix"), loc(p, "uColor"),
+                  loc(p, "uTex"),     loc(p, "uUvST"),  loc(p, "uLightDir"),     loc(p, "uLightColor"),
+                  loc(p, "uAmbient"), loc(p, "uUnlit"), loc(p, "uGloss"),        loc(p, "uCamPos")};
+    }
     ou_ = {loc(outlineProgram_, "uMvp"), loc(outlineProgram_, "uColor"), loc(outlineProgram_, "uViewport"),
            loc(outlineProgram_, "uWidth"), loc(outlineProgram_, "uCentre")};
     batchMvp_ = loc(batchProgram_, "uMvp");
@@ -366,9 +404,7 @@ void GlRenderer::release(GpuMesh& m) {
 }
 
 GLuint GlRenderer::textureFor(const TextureRef& tex) {
-    if (!tex || tex->width <= 0 || tex->height <= 0 ||
-        tex->rgba.size() < size_t(tex->width) * size_t(tex->height) * 4)
-        return whiteTexture_;
+    if (!tex || !tex->hasPixels()) return whiteTexture_;
     auto& e = textures_[tex.get()];
     // The same address may be a new texture after the old one was freed: the weak handle tells.
     if (e.id && (e.source.lock() != tex || e.version != tex->version)) {
@@ -377,7 +413,8 @@ GLuint GlRenderer::textureFor(const TextureRef& tex) {
     }
     if (!e.id) {
         const bool mip = tex->filterLinear && (tex->width > 64 || tex->height > 64);
-        e.id = makeTexture(tex->width, tex->height, tex->rgba.data(), tex->filterLinear, tex->repeat, mip);
+        e.id = makeTexture(tex->width, tex->height, tex->rgba.data(), tex->filterLinear, tex->repeat, mip,
+                           tex->format);
         e.source = tex;
         e.version = tex->version;
     }
@@ -491,6 +528,20 @@ void GlRenderer::pushQuad(const Vertex q[4]) {
     pushTriangles(q, 4, kIdx, 6);
 }
 
+namespace {
+
+// Copies `bytes` into the bound buffer, growing its storage (to twice what it had, at least what is
+// asked) only when it is too small.
+void fillBatchBuffer(GLenum target, const void* data, size_t bytes, size_t& capacity) {
+    if (bytes > capacity) {
+        capacity = std::max(bytes, capacity * 2);
+        glBufferData(target, GLsizeiptr(capacity), nullptr, GL_DYNAMIC_DRAW);
+    }
+    glBufferSubData(target, 0, GLsizeiptr(bytes), data);
+}
+
+}  // namespace
+
 void GlRenderer::flush() {
     if (indices_.empty()) return;
     glUseProgram(batchProgram_);
@@ -500,10 +551,10 @@ void GlRenderer::flush() {
     glBindTexture(GL_TEXTURE_2D, batchTexture_ ? batchTexture_ : whiteTexture_);
     glBindVertexArray(batchVao_);
     glBindBuffer(GL_ARRAY_BUFFER, batchVbo_);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts_.size() * sizeof(Vertex)), verts_.data(), GL_STREAM_DRAW);
+    fillBatchBuffer(GL_ARRAY_BUFFER, verts_.data(), verts_.size() * sizeof(Vertex), batchVboBytes_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, batchIbo_);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices_.size() * sizeof(uint16_t)), indices_.data(),
-                 GL_STREAM_DRAW);
+    fillBatchBuffer(GL_ELEMENT_ARRAY_BUFFER, indices_.data(), indices_.size() * sizeof(uint16_t),
+                    batchIboBytes_);
     glDrawElements(GL_TRIANGLES, GLsizei(indices_.size()), GL_UNSIGNED_SHORT, nullptr);
     glBindVertexArray(0);
     ++stats_.drawCalls;
@@ -586,20 +637,31 @@ void GlRenderer::draw(Engine& engine, const ViewportRect& vp, int drawableWidth,
     stats_.texturesCached = int(textures_.size());
 }
 
+bool GlRenderer::plainWhite(const TextureRef& tex) {
+    if (!tex) return true;
+    return tex->width == 1 && tex->height == 1 && tex->format == Texture::Format::Rgba8 &&
+           tex->rgba.size() >= 4 && tex->rgba[0] == 255 && tex->rgba[1] == 255 && tex->rgba[2] == 255 &&
+           tex->rgba[3] == 255;
+}
+
 void GlRenderer::drawMeshMaterial(const Mat4& model, const GpuMesh& gm, const Material* mat) {
     const Mat4 mvp = list_.view().viewProjection * model;
     const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
-    glUseProgram(meshProgram_);
-    glUniformMatrix4fv(mu_.mvp, 1, GL_FALSE, glm::value_ptr(mvp));
-    glUniformMatrix4fv(mu_.model, 1, GL_FALSE, glm::value_ptr(model));
-    glUniformMatrix3fv(mu_.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+    const GLuint texture =
+        mat && !plainWhite(mat->mainTexture) ? textureFor(mat->mainTexture) : whiteTexture_;
+    const int k = texture == whiteTexture_ ? kPlain : kTextured;
+    const MeshUniforms& mu = mu_[k];
+    glUseProgram(meshPrograms_[k]);
+    glUniformMatrix4fv(mu.mvp, 1, GL_FALSE, glm::value_ptr(mvp));
+    glUniformMatrix4fv(mu.model, 1, GL_FALSE, glm::value_ptr(model));
+    glUniformMatrix3fv(mu.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
     const Color col = mat ? mat->color : Color::white();
-    glUniform4f(mu_.color, col.r, col.g, col.b, col.a);
+    glUniform4f(mu.color, col.r, col.g, col.b, col.a);
     const Vec2 st = mat ? mat->textureScale : Vec2(1), off = mat ? mat->textureOffset : Vec2(0);
-    glUniform4f(mu_.uvST, st.x, st.y, off.x, off.y);
-    glUniform1f(mu_.unlit, mat && mat->unlit ? 1.0f : 0.0f);
-    glUniform1f(mu_.gloss, mat ? clamp01(mat->glossiness) : 0.3f);
-    glBindTexture(GL_TEXTURE_2D, mat && mat->mainTexture ? textureFor(mat->mainTexture) : whiteTexture_);
+    glUniform4f(mu.uvST, st.x, st.y, off.x, off.y);
+    glUniform1f(mu.unlit, mat && mat->unlit ? 1.0f : 0.0f);
+    glUniform1f(mu.gloss, mat ? clamp01(mat->glossiness) : 0.3f);
+    if (k == kTextured) glBindTexture(GL_TEXTURE_2D, texture);
     glBindVertexArray(gm.vao);
     glDrawElements(GL_TRIANGLES, gm.indexCount, GL_UNSIGNED_INT, nullptr);
     ++stats_.drawCalls;
@@ -608,19 +670,26 @@ void GlRenderer::drawMeshMaterial(const Mat4& model, const GpuMesh& gm, const Ma
 
 void GlRenderer::drawOpaque() {
     const DrawLight& light = list_.light();
-    glUseProgram(meshProgram_);
-    glUniform3fv(mu_.lightDir, 1, glm::value_ptr(light.direction));
-    glUniform3fv(mu_.lightColor, 1, glm::value_ptr(light.color));
-    glUniform3fv(mu_.ambient, 1, glm::value_ptr(light.ambient));
-    glUniform3fv(mu_.camPos, 1, glm::value_ptr(list_.view().position));
-    glUniform1i(mu_.tex, 0);
+    // The light holds for the frame in both mesh programs (the transparent pass draws with them too).
+    for (int k : {kTextured, kPlain}) {
+        glUseProgram(meshPrograms_[k]);
+        glUniform3fv(mu_[k].lightDir, 1, glm::value_ptr(light.direction));
+        glUniform3fv(mu_[k].lightColor, 1, glm::value_ptr(light.color));
+        glUniform3fv(mu_[k].ambient, 1, glm::value_ptr(light.ambient));
+        glUniform3fv(mu_[k].camPos, 1, glm::value_ptr(list_.view().position));
+        if (k == kTextured) glUniform1i(mu_[k].tex, 0);
+    }
     glActiveTexture(GL_TEXTURE0);
 
     // Outlined meshes mark the stencil so that their outline only shows outside them.
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
-    glDisable(GL_CULL_FACE);
+    // Opaque meshes are closed shapes whose outward faces wind the way GL calls back-facing here
+    // (the world is left-handed): culling GL_FRONT drops the faces turned away from the camera
+    // before they are rasterised. Only this pass culls; every later one draws both sides.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_FRONT);
     glDisable(GL_BLEND);
     glEnable(GL_STENCIL_TEST);
     glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
@@ -636,6 +705,7 @@ void GlRenderer::drawOpaque() {
         }
         drawMeshMaterial(d.model, *gm, d.renderer->sharedMaterial(d.material).get());
     }
+    glDisable(GL_CULL_FACE);
 }
 
 void GlRenderer::drawOutlines() {
@@ -888,7 +958,9 @@ void GlRenderer::drawText(const GraphicDraw& d) {
     for (float f : {t.fontSize, r.x, r.y, r.width, r.height, t.color.r, t.color.g, t.color.b, t.color.a})
         mix(bits(f));
     mix(uint64_t(t.alignment) | uint64_t(t.wrap) << 8 | uint64_t(t.richText) << 9 | uint64_t(t.bold) << 10);
-    std::vector<float> aspects;
+    // Kept in a member so that a label drawn from its cache costs no allocation.
+    std::vector<float>& aspects = spriteAspects_;
+    aspects.clear();
     for (const SpriteRef& s : t.spriteAsset) {
         aspects.push_back(s && s->height > 0 ? float(s->width) / float(s->height) : 1.0f);
         mix(bits(aspects.back()));
@@ -902,7 +974,7 @@ void GlRenderer::drawText(const GraphicDraw& d) {
         in.wrap = t.wrap;
         in.fontSize = t.fontSize;
         in.baseColor = t.color;
-        in.spriteAspect = std::move(aspects);
+        in.spriteAspect = aspects;
         cache.layout = layoutText(*font_, in);
         cache.key = key;
     }

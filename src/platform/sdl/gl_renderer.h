@@ -116,12 +116,20 @@ class GlRenderer {
     void drawBox(Vec2 min, Vec2 max, const Color& c, float radius);
     void drawLabel(const std::string& text, Vec2 min, Vec2 max, float size, const Color& c, bool bold);
 
-    GLuint meshProgram_ = 0, outlineProgram_ = 0, batchProgram_ = 0;
+    // Meshes are drawn with the textured program, or with the plain one when the material has no
+    // texture or a 1 x 1 white one (no texture read per pixel).
+    static constexpr int kTextured = 0, kPlain = 1;
+    static bool plainWhite(const TextureRef& tex);
+    GLuint meshPrograms_[2] = {0, 0};
+    GLuint outlineProgram_ = 0, batchProgram_ = 0;
     GLuint batchVao_ = 0, batchVbo_ = 0, batchIbo_ = 0;
+    // Bytes of storage the batch buffers have: they keep it from flush to flush and grow when a
+    // batch needs more, so a frame only copies into them.
+    size_t batchVboBytes_ = 0, batchIboBytes_ = 0;
     GLuint whiteTexture_ = 0, dotTexture_ = 0;
     struct MeshUniforms {
         GLint mvp, model, normalMatrix, color, tex, uvST, lightDir, lightColor, ambient, unlit, gloss, camPos;
-    } mu_{};
+    } mu_[2]{};
     struct OutlineUniforms {
         GLint mvp, color, viewport, width, centre;
     } ou_{};
@@ -130,6 +138,7 @@ class GlRenderer {
     DrawList list_;
     std::vector<Vertex> verts_;
     std::vector<uint16_t> indices_;
+    std::vector<float> spriteAspects_;  // scratch of drawText
     // Scratch of single items (a line's strip, a radial fill's fan), kept for its storage.
     std::vector<Vec3> linePoints_;
     std::vector<Vertex> scratchVerts_;

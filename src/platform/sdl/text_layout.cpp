@@ -121,12 +121,13 @@ std::unique_ptr<FontAtlas> FontAtlas::load(const std::filesystem::path& regular,
             return nullptr;
         }
 
-    auto tex = std::make_shared<Texture>("font-atlas", kAtlasWidth, kAtlasHeight);
-    for (size_t i = 0; i < coverage.size(); ++i) {
-        uint8_t* p = &tex->rgba[i * 4];
-        p[0] = p[1] = p[2] = 255;
-        p[3] = coverage[i];
-    }
+    // One byte a pixel: the glyphs are white, and their coverage is all the atlas holds.
+    auto tex = std::make_shared<Texture>();
+    tex->name = "font-atlas";
+    tex->width = kAtlasWidth;
+    tex->height = kAtlasHeight;
+    tex->format = Texture::Format::Alpha8;
+    tex->rgba = std::move(coverage);
     tex->filterLinear = true;
     atlas->texture_ = std::move(tex);
     return atlas;

@@ -2,9 +2,10 @@
 // Text for the UI: a glyph atlas rasterised once from a TrueType font, and the layout of a label's
 // styled runs into quads inside its rectangle.
 //
-// The atlas is an ordinary `Texture` (white, coverage in alpha) so that the renderer uploads and
-// draws it like any sprite. Glyphs are rasterised at one size and scaled; the renderer samples
-// the atlas with mipmaps, which keeps small labels smooth.
+// The atlas is an ordinary `Texture` of one byte a pixel (Alpha8: white, the byte its coverage) so
+// that the renderer uploads and draws it like any sprite, at a quarter of the memory of colours.
+// Glyphs are rasterised at one size and scaled; the renderer samples the atlas with mipmaps, which
+// keeps small labels smooth.
 
 #include <cstdint>
 #include <filesystem>

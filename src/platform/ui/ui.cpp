@@ -572,9 +572,12 @@ SpriteRef Text::spriteFor(const Run& run) const {
 
 bool Button::isInteractable() const {
     if (!interactable) return false;
+    // By index, not through getComponents (a new vector): the tint is applied every frame.
     for (const SceneObject* p = &object(); p; p = p->parent())
-        for (CanvasGroup* g : p->getComponents<CanvasGroup>())
-            if (g->enabled() && !g->interactable) return false;
+        for (int i = 0; i < p->componentCount(); ++i)
+            if (auto* g = SceneObject::as<CanvasGroup>(p->componentAt(i));
+                g && !g->destroyed() && g->enabled() && !g->interactable)
+                return false;
     return true;
 }
 
@@ -627,30 +630,27 @@ bool raycastsBlocked(const SceneObject& o) {
     return false;
 }
 
-// Live pointer handlers of one object, held by handle: a handler may destroy or disable others.
-std::vector<Ref<Component>> handlersOn(const SceneObject& o) {
-    std::vector<Ref<Component>> out;
+// Live pointer handlers of one object, appended to `out` by handle: a handler may destroy or
+// disable others.
+void handlersOn(const SceneObject& o, std::vector<Ref<Component>>& out) {
     for (int i = 0; i < o.componentCount(); ++i) {
         Component* c = o.componentAt(i);
-        if (c->isActiveAndEnabled() && dynamic_cast<UiPointerTarget*>(c)) out.push_back(c);
+        if (c->isActiveAndEnabled() && dynamic_cast<UiPointerTarget*>(c)) out.emplace_back(c);
     }
-    return out;
+}
+
+bool hasHandler(const SceneObject& o) {
+    for (int i = 0; i < o.componentCount(); ++i) {
+        Component* c = o.componentAt(i);
+        if (c->isActiveAndEnabled() && dynamic_cast<UiPointerTarget*>(c)) return true;
+    }
+    return false;
 }
 
 SceneObject* handlerObjectFor(SceneObject* hit) {
     for (SceneObject* p = hit; p; p = p->parent())
-        if (p->activeInHierarchy() && !handlersOn(*p).empty()) return p;
+        if (p->activeInHierarchy() && hasHandler(*p)) return p;
     return nullptr;
-}
-
-void deliver(const Ref<SceneObject>& target, void (UiPointerTarget::*method)(const UiPointerEvent&),
-             const UiPointerEvent& event) {
-    SceneObject* o = target.get();
-    if (!o) return;
-    for (auto& ref : handlersOn(*o)) {
-        Component* c = ref.get();
-        if (c && c->isActiveAndEnabled()) (dynamic_cast<UiPointerTarget*>(c)->*method)(event);
-    }
 }
 
 // The walks below read components by index rather than through the component lists of
@@ -713,10 +713,29 @@ std::vector<Graphic*> UiSystem::graphicsInDrawOrder(const Canvas& canvas) const 
     return out;
 }
 
+// The handlers' list sits in `handlerScratch_` above whatever an outer delivery holds there (a
+// handler may press or release in turn): read by index, since appending may move the storage, and
+// cut back to where it began.
+void UiSystem::deliver(const Ref<SceneObject>& target, void (UiPointerTarget::*method)(const UiPointerEvent&),
+                       const UiPointerEvent& event) {
+    SceneObject* o = target.get();
+    if (!o) return;
+    const size_t begin = handlerScratch_.size();
+    handlersOn(*o, handlerScratch_);
+    for (size_t i = begin; i < handlerScratch_.size(); ++i) {
+        Component* c = handlerScratch_[i].get();
+        if (c && c->isActiveAndEnabled()) (dynamic_cast<UiPointerTarget*>(c)->*method)(event);
+    }
+    handlerScratch_.resize(begin);
+}
+
 SceneObject* UiSystem::raycast(Vec2 screenPoint) const {
-    auto canvases = canvasesInDrawOrder();
+    // Runs no game code, so the two lists can be kept from call to call.
+    std::vector<Canvas*>& canvases = raycastCanvases_;
+    std::vector<Graphic*>& graphics = raycastGraphics_;
+    canvasesInDrawOrder(canvases);
     for (auto c = canvases.rbegin(); c != canvases.rend(); ++c) {
-        auto graphics = graphicsInDrawOrder(**c);
+        graphicsInDrawOrder(**c, graphics);
         for (auto g = graphics.rbegin(); g != graphics.rend(); ++g) {
             Graphic& gr = **g;
             if (!gr.raycastTarget || raycastsBlocked(gr.object())) continue;

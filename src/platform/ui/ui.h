@@ -280,7 +280,13 @@ class PointerDownHandler final : public Component, public UiPointerTarget {
 // The UI's side of pointer routing, owned by the engine.
 class UiSystem {
   public:
-    explicit UiSystem(Engine& engine) : engine_(engine) {}
+    // The scratch lists start with room for a full scene, so that a game's first presses allocate
+    // nothing either.
+    explicit UiSystem(Engine& engine) : engine_(engine) {
+        handlerScratch_.reserve(16);
+        raycastCanvases_.reserve(32);
+        raycastGraphics_.reserve(512);
+    }
 
     // Called by the pointer router. `pointerDown` returns true when a UI graphic took the press,
     // in which case the press and its drags and release belong to the UI.
@@ -307,7 +313,14 @@ class UiSystem {
     void setSelected(SceneObject* o) { selected_ = o; }
 
   private:
+    void deliver(const Ref<SceneObject>& target, void (UiPointerTarget::*method)(const UiPointerEvent&),
+                 const UiPointerEvent& event);
+
     Engine& engine_;
+    // Kept from event to event so that pointer events allocate nothing.
+    std::vector<Ref<Component>> handlerScratch_;
+    mutable std::vector<Canvas*> raycastCanvases_;
+    mutable std::vector<Graphic*> raycastGraphics_;
     Ref<SceneObject> selected_;
     Ref<SceneObject> pressTarget_;  // handler object that took the press (null: none had a handler)
     Ref<SceneObject> pressHit_;     // object whose graphic took the press

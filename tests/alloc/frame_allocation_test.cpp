@@ -1,0 +1,166 @@
+// Frames in steady state allocate nothing on the heap: the real game, played by the built-in player
+// on the title and in a level of every job, after a warm-up. This program replaces the global
+// allocation functions, so it is a test program of its own; the count covers every thread while a
+// frame runs, and the first allocations met are kept with their call stacks for the failure message.
+
+#include <execinfo.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <sstream>
+#include <string>
+
+#include "support/autoplay_fixture.h"
+
+namespace {
+
+constexpr int kStackDepth = 24;
+constexpr int kStacksKept = 6;
+
+std::atomic<bool> gCounting{false};
+std::atomic<long> gCount{0};
+void* gStacks[kStacksKept][kStackDepth];
+int gStackDepths[kStacksKept];
+
+void* countedAlloc(std::size_t size, std::size_t align) {
+    if (gCounting.load(std::memory_order_relaxed)) {
+        const long n = gCount.fetch_add(1, std::memory_order_relaxed);
+        // backtrace() itself does not allocate once it has run once (warmed up in main's fixture).
+        if (n < kStacksKept) {
+            gCounting = false;
+            gStackDepths[n] = backtrace(gStacks[n], kStackDepth);
+            gCounting = true;
+        }
+    }
+    if (size == 0) size = 1;
+    void* p = align > alignof(std::max_align_t)
+                  ? std::aligned_alloc(align, (size + align - 1) / align * align)
+                  : std::malloc(size);
+    return p;
+}
+
+}  // namespace
+
+void* operator new(std::size_t n) {
+    if (void* p = countedAlloc(n, 0)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) {
+    return operator new(n);
+}
+void* operator new(std::size_t n, std::align_val_t a) {
+    if (void* p = countedAlloc(n, std::size_t(a))) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t n, std::align_val_t a) {
+    return operator new(n, a);
+}
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+    return countedAlloc(n, 0);
+}
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
+    return countedAlloc(n, 0);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+using fixbench::AutoPlayer;
+using fixbench::Job;
+using fixbench::WorkshopController;
+
+class FrameAllocations : public fbtest::AutoplayTest {
+  protected:
+    void SetUp() override {
+        void* warm[2];
+        backtrace(warm, 2);
+        AutoplayTest::SetUp();
+    }
+
+    struct Count {
+        long allocations = 0;
+        int framesThatAllocated = 0;
+        std::string where;  // the first allocations' call stacks
+    };
+
+    // Runs `n` frames with the count on.
+    Count countOver(int n) {
+        Count out;
+        gCount = 0;
+        for (int i = 0; i < n; ++i) {
+            const long before = gCount;
+            gCounting = true;
+            frames(1);
+            gCounting = false;
+            out.framesThatAllocated += gCount != before;
+        }
+        out.allocations = gCount;
+        std::ostringstream os;
+        for (int i = 0; i < std::min<long>(out.allocations, kStacksKept); ++i) {
+            os << "allocation " << i + 1 << ":\n";
+            char** lines = backtrace_symbols(gStacks[i], gStackDepths[i]);
+            for (int j = 1; lines && j < gStackDepths[i]; ++j) os << "  " << lines[j] << "\n";
+            std::free(lines);
+        }
+        out.where = os.str();
+        return out;
+    }
+};
+
+TEST_F(FrameAllocations, TheTitleScreenAllocatesNothingPerFrame) {
+    // A fresh install waits on the title until Play is pressed: nothing moves but its decorations.
+    launch(0);
+    frames(120);
+    const Count c = countOver(300);
+    EXPECT_EQ(c.allocations, 0) << c.where;
+}
+
+TEST_F(FrameAllocations, ALevelOfEveryJobAllocatesOnlyWhenSomethingStarts) {
+    // The player works through the level from the ticket on; the counted frames are its middle,
+    // where tools are dragged, rubbed and dropped and parts move. Frames that only carry on (a drag,
+    // a rub, a tween, particles flying, a press on a button) allocate nothing; what still allocates
+    // is something starting: a gesture the player schedules, a sound, a tool's finishing sprite, a
+    // scratch surface's own texture, an ad's journal line. Those are a handful of frames, where an
+    // allocation in the frame's own work shows in nearly every one of them.
+    constexpr int kCounted = 300;
+    constexpr int kEventFramesAllowed = 10;
+    for (Job job : {Job::Spray, Job::Cleaning, Job::Repair, Job::Passcode, Job::Protector}) {
+        SCOPED_TRACE(fixbench::jobName(job));
+        fb::Ref<AutoPlayer> player;
+        launch(0, [&](fb::Engine& en) {
+            en.settings().setInt("CurrentLvlNo", 3);
+            WorkshopController::requestedJob = job;
+            WorkshopController::requestedPhone = 2;
+            player = startPlayer(en, 1);
+        });
+        frames(240);
+        const Count c = countOver(kCounted);
+        EXPECT_LE(c.framesThatAllocated, kEventFramesAllowed) << c.allocations << " allocations\n" << c.where;
+    }
+}
+
+}  // namespace
