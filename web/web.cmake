@@ -19,7 +19,8 @@ foreach(font DejaVuSans.ttf DejaVuSans-Bold.ttf)
 endforeach()
 
 add_executable(fixbench ${CMAKE_SOURCE_DIR}/web/web_main.cpp ${CMAKE_SOURCE_DIR}/web/no_spawn.cpp
-  ${CMAKE_SOURCE_DIR}/app/scenes.cpp ${CMAKE_SOURCE_DIR}/app/game_scenes.cpp)
+  ${CMAKE_SOURCE_DIR}/app/scenes.cpp ${CMAKE_SOURCE_DIR}/app/game_scenes.cpp
+  ${CMAKE_SOURCE_DIR}/app/game_session.cpp ${CMAKE_SOURCE_DIR}/app/options.cpp ${CMAKE_SOURCE_DIR}/app/game_options.cpp)
 set_target_properties(fixbench PROPERTIES SUFFIX ".html")
 target_include_directories(fixbench PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_libraries(fixbench PRIVATE fb_game fb_web)
@@ -28,7 +29,11 @@ target_link_options(fixbench PRIVATE
   -sALLOW_MEMORY_GROWTH=1
   -sMINIFY_HTML=0
   -lidbfs.js
+  # The browser tests read the data folder through FS.
+  "SHELL:-sEXPORTED_RUNTIME_METHODS=['FS']"
   "SHELL:--shell-file ${CMAKE_SOURCE_DIR}/web/shell.html"
   "SHELL:--preload-file ${FB_FONT_DIR}/DejaVuSans.ttf@${FB_FONT_DIR}/DejaVuSans.ttf"
   "SHELL:--preload-file ${FB_FONT_DIR}/DejaVuSans-Bold.ttf@${FB_FONT_DIR}/DejaVuSans-Bold.ttf")
 set_property(TARGET fixbench APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/shell.html)
+set_source_files_properties(${CMAKE_SOURCE_DIR}/app/options.cpp PROPERTIES
+  COMPILE_OPTIONS "-include;${CMAKE_SOURCE_DIR}/web/compat/from_chars_double.h")

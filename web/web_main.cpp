@@ -10,10 +10,16 @@
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "app/game_session.h"
+#include "app/options.h"
 #include "app/scenes.h"
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
@@ -37,10 +43,53 @@ constexpr const char* kSettingsFile = "settings.json";
 
 // The time since the page began loading, in milliseconds, and its hand-over to the page's script
 // (the tests read it as the start-up time).
+// clang-format off
 EM_JS(void, reportFirstFrame, (), {
     Module.fbFirstFrameMs = performance.now();
     console.log('fixbench: first frame after ' + Math.round(Module.fbFirstFrameMs) + ' ms');
 });
+// clang-format on
+
+// The page's query ("?autoplay&levels=1&job=repair") as the desktop's game options, so testers
+// and the browser tests reach the same shortcuts and the built-in player.
+// clang-format off
+EM_JS(char*, pageQuery, (), { return allocateUTF8(decodeURIComponent(location.search.slice(1))); });
+// clang-format on
+
+// What the built-in player reports when it stops: 0 done, 1 gave up (the browser tests wait on it).
+// clang-format off
+EM_JS(void, reportSessionEnd, (int status), {
+    Module.fbSessionStatus = status;
+    console.log('fixbench: the built-in player stopped with status ' + status);
+});
+// clang-format on
+
+app::AppOptions optionsFromQuery() {
+    char* raw = pageQuery();
+    const std::string query = raw ? raw : "";
+    std::free(raw);
+    std::vector<std::string> args{"fixbench"};
+    for (size_t at = 0; at < query.size();) {
+        size_t end = query.find('&', at);
+        if (end == std::string::npos) end = query.size();
+        const std::string_view item(query.data() + at, end - at);
+        const size_t eq = item.find('=');
+        if (!item.empty()) args.push_back("--" + std::string(item.substr(0, eq)));
+        if (eq != std::string_view::npos) args.emplace_back(item.substr(eq + 1));
+        at = end + 1;
+    }
+    std::vector<const char*> argv;
+    for (const auto& a : args) argv.push_back(a.c_str());
+    app::OptionTable table;
+    app::addGameOptions(table);
+    app::AppOptions options;
+    const app::ParseResult parsed = app::parseOptions(table, int(argv.size()), argv.data(), options);
+    if (!parsed.ok) {
+        fb::logError("the page's query is not understood (%s); playing without it", parsed.error.c_str());
+        return {};
+    }
+    return options;
+}
 
 struct WebRun {
     fb::WebStorage storage{kDataFolder, kSettingsFile};
@@ -49,6 +98,10 @@ struct WebRun {
     double lastMs = 0;
     int64_t frames = 0;
     bool failed = false;
+    // Set by the built-in player (see app/game_session.h); a page keeps running after it.
+    std::atomic<bool> sessionStop{false};
+    std::atomic<int> sessionStatus{0};
+    bool sessionReported = false;
 };
 
 WebRun* gRun = nullptr;
@@ -59,6 +112,7 @@ bool start(WebRun& run) {
     run.engine = std::make_unique<fb::Engine>(config);
     fb::Engine& engine = *run.engine;
     const int first = app::registerScenes(engine);
+    app::startGameSession(engine, optionsFromQuery(), run.sessionStop, run.sessionStatus);
 
     std::string error;
     run.canvas = fb::WebCanvas::open(engine.input().live(), error);
@@ -123,6 +177,11 @@ void frame() {
     run.lastMs = now;
     engine.frame(run.frames == 0 ? 1.0f / 60.0f : delta);
     if (++run.frames == 1) reportFirstFrame();
+    if (run.sessionStop && !run.sessionReported) {
+        run.sessionReported = true;
+        engine.settings().saveIfChanged();
+        reportSessionEnd(run.sessionStatus);
+    }
     run.storage.afterFrame();
 }
 

@@ -8,18 +8,21 @@ namespace {
 
 // The JS side: Module.fbAudio holds the context, the buffers by clip address and the playing
 // voices by id. A voice leaves the table when it ends or is stopped.
+// clang-format off
 EM_JS(void, webAudioOpen, (), {
     const AudioContextType = window.AudioContext || window.webkitAudioContext;
     if (!AudioContextType) return;
     const a = {ctx : new AudioContextType(), buffers : new Map(), voices : new Map()};
     Module.fbAudio = a;
     const resume = function() {
-        if (a.ctx.state != = 'running') a.ctx.resume();
+        if (a.ctx.state !== 'running') a.ctx.resume();
     };
     for (const type of['pointerdown', 'touchend', 'keydown'])
         window.addEventListener(type, resume, {capture : true});
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, webAudioClose, (), {
     const a = Module.fbAudio;
     if (!a) return;
@@ -27,12 +30,18 @@ EM_JS(void, webAudioClose, (), {
     a.ctx.close();
     Module.fbAudio = null;
 });
+// clang-format on
 
+// clang-format off
 EM_JS(int, webAudioReady, (), { return Module.fbAudio ? 1 : 0; });
+// clang-format on
 
+// clang-format off
 EM_JS(int, webAudioRunning, (),
-      { return Module.fbAudio && Module.fbAudio.ctx.state == = 'running' ? 1 : 0; });
+      { return Module.fbAudio && Module.fbAudio.ctx.state === 'running' ? 1 : 0; });
+// clang-format on
 
+// clang-format off
 EM_JS(void, webAudioCache, (const void* key, const float* samples, int count, int rate), {
     const a = Module.fbAudio;
     if (a.buffers.has(key)) return;
@@ -40,7 +49,9 @@ EM_JS(void, webAudioCache, (const void* key, const float* samples, int count, in
     buffer.copyToChannel(HEAPF32.subarray(samples >> 2, (samples >> 2) + count), 0);
     a.buffers.set(key, buffer);
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, webAudioStart, (int id, const void* key, int loop, float gain), {
     const a = Module.fbAudio;
     const source = a.ctx.createBufferSource();
@@ -55,7 +66,9 @@ EM_JS(void, webAudioStart, (int id, const void* key, int loop, float gain), {
     a.voices.set(id, {source : source, gain : node});
     source.start();
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, webAudioStop, (int id), {
     const a = Module.fbAudio;
     const v = a && a.voices.get(id);
@@ -63,13 +76,18 @@ EM_JS(void, webAudioStop, (int id), {
     a.voices.delete(id);
     v.source.stop();
 });
+// clang-format on
 
+// clang-format off
 EM_JS(int, webAudioPlaying, (int id), { return Module.fbAudio && Module.fbAudio.voices.has(id) ? 1 : 0; });
+// clang-format on
 
+// clang-format off
 EM_JS(void, webAudioGain, (int id, float gain), {
     const v = Module.fbAudio && Module.fbAudio.voices.get(id);
     if (v) v.gain.gain.value = gain;
 });
+// clang-format on
 
 }  // namespace
 

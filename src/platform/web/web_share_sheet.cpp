@@ -11,6 +11,7 @@ namespace fb {
 
 namespace {
 
+// clang-format off
 EM_JS(void, webDownload, (const char* name, const uint8_t* bytes, size_t size), {
     const data = HEAPU8.slice(bytes, bytes + size);
     const type = UTF8ToString(name).endsWith('.png') ? 'image/png' : 'application/octet-stream';
@@ -26,6 +27,7 @@ EM_JS(void, webDownload, (const char* name, const uint8_t* bytes, size_t size), 
     setTimeout(
         function() { URL.revokeObjectURL(link.href); }, 10000);
 });
+// clang-format on
 
 }  // namespace
 

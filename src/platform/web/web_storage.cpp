@@ -10,6 +10,7 @@ namespace {
 
 // The JS side keeps the copy state on Module: fbStoreReady once the stored files are back,
 // fbStoreBusy while a copy runs, fbStoreAgain when another was asked for meanwhile.
+// clang-format off
 EM_JS(void, webStoreMount, (const char* folder), {
     const path = UTF8ToString(folder);
     FS.mount(IDBFS, {}, path);
@@ -41,9 +42,14 @@ EM_JS(void, webStoreMount, (const char* folder), {
     window.addEventListener(
         'pagehide', function() { Module.fbStoreCopy(); });
 });
+// clang-format on
 
+// clang-format off
 EM_JS(int, webStoreReady, (), { return Module.fbStoreReady ? 1 : 0; });
+// clang-format on
+// clang-format off
 EM_JS(void, webStoreCopy, (), { Module.fbStoreCopy(); });
+// clang-format on
 
 }  // namespace
 

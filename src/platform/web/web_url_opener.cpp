@@ -8,7 +8,9 @@ namespace fb {
 
 namespace {
 
+// clang-format off
 EM_JS(void, webOpenTab, (const char* url), { window.open(UTF8ToString(url), '_blank', 'noopener'); });
+// clang-format on
 
 }  // namespace
 
