@@ -115,7 +115,7 @@ before(async () => {
   baseUrl = await startServer();
   browser = await chromium.launch({
     executablePath: chromiumPath,
-    // WebGL 2 on the CPU; sound may start without a gesture so that audio runs are seen too.
+    // WebGL 2 on the CPU.
     args: ['--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--no-sandbox'],
   });
 });
@@ -191,6 +191,22 @@ describe('playing', () => {
     await page.waitForFunction(async () => {
       try { return FS.readFile('/fixbench/analytics.jsonl', { encoding: 'utf8' }).includes('Level_Start:0'); } catch (e) { return false; }
     }, null, { timeout: 15000, polling: 200 });
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+});
+
+describe('sound', () => {
+  // Headless chromium lets a page's audio run before any gesture, so the autoplay rule itself is
+  // not seen here; what is seen is that the game's sounds reach Web Audio and play.
+  test('a tap on Play plays its click through Web Audio', async () => {
+    const { context, page, errors } = await openPage();
+    await load(page);
+    await page.waitForTimeout(1500);
+    const before = await page.evaluate(() => Module.fbAudio.started || 0);
+    await page.touchscreen.tap(Math.round(kPortrait.width * 0.5), Math.round(kPortrait.height * 0.7));
+    await page.waitForFunction((n) => Module.fbAudio.ctx.state === 'running' && Module.fbAudio.started > n, before,
+      { timeout: 10000, polling: 100 });
     assert.deepEqual(errors, []);
     await context.close();
   });

@@ -7,7 +7,8 @@ namespace fb {
 namespace {
 
 // The JS side: Module.fbAudio holds the context, the buffers by clip address and the playing
-// voices by id. A voice leaves the table when it ends or is stopped.
+// voices by id. A voice leaves the table when it ends or is stopped; `started` counts the voices
+// ever started (the browser tests read it).
 // clang-format off
 EM_JS(void, webAudioOpen, (), {
     const AudioContextType = window.AudioContext || window.webkitAudioContext;
@@ -63,7 +64,8 @@ EM_JS(void, webAudioStart, (int id, const void* key, int loop, float gain), {
     source.onended = function() {
         a.voices.delete(id);
     };
-    a.voices.set(id, {source : source, gain : node});
+    a.voices.set(id, {source: source, gain: node});
+    a.started = (a.started || 0) + 1;
     source.start();
 });
 // clang-format on
