@@ -43,6 +43,21 @@ EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* user) 
     return EM_FALSE;
 }
 
+// Registers the handlers for `canvas`, or removes them all when it is null. A drag that leaves the
+// canvas keeps going: moves and releases are watched on the whole page.
+void listen(WebCanvas* canvas) {
+    const bool on = canvas != nullptr;
+    const auto* window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
+    emscripten_set_mousedown_callback(kCanvas, canvas, EM_TRUE, on ? onMouse : nullptr);
+    emscripten_set_mousemove_callback(window, canvas, EM_TRUE, on ? onMouse : nullptr);
+    emscripten_set_mouseup_callback(window, canvas, EM_TRUE, on ? onMouse : nullptr);
+    emscripten_set_touchstart_callback(kCanvas, canvas, EM_TRUE, on ? onTouch : nullptr);
+    emscripten_set_touchmove_callback(kCanvas, canvas, EM_TRUE, on ? onTouch : nullptr);
+    emscripten_set_touchend_callback(kCanvas, canvas, EM_TRUE, on ? onTouch : nullptr);
+    emscripten_set_touchcancel_callback(kCanvas, canvas, EM_TRUE, on ? onTouch : nullptr);
+    emscripten_set_visibilitychange_callback(canvas, EM_TRUE, on ? onVisibility : nullptr);
+}
+
 }  // namespace
 
 std::unique_ptr<WebCanvas> WebCanvas::open(LiveInput& input, std::string& error) {
@@ -67,28 +82,12 @@ std::unique_ptr<WebCanvas> WebCanvas::open(LiveInput& input, std::string& error)
     if (!c->renderer_->init(error)) return nullptr;
     c->refreshSize();
 
-    // A drag that leaves the canvas keeps going: moves and releases are watched on the whole page.
-    void* self = c.get();
-    emscripten_set_mousedown_callback(kCanvas, self, EM_TRUE, onMouse);
-    emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_TRUE, onMouse);
-    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_TRUE, onMouse);
-    emscripten_set_touchstart_callback(kCanvas, self, EM_TRUE, onTouch);
-    emscripten_set_touchmove_callback(kCanvas, self, EM_TRUE, onTouch);
-    emscripten_set_touchend_callback(kCanvas, self, EM_TRUE, onTouch);
-    emscripten_set_touchcancel_callback(kCanvas, self, EM_TRUE, onTouch);
-    emscripten_set_visibilitychange_callback(self, EM_TRUE, onVisibility);
+    listen(c.get());
     return c;
 }
 
 WebCanvas::~WebCanvas() {
-    emscripten_set_mousedown_callback(kCanvas, nullptr, EM_TRUE, nullptr);
-    emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
-    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
-    emscripten_set_touchstart_callback(kCanvas, nullptr, EM_TRUE, nullptr);
-    emscripten_set_touchmove_callback(kCanvas, nullptr, EM_TRUE, nullptr);
-    emscripten_set_touchend_callback(kCanvas, nullptr, EM_TRUE, nullptr);
-    emscripten_set_touchcancel_callback(kCanvas, nullptr, EM_TRUE, nullptr);
-    emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, nullptr);
+    listen(nullptr);
     if (context_ > 0) emscripten_webgl_make_context_current(context_);
     renderer_.reset();
     if (context_ > 0) emscripten_webgl_destroy_context(context_);
