@@ -50,6 +50,13 @@ EM_JS(void, reportFirstFrame, (), {
 });
 // clang-format on
 
+// A start that failed is said on the page too, where the player looks.
+// clang-format off
+EM_JS(void, showFailure, (), {
+    Module.setStatus('Fixbench cannot start in this browser (see the console).');
+});
+// clang-format on
+
 // The page's query ("?autoplay&levels=1&job=repair") as the desktop's game options, so testers
 // and the browser tests reach the same shortcuts and the built-in player.
 // clang-format off
@@ -161,6 +168,7 @@ void frame() {
         if (!run.storage.ready()) return;
         if (!start(run)) {
             run.failed = true;
+            showFailure();
             emscripten_cancel_main_loop();
             return;
         }
