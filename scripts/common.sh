@@ -11,6 +11,11 @@ FB_PACKAGES=(
   fonts-dejavu-core xdg-utils
 )
 
+# The browser build (scripts/web) also needs Debian's emscripten; its tests in a real browser
+# (scripts/test) need chromium, driven from node.
+FB_WEB_PACKAGES=(emscripten python3)
+FB_BROWSER_TEST_PACKAGES=(chromium)
+
 fb_missing_packages() {
   local missing=()
   for p in "${FB_PACKAGES[@]}" "$@"; do

@@ -1,0 +1,231 @@
+// The browser build in a real browser: Debian's chromium, driven by playwright-core, with the page
+// served from build-web/ on 127.0.0.1. Every request that leaves the machine is refused, so a page
+// that reaches out fails here. Run by scripts/test when chromium and the web build are present:
+//   node --test tests/web/browser_test.mjs
+
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
+import { existsSync } from 'node:fs';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+
+const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
+const buildDir = process.env.FB_WEB_BUILD || join(root, 'build-web');
+const chromiumPath = process.env.FB_CHROMIUM || '/usr/bin/chromium';
+// A phone held upright, and a desktop window on its side for the letterbox.
+const kPortrait = { width: 432, height: 768 };
+
+let server;
+let baseUrl;
+let browser;
+
+// Serves build-web/ on a free loopback port; resolves with the address once the server listens.
+function startServer() {
+  return new Promise((resolve, reject) => {
+    const code = [
+      'import http.server, socketserver, functools, sys',
+      'h = functools.partial(http.server.SimpleHTTPRequestHandler, directory=sys.argv[1])',
+      'h.func.log_message = lambda *a: None',
+      's = socketserver.TCPServer(("127.0.0.1", 0), h)',
+      'print(s.server_address[1], flush=True)',
+      's.serve_forever()',
+    ].join('\n');
+    server = spawn('python3', ['-c', code, buildDir], { stdio: ['ignore', 'pipe', 'inherit'] });
+    server.once('error', reject);
+    server.stdout.once('data', (d) => resolve(`http://127.0.0.1:${String(d).trim()}`));
+  });
+}
+
+// A fresh profile (its own IndexedDB) with touch, watching the console.
+async function openPage(viewport = kPortrait) {
+  const context = await browser.newContext({ hasTouch: true, viewport, deviceScaleFactor: 1 });
+  await context.route('**/*', (route) =>
+    new URL(route.request().url()).hostname === '127.0.0.1' ? route.continue() : route.abort());
+  const page = await context.newPage();
+  const errors = [];
+  page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+  page.on('pageerror', (e) => errors.push(String(e)));
+  page.on('requestfailed', (r) => errors.push(`request failed: ${r.url()}`));
+  return { context, page, errors };
+}
+
+async function load(page, query = '') {
+  await page.goto(`${baseUrl}/fixbench.html${query}`);
+  await page.waitForFunction(() => window.Module && Module.fbFirstFrameMs, null, { timeout: 30000 });
+  return page.evaluate(() => Module.fbFirstFrameMs);
+}
+
+// The canvas as the player sees it, read back as pixels through a 2D canvas in the page.
+async function canvasPixels(page) {
+  const png = (await page.locator('#canvas').screenshot()).toString('base64');
+  const shot = await page.evaluate(async (data) => {
+    const img = new Image();
+    img.src = `data:image/png;base64,${data}`;
+    await img.decode();
+    const c = document.createElement('canvas');
+    c.width = img.width;
+    c.height = img.height;
+    const g = c.getContext('2d');
+    g.drawImage(img, 0, 0);
+    // Handed back as base64 text: a long array of numbers is slow to pass.
+    const bytes = g.getImageData(0, 0, c.width, c.height).data;
+    let text = '';
+    for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    return { width: c.width, height: c.height, data: btoa(text) };
+  }, png);
+  return { width: shot.width, height: shot.height, data: Buffer.from(shot.data, 'base64') };
+}
+
+function distinctColours(shot) {
+  const seen = new Set();
+  for (let i = 0; i < shot.data.length; i += 4) seen.add((shot.data[i] << 16) | (shot.data[i + 1] << 8) | shot.data[i + 2]);
+  return seen.size;
+}
+
+// The share of pixels that differ clearly between two shots of the same size.
+function changedShare(a, b) {
+  let changed = 0;
+  for (let i = 0; i < a.data.length; i += 4) {
+    const d = Math.abs(a.data[i] - b.data[i]) + Math.abs(a.data[i + 1] - b.data[i + 1]) + Math.abs(a.data[i + 2] - b.data[i + 2]);
+    if (d > 48) ++changed;
+  }
+  return changed / (a.data.length / 4);
+}
+
+async function readDataFile(page, name) {
+  return page.evaluate((n) => {
+    try { return FS.readFile(`/fixbench/${n}`, { encoding: 'utf8' }); } catch (e) { return null; }
+  }, name);
+}
+
+async function settings(page) {
+  const text = await readDataFile(page, 'settings.json');
+  return text ? JSON.parse(text) : {};
+}
+
+// Waits until the browser's store holds what the data folder holds (no copy running or due).
+async function storeSettled(page) {
+  await page.waitForFunction(() => !Module.fbStoreBusy && !Module.fbStoreAgain, null, { timeout: 10000 });
+}
+
+before(async () => {
+  assert.ok(existsSync(join(buildDir, 'fixbench.html')), `no web build in ${buildDir}: run scripts/web --build`);
+  baseUrl = await startServer();
+  browser = await chromium.launch({
+    executablePath: chromiumPath,
+    // WebGL 2 on the CPU.
+    args: ['--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--no-sandbox'],
+  });
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (server) server.kill();
+});
+
+describe('the page', () => {
+  test('loads, draws a first frame and logs no error', async () => {
+    const { context, page, errors } = await openPage();
+    const firstFrameMs = await load(page);
+    await page.waitForTimeout(1500);
+    console.log(`# first frame ${Math.round(firstFrameMs)} ms after the page began loading`);
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  test('draws the title: a picture, not a flat fill', async () => {
+    const { context, page, errors } = await openPage();
+    await load(page);
+    await page.waitForTimeout(1500);
+    const shot = await canvasPixels(page);
+    assert.ok(distinctColours(shot) > 200, `only ${distinctColours(shot)} colours on the title`);
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  // The canvas covers the page; the game's portrait screen sits in the middle with bars beside it.
+  test('letterboxes the portrait screen in a landscape page', async () => {
+    const { context, page } = await openPage({ width: 900, height: 500 });
+    await load(page);
+    await page.waitForTimeout(1000);
+    const shot = await canvasPixels(page);
+    assert.equal(shot.width, 900);
+    assert.equal(shot.height, 500);
+    const at = (x, y) => [...shot.data.subarray((y * shot.width + x) * 4, (y * shot.width + x) * 4 + 3)];
+    const screenWidth = Math.round(500 * 1080 / 1920);
+    const left = Math.floor((900 - screenWidth) / 2);
+    for (const y of [10, 250, 490]) {
+      assert.deepEqual(at(5, y), at(left - 5, y), 'the left bar is one flat colour');
+      assert.deepEqual(at(5, y), at(899 - 5, y), 'both bars match');
+    }
+    assert.notDeepEqual(at(5, 250), at(450, 250), 'the middle is the game, not the bar');
+    await context.close();
+  });
+});
+
+describe('playing', () => {
+  test('a tap on Play starts the guided levels', async () => {
+    const { context, page, errors } = await openPage();
+    await load(page);
+    await page.waitForTimeout(2500);
+    const title = await canvasPixels(page);
+    // PLAY sits at the middle of the screen's width, 70 % of the way down.
+    await page.touchscreen.tap(Math.round(kPortrait.width * 0.5), Math.round(kPortrait.height * 0.7));
+    await page.waitForFunction(async () => {
+      try { return FS.readFile('/fixbench/analytics.jsonl', { encoding: 'utf8' }).includes('Level_Start:0'); } catch (e) { return false; }
+    }, null, { timeout: 15000, polling: 200 });
+    await page.waitForTimeout(2000);
+    const guided = await canvasPixels(page);
+    assert.ok(changedShare(title, guided) > 0.3, 'the title is still showing');
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  test('mouse presses drive the pointer as a finger does', async () => {
+    const { context, page, errors } = await openPage();
+    await load(page);
+    await page.waitForTimeout(2500);
+    await page.mouse.click(Math.round(kPortrait.width * 0.5), Math.round(kPortrait.height * 0.7));
+    await page.waitForFunction(async () => {
+      try { return FS.readFile('/fixbench/analytics.jsonl', { encoding: 'utf8' }).includes('Level_Start:0'); } catch (e) { return false; }
+    }, null, { timeout: 15000, polling: 200 });
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+});
+
+describe('sound', () => {
+  // Headless chromium lets a page's audio run before any gesture, so the autoplay rule itself is
+  // not seen here; what is seen is that the game's sounds reach Web Audio and play.
+  test('a tap on Play plays its click through Web Audio', async () => {
+    const { context, page, errors } = await openPage();
+    await load(page);
+    await page.waitForTimeout(1500);
+    const before = await page.evaluate(() => Module.fbAudio.started || 0);
+    await page.touchscreen.tap(Math.round(kPortrait.width * 0.5), Math.round(kPortrait.height * 0.7));
+    await page.waitForFunction((n) => Module.fbAudio.ctx.state === 'running' && Module.fbAudio.started > n, before,
+      { timeout: 10000, polling: 100 });
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+});
+
+describe('progress', () => {
+  test('CurrentLvlNo survives a reload', async () => {
+    const { context, page, errors } = await openPage();
+    // The built-in player finishes the first guided level through the pointer, as a finger would.
+    await load(page, '?autoplay&levels=1');
+    await page.waitForFunction(() => Module.fbSessionStatus !== undefined, null, { timeout: 240000, polling: 500 });
+    assert.equal(await page.evaluate(() => Module.fbSessionStatus), 0);
+    const before = (await settings(page)).CurrentLvlNo;
+    assert.ok(before >= 1, `CurrentLvlNo is ${before} after a completed level`);
+    await storeSettled(page);
+    await page.reload();
+    await page.waitForFunction(() => window.Module && Module.fbFirstFrameMs, null, { timeout: 30000 });
+    assert.equal((await settings(page)).CurrentLvlNo, before);
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+});

@@ -1,0 +1,204 @@
+// fixbench in a browser: the same engine, scenes and content as the desktop executable, on the
+// browser backend (src/platform/web), with the browser's animation frames driving the loop.
+//
+// Start-up order: the data folder is mounted on the browser's store and read back first (it is
+// asynchronous), so the settings store finds the saved progress when the engine opens it; then the
+// canvas, the font, the sound and the services; then the first scene. Everything lives until the
+// page goes: a page has no exit, and what changed is written and copied to the store whenever the
+// page is hidden.
+
+#include <emscripten/emscripten.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/game_session.h"
+#include "app/options.h"
+#include "app/scenes.h"
+#include "platform/audio/audio.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/input/input.h"
+#include "platform/sdl/gl_capture.h"
+#include "platform/sdl/gl_renderer.h"
+#include "platform/sdl/text_layout.h"
+#include "platform/services/services.h"
+#include "platform/store/settings_store.h"
+#include "platform/web/web_audio_backend.h"
+#include "platform/web/web_canvas.h"
+#include "platform/web/web_share_sheet.h"
+#include "platform/web/web_storage.h"
+#include "platform/web/web_url_opener.h"
+
+namespace {
+
+constexpr const char* kDataFolder = "/fixbench";
+constexpr const char* kSettingsFile = "settings.json";
+
+// The time since the page began loading, in milliseconds, and its hand-over to the page's script
+// (the tests read it as the start-up time).
+// clang-format off
+EM_JS(void, reportFirstFrame, (), {
+    Module.fbFirstFrameMs = performance.now();
+    console.log('fixbench: first frame after ' + Math.round(Module.fbFirstFrameMs) + ' ms');
+});
+// clang-format on
+
+// A start that failed is said on the page too, where the player looks.
+// clang-format off
+EM_JS(void, showFailure, (), {
+    Module.setStatus('Fixbench cannot start in this browser (see the console).');
+});
+// clang-format on
+
+// The page's query ("?autoplay&levels=1&job=repair") as the desktop's game options, so testers
+// and the browser tests reach the same shortcuts and the built-in player.
+// clang-format off
+EM_JS(char*, pageQuery, (), { return allocateUTF8(decodeURIComponent(location.search.slice(1))); });
+// clang-format on
+
+// What the built-in player reports when it stops: 0 done, 1 gave up (the browser tests wait on it).
+// clang-format off
+EM_JS(void, reportSessionEnd, (int status), {
+    Module.fbSessionStatus = status;
+    console.log('fixbench: the built-in player stopped with status ' + status);
+});
+// clang-format on
+
+app::AppOptions optionsFromQuery() {
+    char* raw = pageQuery();
+    const std::string query = raw ? raw : "";
+    std::free(raw);
+    std::vector<std::string> args{"fixbench"};
+    for (size_t at = 0; at < query.size();) {
+        size_t end = query.find('&', at);
+        if (end == std::string::npos) end = query.size();
+        const std::string_view item(query.data() + at, end - at);
+        const size_t eq = item.find('=');
+        if (!item.empty()) args.push_back("--" + std::string(item.substr(0, eq)));
+        if (eq != std::string_view::npos) args.emplace_back(item.substr(eq + 1));
+        at = end + 1;
+    }
+    std::vector<const char*> argv;
+    for (const auto& a : args) argv.push_back(a.c_str());
+    app::OptionTable table;
+    app::addGameOptions(table);
+    app::AppOptions options;
+    const app::ParseResult parsed = app::parseOptions(table, int(argv.size()), argv.data(), options);
+    if (!parsed.ok) {
+        fb::logError("the page's query is not understood (%s); playing without it", parsed.error.c_str());
+        return {};
+    }
+    return options;
+}
+
+struct WebRun {
+    fb::WebStorage storage{kDataFolder, kSettingsFile};
+    std::unique_ptr<fb::Engine> engine;
+    std::unique_ptr<fb::WebCanvas> canvas;
+    double lastMs = 0;
+    int64_t frames = 0;
+    bool failed = false;
+    // Set by the built-in player (see app/game_session.h); a page keeps running after it.
+    std::atomic<bool> sessionStop{false};
+    std::atomic<int> sessionStatus{0};
+    bool sessionReported = false;
+};
+
+WebRun* gRun = nullptr;
+
+bool start(WebRun& run) {
+    fb::EngineConfig config;
+    config.dataDir = kDataFolder;
+    run.engine = std::make_unique<fb::Engine>(config);
+    fb::Engine& engine = *run.engine;
+    const int first = app::registerScenes(engine);
+    app::startGameSession(engine, optionsFromQuery(), run.sessionStop, run.sessionStatus);
+
+    std::string error;
+    run.canvas = fb::WebCanvas::open(engine.input().live(), error);
+    if (!run.canvas) {
+        fb::logError("cannot draw: %s", error.c_str());
+        return false;
+    }
+    // The fonts are packed into the page's data file at the paths the desktop reads them from.
+    std::shared_ptr<const fb::FontAtlas> font =
+        fb::FontAtlas::load(fb::kDefaultFontPath, fb::kDefaultBoldFontPath, error);
+    if (!font) {
+        fb::logError("%s", error.c_str());
+        return false;
+    }
+    fb::WebCanvas& canvas = *run.canvas;
+    canvas.renderer().setFont(font);
+    engine.audio().setBackend(std::make_unique<fb::WebAudioBackend>());
+
+    fb::Services& services = engine.services();
+    services.setUrls(std::make_unique<fb::WebUrlOpener>());
+    services.setShare(std::make_unique<fb::WebShareSheet>(engine, services));
+    services.capture().setProvider(std::make_unique<fb::GlCaptureProvider>(canvas.renderer()));
+    canvas.onVisibilityChanged = [&run](bool visible) {
+        fb::Engine& e = *run.engine;
+        e.services().ads().notifyAppState(visible ? fb::AppState::Foreground : fb::AppState::Background);
+        if (!visible) {
+            // The page may not come back: keep what changed now.
+            e.settings().saveIfChanged();
+            run.storage.flush();
+        }
+    };
+
+    engine.setScreenSize(canvas.mapping().viewport.width, canvas.mapping().viewport.height);
+    engine.onDraw = [&canvas](fb::Engine& e) {
+        const fb::WindowMapping& m = canvas.mapping();
+        canvas.renderer().draw(e, m.viewport, m.drawableWidth, m.drawableHeight);
+    };
+    engine.loadSceneNow(first);
+    return true;
+}
+
+void frame() {
+    WebRun& run = *gRun;
+    if (run.failed) return;
+    if (!run.engine) {
+        if (!run.storage.ready()) return;
+        if (!start(run)) {
+            run.failed = true;
+            showFailure();
+            emscripten_cancel_main_loop();
+            return;
+        }
+        run.lastMs = emscripten_get_now();
+    }
+    fb::Engine& engine = *run.engine;
+    if (run.canvas->refreshSize()) {
+        const fb::ViewportRect& v = run.canvas->mapping().viewport;
+        engine.setScreenSize(v.width, v.height);
+    }
+    const double now = emscripten_get_now();
+    // Real time drives the game; a stall (a background tab) counts as at most a tenth of a second.
+    const float delta = std::clamp(float((now - run.lastMs) / 1000.0), 0.0f, 0.1f);
+    run.lastMs = now;
+    engine.frame(run.frames == 0 ? 1.0f / 60.0f : delta);
+    if (++run.frames == 1) reportFirstFrame();
+    if (run.sessionStop && !run.sessionReported) {
+        run.sessionReported = true;
+        engine.settings().saveIfChanged();
+        reportSessionEnd(run.sessionStatus);
+    }
+    run.storage.afterFrame();
+}
+
+}  // namespace
+
+int main() {
+    gRun = new WebRun();  // lives as long as the page
+    // 0 frames per second: the browser's animation frames pace the loop. Not simulating an
+    // infinite loop: main returns and the runtime stays alive.
+    emscripten_set_main_loop(frame, 0, false);
+    return 0;
+}
