@@ -20,7 +20,8 @@ endforeach()
 
 add_executable(fixbench ${CMAKE_SOURCE_DIR}/web/web_main.cpp ${CMAKE_SOURCE_DIR}/web/no_spawn.cpp
   ${CMAKE_SOURCE_DIR}/app/scenes.cpp ${CMAKE_SOURCE_DIR}/app/game_scenes.cpp
-  ${CMAKE_SOURCE_DIR}/app/game_session.cpp ${CMAKE_SOURCE_DIR}/app/options.cpp ${CMAKE_SOURCE_DIR}/app/game_options.cpp)
+  ${CMAKE_SOURCE_DIR}/app/game_session.cpp ${CMAKE_SOURCE_DIR}/app/monkey_session.cpp
+  ${CMAKE_SOURCE_DIR}/app/options.cpp ${CMAKE_SOURCE_DIR}/app/game_options.cpp)
 set_target_properties(fixbench PROPERTIES SUFFIX ".html")
 target_include_directories(fixbench PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_libraries(fixbench PRIVATE fb_game fb_web)
