@@ -15,11 +15,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fs::create_directories(dir);
     fuzz::writeFile(dir / "settings.json", data, size);
 
-    fb::SettingsStore first(dir);
-    if (first.loadResult() != fb::SettingsStore::LoadResult::Loaded) return 0;
-    if (!first.save()) std::abort();
+    size_t loaded = 0;
+    {
+        // The store holds the data folder while it lives: the second one comes after it.
+        fb::SettingsStore first(dir);
+        if (first.loadResult() != fb::SettingsStore::LoadResult::Loaded) return 0;
+        if (!first.save()) std::abort();
+        loaded = first.size();
+    }
     fb::SettingsStore second(dir);
     if (second.loadResult() != fb::SettingsStore::LoadResult::Loaded) std::abort();
-    if (second.size() != first.size()) std::abort();
+    if (second.size() != loaded) std::abort();
     return 0;
 }
