@@ -9,6 +9,7 @@
 
 #include "platform/sdl/text_layout.h"
 #include "platform/ui/ui.h"
+#include "sdl/game_font.h"
 #include "support/game_fixture.h"
 #include "workshop/level_completion.h"
 
@@ -17,13 +18,7 @@ namespace {
 using fb::SceneObject;
 
 const fb::FontAtlas& font() {
-    static std::unique_ptr<fb::FontAtlas> atlas = [] {
-        std::string error;
-        auto a = fb::FontAtlas::load(fb::kDefaultFontPath, fb::kDefaultBoldFontPath, error);
-        EXPECT_TRUE(a) << error;
-        return a;
-    }();
-    return *atlas;
+    return fbtest::gameFont();
 }
 
 fb::TextLayout layOut(const fb::Text& t) {

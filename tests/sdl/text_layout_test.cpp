@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "platform/sdl/text_layout.h"
+#include "sdl/game_font.h"
 
 namespace {
 
@@ -17,13 +18,7 @@ using fb::TextLayout;
 using fb::TextLayoutInput;
 
 const fb::FontAtlas& font() {
-    static std::unique_ptr<fb::FontAtlas> atlas = [] {
-        std::string error;
-        auto a = fb::FontAtlas::load(fb::kDefaultFontPath, fb::kDefaultBoldFontPath, error);
-        EXPECT_TRUE(a) << error;
-        return a;
-    }();
-    return *atlas;
+    return fbtest::gameFont();
 }
 
 Text::Run run(std::string text, float size = 40, bool newline = false) {
