@@ -457,7 +457,7 @@ LevelParts buildShieldedPhone(fb::Engine& e) {
     std::vector<SceneObject*> holes;
     const Vec2 corners[4] = {{-0.25f, 0.21f}, {0.25f, 0.21f}, {-0.25f, -0.21f}, {0.25f, -0.21f}};
     for (int i = 0; i < 4; ++i) {
-        char n[16];
+        char n[24];
         std::snprintf(n, sizeof n, "Screw %d", i + 1);
         holes.push_back(&addHole(e, sockets, n, corners[i], Kind::ScrewHole));
     }
