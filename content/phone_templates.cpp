@@ -555,7 +555,7 @@ void addComponentScrews(fb::Engine& e, SceneObject& part, const PartPlan& plan, 
     for (int i = 0; i < 4; ++i) {
         const Vec3 in = Vec3(corners[i], top) / phone::kPartScale;
         const Vec3 out = Vec3(corners[i], top + kScrewRise) / phone::kPartScale;
-        char name[16];
+        char name[24];
         std::snprintf(name, sizeof name, "Screw %d", i + 1);
         addScrew(e, part, name, in, out, startsOut, phone::kPartScale, "Untagged", nullptr);
     }
