@@ -218,7 +218,7 @@ bool AutoPlayer::sweep(SceneObject* object, Vec3 moved, const std::vector<Vec3>&
     return true;
 }
 
-bool AutoPlayer::sweepScreen(SceneObject* object, const std::vector<Vec2>& path, double secondsPerLeg) {
+bool AutoPlayer::sweepScreen(SceneObject* object, std::span<const Vec2> path, double secondsPerLeg) {
     fb::Camera* cam = fb::Camera::main();
     if (!cam || !object || path.empty()) return false;
     Vec3 grab = object->position();

@@ -13,6 +13,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
+#include "platform/paint/scratch_surface.h"
 #include "platform/services/services.h"
 #include "platform/store/settings_store.h"
 #include "platform/tween/fluent.h"
@@ -269,6 +270,11 @@ void WorkshopController::setUpSpray() {
 
 void WorkshopController::setUpCleaning() {
     if (ToolSequence* t = tools()) t->startAt(rack::kSponge);
+    // Both layers of dirt get their own copies now, while the level is built, rather than at the
+    // first stroke of each.
+    if (SceneObject* layers = childOf(phone->child(phone::kCover), phone::kCleaningLayer))
+        for (fb::ScratchSurface* surface : layers->getComponentsInChildren<fb::ScratchSurface>(true))
+            surface->prepare();
     RunState::protectorJob = false;
     placePhone(apple ? poses::kPhoneBackUpAlt : poses::kPhoneScreenUp, poses::kCameraWork);
 }

@@ -623,10 +623,13 @@ void Button::onUiClick(const UiPointerEvent&) {
 
 namespace {
 
+// By index, not through getComponents (a new vector): a press tests every graphic under it.
 bool raycastsBlocked(const SceneObject& o) {
     for (const SceneObject* p = &o; p; p = p->parent())
-        for (CanvasGroup* g : p->getComponents<CanvasGroup>())
-            if (g->enabled() && !g->blocksRaycasts) return true;
+        for (int i = 0; i < p->componentCount(); ++i)
+            if (auto* g = SceneObject::as<CanvasGroup>(p->componentAt(i));
+                g && !g->destroyed() && g->enabled() && !g->blocksRaycasts)
+                return true;
     return false;
 }
 
@@ -763,11 +766,10 @@ bool UiSystem::pointerDown(Vec2 screenPoint) {
     // any handler runs so that handlers read the button being pressed.
     Button* button = nullptr;
     for (SceneObject* p = hit; p && !button; p = p->parent())
-        for (Button* b : p->getComponents<Button>())
-            if (b->isActiveAndEnabled()) {
+        for (int i = 0; i < p->componentCount() && !button; ++i)
+            if (auto* b = SceneObject::as<Button>(p->componentAt(i));
+                b && !b->destroyed() && b->isActiveAndEnabled())
                 button = b;
-                break;
-            }
     selected_ = button && button->isInteractable() ? &button->object() : nullptr;
 
     UiPointerEvent e{screenPoint, screenPoint, {0, 0}, pressTarget_ ? pressTarget_ : pressHit_};
