@@ -3,6 +3,7 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -13,8 +14,11 @@
 namespace fb {
 
 bool PlainCaptureProvider::readPixels(const PixelRect& rect, std::vector<uint8_t>& rgba) {
-    rgba.resize(size_t(rect.width) * size_t(rect.height) * 4);
-    for (size_t i = 0; i < rgba.size(); i += 4) std::copy(colour, colour + 4, rgba.begin() + long(i));
+    // One row pixel by pixel, the others copied from it: a capture runs inside a frame.
+    const size_t row = size_t(rect.width) * 4;
+    rgba.resize(row * size_t(rect.height));
+    for (size_t i = 0; i < row; i += 4) std::memcpy(&rgba[i], colour, 4);
+    for (size_t at = row; at < rgba.size(); at += row) std::memcpy(&rgba[at], rgba.data(), row);
     return true;
 }
 
