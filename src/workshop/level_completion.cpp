@@ -100,29 +100,28 @@ fb::Routine LevelCompletion::capturePicture() {
     const int h = e.screenHeight();
     fb::PixelRect rect{int(w * 0.1f), int(h * 0.32f), int(w * 0.8f), int(h * 0.45f)};
     fb::Ref<LevelCompletion> self(this);
-    e.services().capture().requestCapture(
-        rect, [self, rect](const std::vector<uint8_t>& rgba, int cw, int ch) {
-            LevelCompletion* end = self.get();
-            if (!end) return;
-            // The picture keeps the asked size; what the screen could give goes at its lower left,
-            // the rest is clear. Copied by rows: this runs inside a frame.
-            auto picture = std::make_shared<fb::Texture>();
-            picture->name = "levelEndSS";
-            picture->width = rect.width;
-            picture->height = rect.height;
-            const size_t row = size_t(rect.width) * 4;
-            if (cw == rect.width && ch == rect.height && rgba.size() == row * size_t(ch)) {
-                picture->rgba = rgba;  // the whole rectangle was on the screen
-            } else {
-                picture->rgba.assign(row * size_t(rect.height), uint8_t(0));
-                const size_t given = size_t(std::min(cw, rect.width)) * 4;
-                for (int y = 0; y < std::min(ch, rect.height); ++y)
-                    std::memcpy(picture->pixel(0, rect.height - ch + y), &rgba[size_t(y) * size_t(cw) * 4],
-                                given);
-            }
-            picture->touch();
-            if (end->refs.picture) end->refs.picture->texture = picture;
-        });
+    e.services().capture().requestCapture(rect, [self, rect](std::vector<uint8_t>& rgba, int cw, int ch) {
+        LevelCompletion* end = self.get();
+        if (!end) return;
+        // The picture keeps the asked size; what the screen could give goes at its lower left,
+        // the rest is clear. Taken whole or copied by rows: this runs inside a frame.
+        auto picture = std::make_shared<fb::Texture>();
+        picture->name = "levelEndSS";
+        picture->width = rect.width;
+        picture->height = rect.height;
+        const size_t row = size_t(rect.width) * 4;
+        if (cw == rect.width && ch == rect.height && rgba.size() == row * size_t(ch)) {
+            picture->rgba = std::move(rgba);  // the whole rectangle was on the screen
+        } else {
+            picture->rgba.assign(row * size_t(rect.height), uint8_t(0));
+            const size_t given = size_t(std::min(cw, rect.width)) * 4;
+            for (int y = 0; y < std::min(ch, rect.height); ++y)
+                std::memcpy(picture->pixel(0, rect.height - ch + y), &rgba[size_t(y) * size_t(cw) * 4],
+                            given);
+        }
+        picture->touch();
+        if (end->refs.picture) end->refs.picture->texture = picture;
+    });
 }
 
 void LevelCompletion::captureAgain() {
