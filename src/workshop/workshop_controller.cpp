@@ -13,6 +13,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
+#include "platform/paint/paintable_surface.h"
 #include "platform/paint/scratch_surface.h"
 #include "platform/services/services.h"
 #include "platform/store/settings_store.h"
@@ -260,7 +261,19 @@ void WorkshopController::chooseLevel() {
 
 // --- job set-ups
 
+void WorkshopController::update() {
+    if (fb::PaintableSurface* surface = paintAhead_.get();
+        surface && (surface->isActiveAndEnabled() || surface->prepareAhead(kPaintPreparedPerFrame)))
+        paintAhead_.reset();
+}
+
+void WorkshopController::preparePaintAhead() {
+    paintAhead_ = componentOf<fb::PaintableSurface>(phone ? phone->child(phone::kCover) : nullptr);
+}
+
 void WorkshopController::setUpSpray() {
+    // The passcode level is set up as a spray job but never calls the can.
+    if (!RunState::passcodeLevel) preparePaintAhead();
     if (PhoneCustomisation* paint = customisation()) paint->prepareFor(phoneNumber);
     if (ToolSequence* t = tools()) t->startAt(rack::kCleaningSpray);
     RunState::protectorJob = false;
@@ -280,6 +293,7 @@ void WorkshopController::setUpCleaning() {
 }
 
 void WorkshopController::setUpProtector() {
+    preparePaintAhead();
     RunState::protectorJob = true;
     if (fb::expect(refs.protectorCanvas, "the protector canvas")) {
         if (auto* showcase = phone->getComponent<PhoneShowcase>()) {
