@@ -76,11 +76,13 @@ struct UiLayout {
         rt.writtenAnchored_ = rt.anchoredPosition;
     }
 
-    // Lays out the children of `o`, whose own rectangle is `rect`, and everything below them.
+    // Lays out the active children of `o`, whose own rectangle is `rect`, and everything active
+    // below them. Hidden subtrees wait: a rectangle lays itself out when it becomes active.
     static void layoutBelow(SceneObject& o, const Rect& rect) {
         for (int i = 0; i < o.childCount(); ++i) {
             SceneObject& c = *o.child(i);
-            if (c.destroyed() || c.getComponent<Canvas>()) continue;  // a canvas lays itself out
+            if (!c.activeSelf() || c.destroyed() || c.getComponent<Canvas>())
+                continue;  // a canvas lays itself out
             if (auto* rt = c.getComponent<RectTransform>()) {
                 place(*rt, rect);
                 layoutBelow(c, sized(*rt, rect));
