@@ -388,7 +388,10 @@ bool AutoPlayer::actOnWorkshop(WorkshopController& level) {
     if (!end || !title || !ticket) return false;
 
     // The passcode level has no completion panel: it is done when the phone unlocks.
-    if (PasscodeLock* lock = level.phone ? level.phone->getComponentInChildren<PasscodeLock>(true) : nullptr;
+    // Looked for only in the passcode level: a search of the whole phone every frame otherwise.
+    if (PasscodeLock* lock = level.phone && level.job() == Job::Passcode
+                                 ? level.phone->getComponentInChildren<PasscodeLock>(true)
+                                 : nullptr;
         lock && lock->stage() == PasscodeLock::Stage::Unlocked && completedScene_ != e.sceneLoadCount()) {
         completedScene_ = e.sceneLoadCount();
         completeLevel("workshop", jobName(Job::Passcode), -1);
