@@ -3,8 +3,9 @@
 //
 // On first use (the first erase, reset or progress update, or `prepare`) the surface copies its
 // renderer's sprite pixels, which may sit in a shared atlas, into a texture of its own and points
-// the renderer at a sprite over that copy; erasing never touches the atlas or anything else that shows the
-// sprite. If the renderer is later given another sprite, the next use starts afresh from that one.
+// the renderer at a sprite over that copy; erasing never touches the atlas or anything else that
+// shows the sprite. If the renderer is later given another sprite, the next use starts afresh from
+// that one.
 //
 // While `inputEnabled` is on and the primary pointer is held, each frame erases along the line
 // from the previous frame's point to this frame's point (a single dab on the first frame), where

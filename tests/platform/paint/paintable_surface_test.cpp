@@ -399,18 +399,11 @@ TEST_F(SurfacePreparedAhead, InSlicesItBecomesTheSurfaceThatEnablingWouldHaveMad
     };
     const Color recolour{0.9f, 0.1f, 0.3f, 1};
     for (const Case& c : cases) {
-        fb::PaintableSurface& ahead = makeSurface(c.mesh, c.look, 64, 1, c.name);
+        fb::PaintableSurface& atOnce = makeSurface(c.mesh, c.look, 64, 1, c.name);
         // Made again, disabled before it first wakes, so that only the slices prepare it.
-        fb::SceneObject& o = e().createObject(std::string(c.name) + " ahead");
-        o.setActive(false);
-        auto& renderer = o.addComponent<fb::MeshRenderer>();
-        renderer.mesh = c.mesh;
-        renderer.setSharedMaterial(std::make_shared<fb::Material>("look", c.look.color, c.look.texture));
-        auto& sliced = o.addComponent<fb::PaintableSurface>();
-        sliced.resolution = 64;
-        sliced.aspect = 1;
-        sliced.setEnabled(false);
-        o.setActive(true);
+        fb::PaintableSurface& sliced =
+            makeSurface(c.mesh, c.look, 64, 1, std::string(c.name) + " ahead", false);
+        auto& renderer = *sliced.object().getComponent<fb::MeshRenderer>();
 
         int slices = 0;
         while (!sliced.prepareAhead(500) && slices < 100000) {
@@ -422,7 +415,7 @@ TEST_F(SurfacePreparedAhead, InSlicesItBecomesTheSurfaceThatEnablingWouldHaveMad
             << c.name << ": not shown before enabling";
 
         fb::PaintableSurface& now =
-            c.recolourPartWay ? makeSurface(c.mesh, {recolour, c.look.texture}, 64, 1, c.name) : ahead;
+            c.recolourPartWay ? makeSurface(c.mesh, {recolour, c.look.texture}, 64, 1, c.name) : atOnce;
         sliced.setEnabled(true);
         EXPECT_EQ(renderer.material(0).mainTexture, sliced.canvas()) << c.name;
         EXPECT_EQ(sliced.canvas()->rgba, now.canvas()->rgba) << c.name;
