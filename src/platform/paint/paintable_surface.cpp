@@ -173,9 +173,12 @@ MeshRenderer* PaintableSurface::preparable() {
 // and the owners counted. Each step takes from `budget` about the texels it touched; the step that
 // overdraws it still runs whole.
 bool PaintableSurface::advancePreparation(MeshRenderer& renderer, long& budget) {
+    // Steps that take fresh storage the size of the canvas count it against the budget: the first
+    // touch of fresh memory costs about as much as working through it.
     if (!canvas_) {
         makeCanvas(renderer);
         bakedRows_ = 0;
+        budget -= long(canvas_->rgba.size() / 4);
     }
     // Rows baked ahead are baked again when the material changed before the canvas was shown.
     const Material& material = renderer.material(0);
@@ -194,6 +197,7 @@ bool PaintableSurface::advancePreparation(MeshRenderer& renderer, long& budget) 
             base_ = canvas_->rgba;
             painted_.assign(size_t(w) * size_t(h), 0);
             paintedCount_ = 0;
+            budget -= long(w) * h;
         }
     }
     const MeshRef& mesh = renderer.mesh;
@@ -203,12 +207,22 @@ bool PaintableSurface::advancePreparation(MeshRenderer& renderer, long& budget) 
         preparedMesh_ = mesh;
         preparedMeshVersion_ = mesh->version;
         budget -= long(triangles_.size());
-        const size_t n = size_t(w) * size_t(h);
-        owner_.assign(n, 0);
-        spread_.assign(n, 0.0f);
+        owner_.clear();
+        spread_.clear();
         texelPass_ = 0;
         texelTriangle_ = 0;
         texelsAssigned_ = false;
+    }
+    const size_t n = size_t(w) * size_t(h);
+    if (!texelsAssigned_ && owner_.size() != n) {
+        if (budget <= 0) return false;
+        owner_.assign(n, 0);
+        budget -= long(n);
+    }
+    if (!texelsAssigned_ && spread_.size() != n) {
+        if (budget <= 0) return false;
+        spread_.assign(n, 0.0f);
+        budget -= long(n);
     }
     while (!texelsAssigned_) {
         if (budget <= 0) return false;
@@ -219,6 +233,7 @@ bool PaintableSurface::advancePreparation(MeshRenderer& renderer, long& budget) 
             covered_ = owner_;
             texelPass_ = 1;
             texelTriangle_ = 0;
+            budget -= long(covered_.size());
         } else {
             countOwners();
             texelsAssigned_ = true;
