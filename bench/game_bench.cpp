@@ -1,7 +1,8 @@
 // The game's own figures, headless: a main-scene reload, a whole repair level played by the
 // built-in player (how much faster than real time), the cost of the busiest frames of that level
-// (screws flying to the box, the hint moving, the camera tweening), and a frame of the practice
-// lock while a finger strokes across it.
+// (screws flying to the box, the hint moving, the camera tweening), a frame of the practice lock
+// while a finger strokes across it, and the game logic's frame over a whole level of every job
+// (LogicFrame/<job>: median_us, p99_us, worst_us).
 
 #include <benchmark/benchmark.h>
 
@@ -20,6 +21,7 @@
 #include "lockscreen/pattern_node.h"
 #include "platform/core/engine.h"
 #include "platform/input/input.h"
+#include "platform/services/services.h"
 #include "workshop/job_ticket.h"
 #include "workshop/level_completion.h"
 #include "workshop/phone_customisation.h"
@@ -162,6 +164,81 @@ void BM_PracticeLockStrokeFrame(benchmark::State& state) {
     state.counters["judgements"] = benchmark::Counter(double(lock.judgements()));
 }
 BENCHMARK(BM_PracticeLockStrokeFrame)->Unit(benchmark::kMicrosecond);
+
+// --- the game logic's frame, level by level
+
+// Every frame of one whole level played by the built-in player, headless, from the frame after
+// the scene was built to the one in which the player saw the level complete (the completion
+// panel), the level-end picture included. `job` empty: the three guided disassembly levels of a
+// new player, one after the other.
+std::vector<double> playWholeLevel(std::optional<fixbench::Job> job, uint64_t seed) {
+    auto engine = freshRun(seed, job, job ? 2 : -1);
+    engine->services().analytics().initialise();
+    fb::SceneObject& host = engine->createObject("AutoPlayer");
+    auto& player = host.addComponent<fixbench::AutoPlayer>();
+    player.levelsToPlay = job ? 1 : fixbench::kGuidedLevels;
+    engine->loadSceneNow(job ? fixbench::scenes::kMain : fixbench::scenes::kDisassembly);
+    uint64_t loads = engine->sceneLoadCount();
+    std::vector<double> micros;
+    micros.reserve(60 * 120);
+    constexpr int kLongest = 60 * 600;
+    for (int i = 0; i < kLongest && !player.finished(); ++i) {
+        const auto t0 = Clock::now();
+        engine->frame(kStep);
+        const double us = std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+        // A frame that built the next scene (a guided level's Next) is a scene load, measured by
+        // BM_MainSceneReload, not a frame of a level.
+        if (engine->sceneLoadCount() != loads) {
+            loads = engine->sceneLoadCount();
+            continue;
+        }
+        micros.push_back(us);
+    }
+    if (!player.finished()) micros.clear();  // the level was not completed: no figures
+    return micros;
+}
+
+// The median, 99th percentile and slowest frame of a whole level, played once per iteration with
+// one seed, which plays the same frames each time. Each frame counts with its fastest time over
+// the iterations, so that a frame another program's burst on this shared machine slowed down does
+// not pass for a slow frame of the game.
+void LogicFrame(benchmark::State& state, std::optional<fixbench::Job> job) {
+    content::AssetKit::get();
+    std::vector<double> fastest;
+    bool completed = true, deterministic = true;
+    for (auto _ : state) {
+        const std::vector<double> micros = playWholeLevel(job, 5);
+        if (micros.empty()) {
+            completed = false;
+        } else if (fastest.empty()) {
+            fastest = micros;
+        } else if (micros.size() != fastest.size()) {
+            deterministic = false;
+        } else {
+            for (size_t i = 0; i < micros.size(); ++i) fastest[i] = std::min(fastest[i], micros[i]);
+        }
+    }
+    if (!completed || !deterministic) {
+        state.SkipWithError(!completed ? "the built-in player did not complete the level"
+                                       : "the runs of one seed played different frames");
+        return;
+    }
+    std::vector<double> sorted = fastest;
+    std::sort(sorted.begin(), sorted.end());
+    state.counters["frames"] = benchmark::Counter(double(sorted.size()));
+    state.counters["median_us"] = benchmark::Counter(sorted[sorted.size() / 2]);
+    state.counters["p99_us"] =
+        benchmark::Counter(sorted[std::min(sorted.size() - 1, sorted.size() * 99 / 100)]);
+    state.counters["worst_us"] = benchmark::Counter(sorted.back());
+    state.counters["worst_frame"] =
+        benchmark::Counter(double(std::max_element(fastest.begin(), fastest.end()) - fastest.begin()));
+}
+BENCHMARK_CAPTURE(LogicFrame, spray, fixbench::Job::Spray)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LogicFrame, cleaning, fixbench::Job::Cleaning)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LogicFrame, repair, fixbench::Job::Repair)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LogicFrame, passcode, fixbench::Job::Passcode)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LogicFrame, protector, fixbench::Job::Protector)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LogicFrame, guided, std::optional<fixbench::Job>{})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

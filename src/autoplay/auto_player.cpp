@@ -218,7 +218,7 @@ bool AutoPlayer::sweep(SceneObject* object, Vec3 moved, const std::vector<Vec3>&
     return true;
 }
 
-bool AutoPlayer::sweepScreen(SceneObject* object, const std::vector<Vec2>& path, double secondsPerLeg) {
+bool AutoPlayer::sweepScreen(SceneObject* object, std::span<const Vec2> path, double secondsPerLeg) {
     fb::Camera* cam = fb::Camera::main();
     if (!cam || !object || path.empty()) return false;
     Vec3 grab = object->position();
@@ -388,7 +388,10 @@ bool AutoPlayer::actOnWorkshop(WorkshopController& level) {
     if (!end || !title || !ticket) return false;
 
     // The passcode level has no completion panel: it is done when the phone unlocks.
-    if (PasscodeLock* lock = level.phone ? level.phone->getComponentInChildren<PasscodeLock>(true) : nullptr;
+    // Looked for only in the passcode level: a search of the whole phone every frame otherwise.
+    if (PasscodeLock* lock = level.phone && level.job() == Job::Passcode
+                                 ? level.phone->getComponentInChildren<PasscodeLock>(true)
+                                 : nullptr;
         lock && lock->stage() == PasscodeLock::Stage::Unlocked && completedScene_ != e.sceneLoadCount()) {
         completedScene_ = e.sceneLoadCount();
         completeLevel("workshop", jobName(Job::Passcode), -1);

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -88,7 +89,7 @@ class AutoPlayer : public fb::Component {
                double secondsPerLeg);
     // Takes `object` and moves the finger through the screen points of `path` (what lies under the
     // finger matters, not where the object goes).
-    bool sweepScreen(fb::SceneObject* object, const std::vector<fb::Vec2>& path, double secondsPerLeg);
+    bool sweepScreen(fb::SceneObject* object, std::span<const fb::Vec2> path, double secondsPerLeg);
     double swipe(fb::Vec2 delta, double seconds = 0.25, int moves = 8);
     // A swipe that starts at `start` (on what it must start on).
     double swipeFrom(fb::Vec2 start, fb::Vec2 delta, double seconds, int moves);

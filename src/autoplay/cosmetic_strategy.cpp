@@ -1,5 +1,7 @@
 #include "autoplay/cosmetic_strategy.h"
 
+#include <array>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -134,16 +136,18 @@ bool CosmeticStrategy::scrub(AutoPlayer& player, WorkshopController& level) {
         // erased under the finger.
         SceneObject& surface = dirt->object();
         const fb::Vec2 half = dirt->size() * 0.5f;
-        std::vector<Vec2> path;
-        for (int row = 0; row <= 10; ++row) {
-            const float y = -half.y * 0.92f + half.y * 1.84f * float(row) / 10.0f;
+        constexpr int kRows = 11;
+        std::array<Vec2, 2 * kRows> path;
+        size_t points = 0;
+        for (int row = 0; row < kRows; ++row) {
+            const float y = -half.y * 0.92f + half.y * 1.84f * float(row) / float(kRows - 1);
             for (float x : {row % 2 ? 0.92f : -0.92f, row % 2 ? -0.92f : 0.92f}) {
                 Vec2 screen;
                 if (AutoPlayer::onScreen(surface.transformPoint({x * half.x, y, 0}), screen))
-                    path.push_back(screen);
+                    path[points++] = screen;
             }
         }
-        if (player.sweepScreen(tool, path, 0.2)) return true;
+        if (player.sweepScreen(tool, std::span(path.data(), points), 0.2)) return true;
     }
     return false;
 }
@@ -199,17 +203,19 @@ bool CosmeticStrategy::customise(AutoPlayer& player, WorkshopController& level, 
             // just beyond it: the finger goes over the cover, row after row, that far nearer.
             const Vec3 c = cover->position();
             const float height = can->position().y + 0.018f;
-            std::vector<Vec2> path;
+            constexpr int kRows = 10;
+            std::array<Vec2, 2 * kRows> path;
+            size_t points = 0;
             // The second pass goes between the rows of the first.
             const float shift = sprayPasses_ % 2 ? 0.009f : 0.0f;
-            for (int row = 0; row <= 9; ++row) {
+            for (int row = 0; row < kRows; ++row) {
                 const float z = c.z - 0.085f + 0.0185f * float(row) + shift + kSprayLead;
                 for (float x : {row % 2 ? 0.035f : -0.035f, row % 2 ? -0.035f : 0.035f}) {
                     Vec2 screen;
-                    if (AutoPlayer::onScreen({c.x + x, height, z}, screen)) path.push_back(screen);
+                    if (AutoPlayer::onScreen({c.x + x, height, z}, screen)) path[points++] = screen;
                 }
             }
-            if (!player.sweepScreen(can, path, 0.2)) return false;
+            if (!player.sweepScreen(can, std::span(path.data(), points), 0.2)) return false;
             ++sprayPasses_;
             return true;
         }

@@ -67,7 +67,7 @@ void PasscodeLock::judge() {
         stage_ = Stage::Unlocked;
         if (fb::Image* icon = lockIcon.get(); icon && unlockedIcon) icon->sprite = unlockedIcon;
         if (fb::Text* t = caption.get()) t->text = kUnlockedCaption;
-        startRoutine(unlockAndGoOn());
+        invoke(&PasscodeLock::goOn, 1.0f, "goOn");
         return;
     }
     stage_ = Stage::Refused;
@@ -78,8 +78,7 @@ void PasscodeLock::judge() {
     setActive(object().parent(), false);
 }
 
-fb::Routine PasscodeLock::unlockAndGoOn() {
-    co_await fb::WaitSeconds{1.0f};
+void PasscodeLock::goOn() {
     if (WorkshopController* c = level.get()) {
         if (LevelCompletion* end = c->completion()) end->advanceJobCounter();
         c->nextLevel();

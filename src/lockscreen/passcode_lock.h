@@ -62,7 +62,8 @@ class PasscodeLock : public fb::Component {
     void fillMark();
     void judge();
     fb::Routine countDown(int seconds);
-    fb::Routine unlockAndGoOn();
+    // A second after the unlock: the next level, and the lock and its keyboard go away.
+    void goOn();
     Stage stage_ = Stage::ShowingCode;
 };
 

@@ -440,9 +440,10 @@ void PartDrag::recallCover() {
     const bool right = coverMovement && coverMovement->setAsideRight;
     Vec3 p = cover->position();
     p.x = place->position().x + (right ? -kRecallOffset : kRecallOffset);
+    recallTarget_ = p;
     fb::Ref<PartDrag> self(this);
-    tw::move(*cover, p, 2.0f).ease(Ease::InCubic).onComplete([self, p] {
-        if (PartDrag* m = self.get()) m->hintCoverBack(p);
+    tw::move(*cover, p, 2.0f).ease(Ease::InCubic).onComplete([self] {
+        if (PartDrag* m = self.get()) m->hintCoverBack(m->recallTarget_);
     });
     if (coverMovement) coverMovement->dropped = false;
     setBoxEnabled(cover, true);

@@ -83,6 +83,10 @@ class PartDrag : public fb::Component {
     void armCoverScrews();
 
   private:
+    // Where the recalled cover is sent; kept here so that the move's completion captures only
+    // a handle (a capture that small needs no storage of its own).
+    fb::Vec3 recallTarget_{0, 0, 0};
+
     fb::SceneObject* phone() const;
     bool isAdhesiveSheet() const;
     void setColliderEnabled(bool on);

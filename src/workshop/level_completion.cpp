@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "game/comfort.h"
 #include "game/contract.h"
@@ -99,22 +100,28 @@ fb::Routine LevelCompletion::capturePicture() {
     const int h = e.screenHeight();
     fb::PixelRect rect{int(w * 0.1f), int(h * 0.32f), int(w * 0.8f), int(h * 0.45f)};
     fb::Ref<LevelCompletion> self(this);
-    e.services().capture().requestCapture(
-        rect, [self, rect](const std::vector<uint8_t>& rgba, int cw, int ch) {
-            LevelCompletion* end = self.get();
-            if (!end) return;
-            // The picture keeps the asked size; what the screen could give goes at its lower left.
-            auto picture = std::make_shared<fb::Texture>("levelEndSS", rect.width, rect.height);
-            std::fill(picture->rgba.begin(), picture->rgba.end(), uint8_t(0));
+    e.services().capture().requestCapture(rect, [self, rect](std::vector<uint8_t>& rgba, int cw, int ch) {
+        LevelCompletion* end = self.get();
+        if (!end) return;
+        // The picture keeps the asked size; what the screen could give goes at its lower left,
+        // the rest is clear. Taken whole or copied by rows: this runs inside a frame.
+        auto picture = std::make_shared<fb::Texture>();
+        picture->name = "levelEndSS";
+        picture->width = rect.width;
+        picture->height = rect.height;
+        const size_t row = size_t(rect.width) * 4;
+        if (cw == rect.width && ch == rect.height && rgba.size() == row * size_t(ch)) {
+            picture->rgba = std::move(rgba);  // the whole rectangle was on the screen
+        } else {
+            picture->rgba.assign(row * size_t(rect.height), uint8_t(0));
+            const size_t given = size_t(std::min(cw, rect.width)) * 4;
             for (int y = 0; y < std::min(ch, rect.height); ++y)
-                for (int x = 0; x < std::min(cw, rect.width); ++x) {
-                    const uint8_t* src = &rgba[(size_t(y) * cw + x) * 4];
-                    uint8_t* dst = picture->pixel(x, rect.height - ch + y);
-                    std::copy(src, src + 4, dst);
-                }
-            picture->touch();
-            if (end->refs.picture) end->refs.picture->texture = picture;
-        });
+                std::memcpy(picture->pixel(0, rect.height - ch + y), &rgba[size_t(y) * size_t(cw) * 4],
+                            given);
+        }
+        picture->touch();
+        if (end->refs.picture) end->refs.picture->texture = picture;
+    });
 }
 
 void LevelCompletion::captureAgain() {

@@ -88,11 +88,18 @@ void ToolSequence::call(int place) {
     tw::moveY(*tool, p.y + kToolRise, kLegSeconds).delay(kLegSeconds).ease(Ease::OutQuad);
 }
 
+void ToolSequence::start() {
+    emojiSprites_.clear();
+    for (const fb::TextureRef& picture : refs.emojiTextures)
+        emojiSprites_.push_back(fb::spriteFromTexture(picture));
+}
+
 void ToolSequence::toolDone() {
     if (refs.emoji && !refs.emojiTextures.empty()) {
-        const auto& picture =
-            refs.emojiTextures[size_t(engine().services().random().range(0, int(refs.emojiTextures.size())))];
-        refs.emoji->sprite = fb::spriteFromTexture(picture);
+        const size_t pick = size_t(engine().services().random().range(0, int(refs.emojiTextures.size())));
+        // Textures given after the start get their sprites here.
+        if (emojiSprites_.size() != refs.emojiTextures.size()) start();
+        refs.emoji->sprite = emojiSprites_[pick];
         refs.emoji->play();
     }
     playSound(Sound::EmojiPop);

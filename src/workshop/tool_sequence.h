@@ -45,6 +45,12 @@ class ToolSequence : public fb::Component {
     void callNext();
     // The job is over: the rack goes out of sight and no further step is called.
     void putAway();
+
+    // The emoji sprites are made once, before the first frame, over `refs.emojiTextures`.
+    void start() override;
+
+  private:
+    std::vector<fb::SpriteRef> emojiSprites_;  // one per entry of refs.emojiTextures
 };
 
 }  // namespace fixbench

@@ -13,6 +13,8 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
+#include "platform/paint/paintable_surface.h"
+#include "platform/paint/scratch_surface.h"
 #include "platform/services/services.h"
 #include "platform/store/settings_store.h"
 #include "platform/tween/fluent.h"
@@ -259,7 +261,19 @@ void WorkshopController::chooseLevel() {
 
 // --- job set-ups
 
+void WorkshopController::update() {
+    if (fb::PaintableSurface* surface = paintAhead_.get();
+        surface && (surface->isActiveAndEnabled() || surface->prepareAhead(kPaintPreparedPerFrame)))
+        paintAhead_.reset();
+}
+
+void WorkshopController::preparePaintAhead() {
+    paintAhead_ = componentOf<fb::PaintableSurface>(phone ? phone->child(phone::kCover) : nullptr);
+}
+
 void WorkshopController::setUpSpray() {
+    // The passcode level is set up as a spray job but never calls the can.
+    if (!RunState::passcodeLevel) preparePaintAhead();
     if (PhoneCustomisation* paint = customisation()) paint->prepareFor(phoneNumber);
     if (ToolSequence* t = tools()) t->startAt(rack::kCleaningSpray);
     RunState::protectorJob = false;
@@ -269,11 +283,17 @@ void WorkshopController::setUpSpray() {
 
 void WorkshopController::setUpCleaning() {
     if (ToolSequence* t = tools()) t->startAt(rack::kSponge);
+    // Both layers of dirt get their own copies now, while the level is built, rather than at the
+    // first stroke of each.
+    if (SceneObject* layers = childOf(phone->child(phone::kCover), phone::kCleaningLayer))
+        for (fb::ScratchSurface* surface : layers->getComponentsInChildren<fb::ScratchSurface>(true))
+            surface->prepare();
     RunState::protectorJob = false;
     placePhone(apple ? poses::kPhoneBackUpAlt : poses::kPhoneScreenUp, poses::kCameraWork);
 }
 
 void WorkshopController::setUpProtector() {
+    preparePaintAhead();
     RunState::protectorJob = true;
     if (fb::expect(refs.protectorCanvas, "the protector canvas")) {
         if (auto* showcase = phone->getComponent<PhoneShowcase>()) {

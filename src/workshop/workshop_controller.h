@@ -26,6 +26,7 @@
 #include "platform/core/scene.h"
 
 namespace fb {
+class PaintableSurface;
 class SceneObject;
 class RectTransform;
 }  // namespace fb
@@ -84,6 +85,8 @@ class WorkshopController : public fb::Component {
 
     void awake() override;
     void start() override;
+    // Prepares the cover's paint surface a slice a frame while the spray can's turn is ahead.
+    void update() override;
     void onDestroy() override;
 
     // The other concerns of the level, on this same object (null in a scene that lacks one).
@@ -136,7 +139,14 @@ class WorkshopController : public fb::Component {
     void cosmeticJobFinished();
 
   private:
+    // Texels of preparation a frame: well under a tenth of a millisecond, and the whole of a
+    // phone's cover in about three seconds, long before the can's turn.
+    static constexpr long kPaintPreparedPerFrame = 4000;
+
     void fillPhoneQueue();
+    // The spray and protector jobs call the spray can, which enables the cover's paint surface.
+    void preparePaintAhead();
+    fb::Ref<fb::PaintableSurface> paintAhead_;  // being prepared; null once ready
     void armFirstCoverScrew();
 };
 

@@ -3,10 +3,12 @@
 // allocation functions, so it is a test program of its own; the count covers every thread while a
 // frame runs, and the first allocations met are kept with their call stacks for the failure message.
 
+#include <cxxabi.h>
 #include <execinfo.h>
 
 #include <atomic>
 #include <cstdlib>
+#include <functional>
 #include <new>
 #include <sstream>
 #include <string>
@@ -16,7 +18,8 @@
 namespace {
 
 constexpr int kStackDepth = 24;
-constexpr int kStacksKept = 6;
+constexpr int kStacksKept = 16;
+constexpr int kFramesShown = 8;  // the callers nearest the allocation say where it is
 
 std::atomic<bool> gCounting{false};
 std::atomic<long> gCount{0};
@@ -93,6 +96,19 @@ using fixbench::AutoPlayer;
 using fixbench::Job;
 using fixbench::WorkshopController;
 
+// "program(mangled+0x1c) [0x...]" as the function's name, when it has one.
+std::string readable(const char* line) {
+    std::string s(line);
+    const size_t open = s.find('('), plus = s.find('+', open);
+    if (open == std::string::npos || plus == std::string::npos || plus == open + 1) return s;
+    const std::string mangled = s.substr(open + 1, plus - open - 1);
+    int status = 0;
+    char* name = abi::__cxa_demangle(mangled.c_str(), nullptr, nullptr, &status);
+    std::string out = status == 0 && name ? name : mangled;
+    std::free(name);
+    return out;
+}
+
 class FrameAllocations : public fbtest::AutoplayTest {
   protected:
     void SetUp() override {
@@ -103,12 +119,15 @@ class FrameAllocations : public fbtest::AutoplayTest {
 
     struct Count {
         long allocations = 0;
+        int frames = 0;  // frames counted
         int framesThatAllocated = 0;
         std::string where;  // the first allocations' call stacks
     };
 
-    // Runs `n` frames with the count on.
-    Count countOver(int n) {
+    // Runs up to `n` frames with the count on. Counting stops at the frame after which `over`
+    // holds (the level has ended: what follows is the next scene's build, not its steady state);
+    // that frame's allocations are left out, as it belongs to the end.
+    Count countOver(int n, const std::function<bool()>& over = {}) {
         Count out;
         gCount = 0;
         for (int i = 0; i < n; ++i) {
@@ -116,6 +135,11 @@ class FrameAllocations : public fbtest::AutoplayTest {
             gCounting = true;
             frames(1);
             gCounting = false;
+            if (over && over()) {
+                gCount = before;
+                break;
+            }
+            ++out.frames;
             out.framesThatAllocated += gCount != before;
         }
         out.allocations = gCount;
@@ -123,7 +147,8 @@ class FrameAllocations : public fbtest::AutoplayTest {
         for (int i = 0; i < std::min<long>(out.allocations, kStacksKept); ++i) {
             os << "allocation " << i + 1 << ":\n";
             char** lines = backtrace_symbols(gStacks[i], gStackDepths[i]);
-            for (int j = 1; lines && j < gStackDepths[i]; ++j) os << "  " << lines[j] << "\n";
+            for (int j = 1; lines && j < std::min(gStackDepths[i], kFramesShown + 1); ++j)
+                os << "  " << readable(lines[j]) << "\n";
             std::free(lines);
         }
         out.where = os.str();
@@ -139,18 +164,17 @@ TEST_F(FrameAllocations, TheTitleScreenAllocatesNothingPerFrame) {
     EXPECT_EQ(c.allocations, 0) << c.where;
 }
 
-TEST_F(FrameAllocations, ALevelOfEveryJobAllocatesOnlyWhenSomethingStarts) {
+TEST_F(FrameAllocations, ALevelOfEveryJobAllocatesNothingPerFrame) {
     // The player works through the level from the ticket on; the counted frames are its middle,
-    // where tools are dragged, rubbed and dropped and parts move. Frames that only carry on (a drag,
-    // a rub, a tween, particles flying, a press on a button) allocate nothing; what still allocates
-    // is something starting: a gesture the player schedules, a sound, a tool's finishing sprite, a
-    // scratch surface's own texture, an ad's journal line. Those are a handful of frames, where an
-    // allocation in the frame's own work shows in nearly every one of them.
-    constexpr int kCounted = 300;
-    constexpr int kEventFramesAllowed = 10;
+    // where tools are called in, dragged, rubbed and dropped, parts move, sounds and particle
+    // bursts start and the player schedules its gestures. None of that allocates: what a level
+    // needs is made when it is built. The passcode level can end inside the window: counting stops
+    // there, and at least `kAtLeast` frames must have been counted.
+    constexpr int kCounted = 300, kAtLeast = 60;
     for (Job job : {Job::Spray, Job::Cleaning, Job::Repair, Job::Passcode, Job::Protector}) {
         SCOPED_TRACE(fixbench::jobName(job));
         fb::Ref<AutoPlayer> player;
+        records.clear();
         launch(0, [&](fb::Engine& en) {
             en.settings().setInt("CurrentLvlNo", 3);
             WorkshopController::requestedJob = job;
@@ -158,8 +182,11 @@ TEST_F(FrameAllocations, ALevelOfEveryJobAllocatesOnlyWhenSomethingStarts) {
             player = startPlayer(en, 1);
         });
         frames(240);
-        const Count c = countOver(kCounted);
-        EXPECT_LE(c.framesThatAllocated, kEventFramesAllowed) << c.allocations << " allocations\n" << c.where;
+        ASSERT_TRUE(records.empty()) << "the level ended during the warm-up";
+        const Count c = countOver(kCounted, [&] { return !records.empty(); });
+        EXPECT_GE(c.frames, kAtLeast);
+        EXPECT_EQ(c.allocations, 0) << c.framesThatAllocated << " of " << c.frames << " frames allocated\n"
+                                    << c.where;
     }
 }
 

@@ -15,6 +15,7 @@ class AutoplayTest : public GameTest {
     fixbench::AutoPlayer* startPlayer(fb::Engine& en, int levels) {
         auto& p = en.createObject("AutoPlayer").addComponent<fixbench::AutoPlayer>();
         p.levelsToPlay = levels;
+        records.reserve(size_t(levels) + 1);  // a completion allocates nothing of the test's own
         p.onLevelComplete = [this](const fixbench::LevelRecord& r) { records.push_back(r); };
         return &p;
     }

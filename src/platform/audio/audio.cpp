@@ -62,7 +62,9 @@ void AudioSource::onDisable() {
 // --- system
 
 AudioSystem::AudioSystem(Engine& engine)
-    : engine_(engine), backend_(std::make_unique<SilentAudioBackend>(engine.time())) {}
+    : engine_(engine), backend_(std::make_unique<SilentAudioBackend>(engine.time())) {
+    voices_.reserve(kVoicesReserved);
+}
 
 AudioSystem::~AudioSystem() {
     for (const Voice& v : voices_) backend_->stop(v.id);
@@ -88,6 +90,7 @@ void AudioSystem::setBackend(std::unique_ptr<AudioBackend> backend) {
     if (!backend) backend = std::make_unique<SilentAudioBackend>(engine_.time());
     std::vector<Voice> old;
     old.swap(voices_);
+    voices_.reserve(kVoicesReserved);
     for (const Voice& v : old) backend_->stop(v.id);
     backend_ = std::move(backend);
     for (const Voice& v : old) {

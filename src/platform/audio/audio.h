@@ -25,6 +25,10 @@ namespace fb {
 class Engine;
 struct Time;
 
+// Voices playing at once that the lists have room for from the start, so that starting a sound
+// while the game runs allocates nothing (more still play; the list then grows once).
+inline constexpr size_t kVoicesReserved = 64;
+
 // A playing sound on the backend. 0 is never a voice.
 using VoiceId = uint64_t;
 
@@ -45,7 +49,7 @@ class AudioBackend {
 
 class SilentAudioBackend : public AudioBackend {
   public:
-    explicit SilentAudioBackend(const Time& time) : time_(time) {}
+    explicit SilentAudioBackend(const Time& time) : time_(time) { voices_.reserve(kVoicesReserved); }
     VoiceId start(const AudioClipRef& clip, bool loop, float volume, bool mute) override;
     void stop(VoiceId voice) override;
     bool isPlaying(VoiceId voice) const override;

@@ -51,6 +51,14 @@ Engine::Engine(EngineConfig config)
     settings_ = std::make_unique<SettingsStore>(config_.dataDir, config_.settingsSchema);
     services_ = std::make_unique<Services>(*this);
     ui_ = std::make_unique<UiSystem>(*this);
+    // Room for a level's objects from the start: components join the per-frame lists and objects
+    // are destroyed during play, and that should allocate nothing.
+    for (auto* v : {&updates_, &lateUpdates_, &fixedUpdates_}) v->reserve(1024);
+    for (auto* v : {&pendingStarts_, &startBatch_, &componentDestroyQueue_}) v->reserve(256);
+    destroyQueue_.reserve(256);
+    delayedDestroys_.reserve(64);
+    endOfFrame_.reserve(16);
+    endOfFrameRun_.reserve(16);
 }
 
 Engine::~Engine() {
@@ -358,15 +366,22 @@ void Engine::destroyCallbacks(SceneObject* o) {
 
 void Engine::flushDestroys() {
     // Destroy callbacks may destroy more; keep going until nothing is left.
+    // The batch being freed is taken out of the queue, so that callbacks (even a nested flush) queue
+    // into an empty one; when they queued nothing, the batch's storage goes back to the queue and
+    // the next frame's destroys reuse it.
     while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
         std::vector<Ref<Component>> comps;
         comps.swap(componentDestroyQueue_);
         for (auto& ref : comps)
             if (Component* c = ref.get()) freeComponent(c);
+        comps.clear();
+        if (componentDestroyQueue_.empty()) componentDestroyQueue_.swap(comps);
         std::vector<Ref<SceneObject>> objs;
         objs.swap(destroyQueue_);
         for (auto& ref : objs)
             if (SceneObject* o = ref.get()) freeObject(o);
+        objs.clear();
+        if (destroyQueue_.empty()) destroyQueue_.swap(objs);
     }
 }
 

@@ -132,7 +132,15 @@ void ScriptedInput::poll(const Time& time, std::vector<InputEvent>& out) {
 
 // --- the frame's state
 
-Input::Input(Engine& engine) : engine_(engine) {}
+// Room for a busy frame's events and every finger a screen reports, so that a game's presses,
+// drags and releases allocate nothing once it runs.
+Input::Input(Engine& engine) : engine_(engine) {
+    constexpr size_t kEventsPerFrame = 64, kFingers = 16;
+    incoming_.reserve(kEventsPerFrame);
+    carried_.reserve(kEventsPerFrame);
+    fingers_.reserve(kFingers);
+    ignored_.reserve(kFingers);
+}
 Input::~Input() = default;
 
 ScriptedInput& Input::script() {

@@ -23,7 +23,10 @@ class ScriptedInput final : public InputSource {
   public:
     enum class Clock { GameTime, RealTime, Frame };
 
-    explicit ScriptedInput(Clock clock = Clock::GameTime) : clock_(clock) {}
+    // The list starts with room for the built-in player's longest run of scheduled gestures (a rub
+    // is a press, a few hundred moves and a release), so that scheduling allocates nothing while
+    // the game runs; handed-over events free their slots for later ones.
+    explicit ScriptedInput(Clock clock = Clock::GameTime) : clock_(clock) { events_.reserve(kReserved); }
     Clock clock() const { return clock_; }
 
     // The clock reading at the last poll (the current frame while the game runs; 0 before the
@@ -63,6 +66,8 @@ class ScriptedInput final : public InputSource {
         InputEvent event;
     };
     void add(double at, InputEvent event);
+
+    static constexpr size_t kReserved = 1024;
 
     Clock clock_;
     double now_ = 0;

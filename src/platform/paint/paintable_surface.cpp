@@ -145,24 +145,105 @@ void PaintableSurface::lateUpdate() {
 // --- preparation
 
 bool PaintableSurface::prepare() {
-    auto* renderer = object().getComponent<MeshRenderer>();
-    if (!expect(renderer, "a mesh renderer on the paintable surface's object")) return false;
-    if (!expect(renderer->mesh, "a mesh on the paintable surface's renderer")) return false;
-    const MeshRef& mesh = renderer->mesh;
-    if (!expectPresent(mesh->uvs.size() >= mesh->positions.size(), "UVs on the paintable surface's mesh"))
-        return false;
-    if (!canvas_) buildCanvas(*renderer);
-    if (mesh != preparedMesh_ || mesh->version != preparedMeshVersion_) {
-        buildTriangles(*mesh);
-        assignTexels();
-        preparedMesh_ = mesh;
-        preparedMeshVersion_ = mesh->version;
-    }
+    MeshRenderer* renderer = preparable();
+    if (!renderer) return false;
+    long unlimited = std::numeric_limits<long>::max();
+    advancePreparation(*renderer, unlimited);
     attach(*renderer);
     return true;
 }
 
-void PaintableSurface::buildCanvas(MeshRenderer& renderer) {
+bool PaintableSurface::prepareAhead(long texels) {
+    MeshRenderer* renderer = preparable();
+    return renderer && advancePreparation(*renderer, texels);
+}
+
+MeshRenderer* PaintableSurface::preparable() {
+    auto* renderer = object().getComponent<MeshRenderer>();
+    if (!expect(renderer, "a mesh renderer on the paintable surface's object")) return nullptr;
+    if (!expect(renderer->mesh, "a mesh on the paintable surface's renderer")) return nullptr;
+    const Mesh& mesh = *renderer->mesh;
+    if (!expectPresent(mesh.uvs.size() >= mesh.positions.size(), "UVs on the paintable surface's mesh"))
+        return nullptr;
+    return renderer;
+}
+
+// The steps, in order: the canvas made, its rows baked one by one, the triangles listed (again
+// whenever the mesh changed), the texels given to triangles in two passes triangle by triangle,
+// and the owners counted. Each step takes from `budget` about the texels it touched; the step that
+// overdraws it still runs whole.
+bool PaintableSurface::advancePreparation(MeshRenderer& renderer, long& budget) {
+    // Steps that take fresh storage the size of the canvas count it against the budget: the first
+    // touch of fresh memory costs about as much as working through it.
+    if (!canvas_) {
+        makeCanvas(renderer);
+        bakedRows_ = 0;
+        budget -= long(canvas_->rgba.size() / 4);
+    }
+    // Rows baked ahead are baked again when the material changed before the canvas was shown.
+    const Material& material = renderer.material(0);
+    const BakedLook look{material.mainTexture.get(), material.color, material.textureScale,
+                         material.textureOffset};
+    if (!shown_ && !(look == bakedLook_)) {
+        bakedLook_ = look;
+        bakedRows_ = 0;
+    }
+    const int w = canvas_->width, h = canvas_->height;
+    while (bakedRows_ < h) {
+        if (budget <= 0) return false;
+        bakeRow(renderer, bakedRows_++);
+        budget -= w;
+        if (bakedRows_ == h) {
+            base_ = canvas_->rgba;
+            painted_.assign(size_t(w) * size_t(h), 0);
+            paintedCount_ = 0;
+            budget -= long(w) * h;
+        }
+    }
+    const MeshRef& mesh = renderer.mesh;
+    if (mesh != preparedMesh_ || mesh->version != preparedMeshVersion_) {
+        if (budget <= 0) return false;
+        buildTriangles(*mesh);
+        preparedMesh_ = mesh;
+        preparedMeshVersion_ = mesh->version;
+        budget -= long(triangles_.size());
+        owner_.clear();
+        spread_.clear();
+        texelPass_ = 0;
+        texelTriangle_ = 0;
+        texelsAssigned_ = false;
+    }
+    const size_t n = size_t(w) * size_t(h);
+    if (!texelsAssigned_ && owner_.size() != n) {
+        if (budget <= 0) return false;
+        owner_.assign(n, 0);
+        budget -= long(n);
+    }
+    if (!texelsAssigned_ && spread_.size() != n) {
+        if (budget <= 0) return false;
+        spread_.assign(n, 0.0f);
+        budget -= long(n);
+    }
+    while (!texelsAssigned_) {
+        if (budget <= 0) return false;
+        if (texelTriangle_ < triangles_.size()) {
+            budget -= assignTexels(triangles_[texelTriangle_++]);
+        } else if (texelPass_ == 0) {
+            // The seam pass fills only texels that no triangle covers.
+            covered_ = owner_;
+            texelPass_ = 1;
+            texelTriangle_ = 0;
+            budget -= long(covered_.size());
+        } else {
+            countOwners();
+            texelsAssigned_ = true;
+            budget -= long(owner_.size());
+        }
+    }
+    return true;
+}
+
+void PaintableSurface::makeCanvas(MeshRenderer& renderer) {
     const Material& material = renderer.material(0);
     const Texture* baseTexture = material.mainTexture.get();
     float shape = aspect;
@@ -176,26 +257,30 @@ void PaintableSurface::buildCanvas(MeshRenderer& renderer) {
     canvas_ = std::make_shared<Texture>(object().name() + " (paint)", w, h);
     canvas_->filterLinear = baseTexture ? baseTexture->filterLinear : true;
     canvas_->repeat = false;
-    // The unpainted look: the base picture as the material shows it, times the material's colour.
+}
+
+// The unpainted look of one row: the base picture as the material shows it, times the
+// material's colour. The material is read before the surface attaches its canvas to it.
+void PaintableSurface::bakeRow(MeshRenderer& renderer, int y) {
+    const Material& material = renderer.material(0);
+    const Texture* baseTexture = material.mainTexture.get();
+    const int w = canvas_->width, h = canvas_->height;
     const Color tint = material.color;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const Vec2 uv((float(x) + 0.5f) / float(w), (float(y) + 0.5f) / float(h));
-            const Color c =
-                baseTexture ? sampleTexture(*baseTexture, uv * material.textureScale + material.textureOffset)
+    for (int x = 0; x < w; ++x) {
+        const Vec2 uv((float(x) + 0.5f) / float(w), (float(y) + 0.5f) / float(h));
+        const Color c = baseTexture
+                            ? sampleTexture(*baseTexture, uv * material.textureScale + material.textureOffset)
                             : Color::white();
-            uint8_t* p = canvas_->pixel(x, y);
-            p[0] = toByte(c.r * tint.r);
-            p[1] = toByte(c.g * tint.g);
-            p[2] = toByte(c.b * tint.b);
-            p[3] = toByte(c.a * tint.a);
-        }
-    base_ = canvas_->rgba;
-    painted_.assign(size_t(w) * size_t(h), 0);
-    paintedCount_ = 0;
+        uint8_t* p = canvas_->pixel(x, y);
+        p[0] = toByte(c.r * tint.r);
+        p[1] = toByte(c.g * tint.g);
+        p[2] = toByte(c.b * tint.b);
+        p[3] = toByte(c.a * tint.a);
+    }
 }
 
 void PaintableSurface::attach(MeshRenderer& renderer) {
+    shown_ = true;
     Material& material = renderer.material(0);
     if (material.mainTexture == canvas_) return;
     material.mainTexture = canvas_;
@@ -310,41 +395,42 @@ inline bool PaintableSurface::rowSpan(const Triangle& t, float y, float margin, 
     return lo <= hi;
 }
 
-void PaintableSurface::assignTexels() {
-    const int w = canvas_->width, h = canvas_->height;
-    const size_t n = size_t(w) * size_t(h);
-    owner_.assign(n, 0);
-    std::vector<float> spread(n, 0.0f);
-    // First the texels a triangle covers, then the seam texels around the islands that none covers.
-    for (int pass = 0; pass < 2; ++pass) {
-        const float margin = pass == 0 ? 0.0f : kSeamMargin;
-        const std::vector<uint32_t> covered = pass == 0 ? std::vector<uint32_t>() : owner_;
-        for (size_t ti = 0; ti < triangles_.size(); ++ti) {
-            const Triangle& t = triangles_[ti];
-            for (int y = t.yMin; y <= t.yMax; ++y) {
-                Span s;
-                if (!rowSpan(t, float(y) + 0.5f, margin, s)) continue;
-                const int x0 = std::max(0, int(std::ceil(s.lo - 0.5f)));
-                const int x1 = std::min(w - 1, int(std::floor(s.hi - 0.5f)));
-                for (int x = x0; x <= x1; ++x) {
-                    const size_t i = size_t(y) * size_t(w) + size_t(x);
-                    if (pass == 1 && covered[i]) continue;
-                    if (owner_[i] && t.surfacePerTexel < kOwnerTie * spread[i]) continue;
-                    owner_[i] = uint32_t(t.chart + 1);
-                    spread[i] = t.surfacePerTexel;
-                }
-            }
+long PaintableSurface::assignTexels(const Triangle& t) {
+    const int w = canvas_->width;
+    const bool seams = texelPass_ == 1;
+    const float margin = seams ? kSeamMargin : 0.0f;
+    long touched = 0;
+    for (int y = t.yMin; y <= t.yMax; ++y) {
+        ++touched;
+        Span s;
+        if (!rowSpan(t, float(y) + 0.5f, margin, s)) continue;
+        const int x0 = std::max(0, int(std::ceil(s.lo - 0.5f)));
+        const int x1 = std::min(w - 1, int(std::floor(s.hi - 0.5f)));
+        touched += std::max(0, x1 - x0 + 1);
+        for (int x = x0; x <= x1; ++x) {
+            const size_t i = size_t(y) * size_t(w) + size_t(x);
+            if (seams && covered_[i]) continue;
+            if (owner_[i] && t.surfacePerTexel < kOwnerTie * spread_[i]) continue;
+            owner_[i] = uint32_t(t.chart + 1);
+            spread_[i] = t.surfacePerTexel;
         }
     }
+    return touched;
+}
+
+void PaintableSurface::countOwners() {
     mappedCount_ = 0;
     paintedCount_ = 0;
     for (Chart& c : charts_) c.owned = 0;
-    for (size_t i = 0; i < n; ++i) {
+    for (size_t i = 0; i < owner_.size(); ++i) {
         if (!owner_[i]) continue;
         ++charts_[owner_[i] - 1].owned;
         ++mappedCount_;
         paintedCount_ += painted_[i] ? 1 : 0;
     }
+    // Only the preparation reads these.
+    std::vector<float>().swap(spread_);
+    std::vector<uint32_t>().swap(covered_);
 }
 
 // --- hits and paint

@@ -7,7 +7,8 @@
 // material then shows the canvas, with a white colour and no tiling, so that nothing in the
 // renderer has to know about painting. Disabling the surface keeps the canvas and the paint;
 // enabling it again carries on with them (and puts the canvas back in slot 0 if something else was
-// put there). Set `resolution` and `aspect` before the surface is first enabled.
+// put there). Set `resolution` and `aspect` before the surface is first enabled, or first
+// prepared ahead (`prepareAhead`), which does the same work in slices without showing the canvas.
 //
 // Texel ownership. Meshes often map several places onto one picture (both faces of a slab, a rim
 // laid over the faces). A canvas texel shows at all of them, but for painting it stands for one
@@ -47,6 +48,12 @@ class PaintableSurface final : public Component {
     // `maxDistance` of its origin, in world space. False before the surface was first enabled.
     bool raycast(const Ray& worldRay, float maxDistance, Vec3& worldHit) const;
 
+    // Does up to about `texels` texels' worth of what first enabling the surface does (its canvas
+    // and which triangle owns each texel), without showing the canvas yet; the rest is left for
+    // later calls or the enabling. True once nothing is left. A level calls it a slice a frame
+    // ahead of the surface's use, so that no single frame pays for all of it.
+    bool prepareAhead(long texels);
+
     // Paints every canvas texel whose surface point lies within `worldRadius` of `worldCentre`
     // with the brush's paint (see `PaintBrush` for the blends and their strength). When the brush
     // has an enabled `GradualFade`, the stroke dries back to what was under it over the fade's
@@ -59,7 +66,8 @@ class PaintableSurface final : public Component {
     // Back to the unpainted canvas: paint, drying strokes and the painted count.
     void resetPaint();
 
-    // The canvas (null before the surface was first enabled) and its unpainted look (rgba rows
+    // The canvas (null before the surface was first enabled or prepared ahead; not yet baked whole
+    // while a preparation ahead is under way) and its unpainted look (rgba rows
     // from the top, the canvas's size).
     const TextureRef& canvas() const { return canvas_; }
     const std::vector<uint8_t>& unpainted() const { return base_; }
@@ -115,9 +123,16 @@ class PaintableSurface final : public Component {
     };
 
     bool prepare();
-    void buildCanvas(MeshRenderer& renderer);
+    // The renderer to prepare from, or null (with a failed expectation) when there is none.
+    MeshRenderer* preparable();
+    // Carries the preparation on by about `budget` texels of work. True once it is complete.
+    bool advancePreparation(MeshRenderer& renderer, long& budget);
+    void makeCanvas(MeshRenderer& renderer);
+    void bakeRow(MeshRenderer& renderer, int y);
     void buildTriangles(const Mesh& mesh);
-    void assignTexels();
+    // Gives triangle `t` the texels it owns in the current pass; returns the texels it looked at.
+    long assignTexels(const Triangle& t);
+    void countOwners();
     void attach(MeshRenderer& renderer);
     // Texel-centre x range of row `y` inside triangle `t` grown by `margin` texels.
     static bool rowSpan(const Triangle& t, float y, float margin, Span& out);
@@ -140,6 +155,22 @@ class PaintableSurface final : public Component {
     Vec3 boundsMin_{0, 0, 0}, boundsMax_{0, 0, 0};
     MeshRef preparedMesh_;  // the mesh the triangles were taken from
     uint64_t preparedMeshVersion_ = 0;
+    // How far the preparation got (see `advancePreparation`); the last two vectors live only while texels
+    // are being assigned.
+    struct BakedLook {
+        const Texture* texture = nullptr;
+        Color color;
+        Vec2 scale{1, 1}, offset{0, 0};
+        bool operator==(const BakedLook&) const = default;
+    };
+    BakedLook bakedLook_;  // what the rows baked so far show
+    bool shown_ = false;   // the canvas was put in the material: its look is kept from then on
+    int bakedRows_ = 0;
+    int texelPass_ = 0;  // 0: texels the triangles cover; 1: the seams around them
+    size_t texelTriangle_ = 0;
+    bool texelsAssigned_ = false;
+    std::vector<float> spread_;      // per texel: its owner's surface per texel
+    std::vector<uint32_t> covered_;  // the owners after the first pass
 
     // Wet strokes, made on the first one: per texel, how long it has left to dry (in ticks; 0: not
     // wet) and the colour it dries back to. Drying walks only the tiles of kTile x kTile texels

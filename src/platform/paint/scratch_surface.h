@@ -1,10 +1,11 @@
 #pragma once
 // A scratch-off layer: a sprite (dirt over the phone's screen) that the player's finger rubs away.
 //
-// On first use (the first erase, reset or progress update) the surface copies its renderer's
-// sprite pixels, which may sit in a shared atlas, into a texture of its own and points the renderer
-// at a sprite over that copy; erasing never touches the atlas or anything else that shows the
-// sprite. If the renderer is later given another sprite, the next use starts afresh from that one.
+// On first use (the first erase, reset or progress update, or `prepare`) the surface copies its
+// renderer's sprite pixels, which may sit in a shared atlas, into a texture of its own and points
+// the renderer at a sprite over that copy; erasing never touches the atlas or anything else that
+// shows the sprite. If the renderer is later given another sprite, the next use starts afresh from
+// that one.
 //
 // While `inputEnabled` is on and the primary pointer is held, each frame erases along the line
 // from the previous frame's point to this frame's point (a single dab on the first frame), where
@@ -48,6 +49,9 @@ class ScratchSurface final : public Component {
     void eraseStroke(Vec3 from, Vec3 to);
     // Back to the sprite as it was copied.
     void reset();
+    // Makes the surface's own copy now, as its first use would (false when there is nothing to
+    // copy). A level calls it while it is built, so that the first stroke allocates nothing.
+    bool prepare() { return ready(); }
 
     // The surface's own sprite and texture (null before first use).
     const SpriteRef& sprite() const { return own_; }

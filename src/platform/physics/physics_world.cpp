@@ -53,6 +53,10 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine) {
     ownBoxes_.reserve(8);
     obstacleBoxes_.reserve(64);
     receivers_.reserve(16);
+    // Colliders and bodies join as their objects wake, which in a level is often during play.
+    colliders_.reserve(1024);
+    sweep_.reserve(1024);
+    bodies_.reserve(64);
 }
 
 PhysicsWorld::~PhysicsWorld() {

@@ -142,6 +142,11 @@ class ParticleSystem final : public Component {
     SpriteRef sprite;  // drawn per particle; null draws a soft dot
     bool fadeOut = true;
 
+    // Room for the default cap from the start: a system often first plays when its object first
+    // wakes during play, and that burst should allocate nothing either (`emit` reserves a larger
+    // cap at its first burst).
+    ParticleSystem() { particles_.reserve(size_t(maxParticles)); }
+
     // Starts a cycle with its burst. While the system is already emitting this does nothing (a
     // looping effect asked to play every frame keeps one stream); particles still alive from an
     // earlier cycle stay. Only while active and enabled.

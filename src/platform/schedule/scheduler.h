@@ -22,7 +22,12 @@ struct Time;
 
 class Scheduler {
   public:
-    explicit Scheduler(const Time& time) : time_(time) {}
+    // Starts with room for a busy scene's delayed calls and routines (dead entries are compacted
+    // only in bulk), so that calls made during play reuse storage.
+    explicit Scheduler(const Time& time) : time_(time) {
+        invokes_.reserve(256);
+        tasks_.reserve(64);
+    }
     ~Scheduler();
 
     void invoke(Component* owner, detail::Method method, float delay, float repeatRate, const char* name);

@@ -3,6 +3,7 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -13,8 +14,13 @@
 namespace fb {
 
 bool PlainCaptureProvider::readPixels(const PixelRect& rect, std::vector<uint8_t>& rgba) {
-    rgba.resize(size_t(rect.width) * size_t(rect.height) * 4);
-    for (size_t i = 0; i < rgba.size(); i += 4) std::copy(colour, colour + 4, rgba.begin() + long(i));
+    // One row made pixel by pixel and appended row after row: a capture runs inside a frame, and
+    // this writes the image once.
+    std::vector<uint8_t> row(size_t(rect.width) * 4);
+    for (size_t i = 0; i < row.size(); i += 4) std::memcpy(&row[i], colour, 4);
+    rgba.clear();
+    rgba.reserve(row.size() * size_t(rect.height));
+    for (int y = 0; y < rect.height; ++y) rgba.insert(rgba.end(), row.begin(), row.end());
     return true;
 }
 
@@ -71,7 +77,7 @@ bool ScreenCapture::writeScreenPng(std::string_view name, std::function<void(boo
     }
     // The data folder is looked up when the capture is written: the services may have replaced it.
     requestCapture([self = self_, file = std::string(name), done = std::move(onWritten)](
-                       const std::vector<uint8_t>& rgba, int w, int h) {
+                       std::vector<uint8_t>& rgba, int w, int h) {
         bool ok = false;
         ScreenCapture* s = self.get();
         if (s && w > 0 && h > 0) {

@@ -49,7 +49,9 @@ class PlainCaptureProvider : public CaptureProvider {
     uint8_t colour[4] = {200, 200, 200, 255};
 };
 
-using CaptureCallback = std::function<void(const std::vector<uint8_t>& rgba, int width, int height)>;
+// The pixels are the callback's to keep: it may move them out (a picture taken inside a frame
+// then costs no copy).
+using CaptureCallback = std::function<void(std::vector<uint8_t>& rgba, int width, int height)>;
 
 class ScreenCapture : public Object {
   public:

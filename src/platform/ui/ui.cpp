@@ -76,11 +76,13 @@ struct UiLayout {
         rt.writtenAnchored_ = rt.anchoredPosition;
     }
 
-    // Lays out the children of `o`, whose own rectangle is `rect`, and everything below them.
+    // Lays out the active children of `o`, whose own rectangle is `rect`, and everything active
+    // below them. Hidden subtrees wait: a rectangle lays itself out when it becomes active.
     static void layoutBelow(SceneObject& o, const Rect& rect) {
         for (int i = 0; i < o.childCount(); ++i) {
             SceneObject& c = *o.child(i);
-            if (c.destroyed() || c.getComponent<Canvas>()) continue;  // a canvas lays itself out
+            if (!c.activeSelf() || c.destroyed() || c.getComponent<Canvas>())
+                continue;  // a canvas lays itself out
             if (auto* rt = c.getComponent<RectTransform>()) {
                 place(*rt, rect);
                 layoutBelow(c, sized(*rt, rect));
@@ -623,10 +625,13 @@ void Button::onUiClick(const UiPointerEvent&) {
 
 namespace {
 
+// By index, not through getComponents (a new vector): a press tests every graphic under it.
 bool raycastsBlocked(const SceneObject& o) {
     for (const SceneObject* p = &o; p; p = p->parent())
-        for (CanvasGroup* g : p->getComponents<CanvasGroup>())
-            if (g->enabled() && !g->blocksRaycasts) return true;
+        for (int i = 0; i < p->componentCount(); ++i)
+            if (auto* g = SceneObject::as<CanvasGroup>(p->componentAt(i));
+                g && !g->destroyed() && g->enabled() && !g->blocksRaycasts)
+                return true;
     return false;
 }
 
@@ -763,11 +768,10 @@ bool UiSystem::pointerDown(Vec2 screenPoint) {
     // any handler runs so that handlers read the button being pressed.
     Button* button = nullptr;
     for (SceneObject* p = hit; p && !button; p = p->parent())
-        for (Button* b : p->getComponents<Button>())
-            if (b->isActiveAndEnabled()) {
+        for (int i = 0; i < p->componentCount() && !button; ++i)
+            if (auto* b = SceneObject::as<Button>(p->componentAt(i));
+                b && !b->destroyed() && b->isActiveAndEnabled())
                 button = b;
-                break;
-            }
     selected_ = button && button->isInteractable() ? &button->object() : nullptr;
 
     UiPointerEvent e{screenPoint, screenPoint, {0, 0}, pressTarget_ ? pressTarget_ : pressHit_};

@@ -19,11 +19,12 @@
 // value. Before an element's first layout its anchored position decides; after that, a move of the
 // object through its transform (a tween, setPosition, a re-parent) is read back into
 // `anchoredPosition`, and a change of `anchoredPosition` moves the object. When both changed since
-// the last layout, `anchoredPosition` wins. Layout runs when a canvas or a rectangle wakes, after
-// every frame's late updates (canvases lay out everything below them, active or not), and on demand
-// whenever a rectangle's geometry is asked for; a rectangle's fields changed by code (or a
-// rectangle made during a frame) reach its object's transform at the next of these. Keep
-// screen-space canvases at the root of the hierarchy.
+// the last layout, `anchoredPosition` wins. Layout runs when a canvas or a rectangle wakes, when a
+// rectangle becomes active (with everything above it), after every frame's late updates (canvases
+// lay out what is active below them: a hidden panel costs nothing until it is shown again, and
+// then stands in its place at once), and on demand whenever a rectangle's geometry is asked for; a
+// rectangle's fields changed by code (or a rectangle made during a frame) reach its object's
+// transform at the next of these. Keep screen-space canvases at the root of the hierarchy.
 //
 // An object under a canvas without a `RectTransform` is a plain node: its rectangle is its parent's
 // (the same numbers in its own local space) and its transform applies as it is.
@@ -62,8 +63,8 @@ class Canvas final : public Component {
     bool isOverlay() const { return renderMode == RenderMode::ScreenSpaceOverlay; }
     // The canvas rectangle's size in canvas units.
     Vec2 size() const;
-    // Lays out every rectangle below this canvas now (active or not), and for a screen-space
-    // canvas places its own object over the screen.
+    // Lays out every active rectangle below this canvas now, and for a screen-space canvas places
+    // its own object over the screen.
     void layout();
 
     void awake() override { layout(); }
@@ -121,6 +122,8 @@ class RectTransform final : public Component {
     // element instantiated under a canvas stands in its place when `instantiate` returns.
     void layout() const;
     void awake() override { layout(); }
+    // Canvases skip hidden subtrees: a rectangle shown again catches up at once.
+    void onEnable() override { layout(); }
 
   private:
     friend struct UiLayout;

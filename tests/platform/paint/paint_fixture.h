@@ -73,9 +73,10 @@ class PaintTest : public EngineTest {
         fb::TextureRef texture;
     };
 
-    // A paintable surface on a new object, set up before it first wakes.
+    // A paintable surface on a new object, set up before it first wakes (and, unless `enabled`,
+    // disabled before then: nothing prepared yet).
     fb::PaintableSurface& makeSurface(fb::MeshRef mesh, Look look = {}, int resolution = 64, float aspect = 0,
-                                      const std::string& name = "Surface") {
+                                      const std::string& name = "Surface", bool enabled = true) {
         fb::SceneObject& o = e().createObject(name);
         o.setActive(false);
         auto& renderer = o.addComponent<fb::MeshRenderer>();
@@ -84,6 +85,7 @@ class PaintTest : public EngineTest {
         auto& surface = o.addComponent<fb::PaintableSurface>();
         surface.resolution = resolution;
         surface.aspect = aspect;
+        surface.setEnabled(enabled);
         o.setActive(true);
         return surface;
     }

@@ -377,4 +377,60 @@ TEST_F(SurfacePaint, TheCanvasVersionMovesOncePerFrameOfPaintAndAtOnceOutsideFra
     EXPECT_EQ(s.canvas()->version, version + 2);
 }
 
+using SurfacePreparedAhead = PaintTest;
+
+TEST_F(SurfacePreparedAhead, InSlicesItBecomesTheSurfaceThatEnablingWouldHaveMade) {
+    // The same mesh and look twice: one surface enabled at once, the other prepared a little at a
+    // time while disabled (its material changed part way through in one case), then enabled. The
+    // two must agree on the canvas, the texels' owners and where paint lands.
+    struct Case {
+        const char* name;
+        fb::MeshRef mesh;
+        Look look;
+        bool recolourPartWay;
+    };
+    const Case cases[] = {
+        {"a slab whose faces share the picture", slabMesh(true, 0.04f), {Color::white()}, false},
+        {"a textured quad",
+         fbtest::quadMesh(),
+         {{1, 0.5f, 1, 1}, fbtest::solidTexture(8, 8, {0.8f, 0.6f, 0.2f})},
+         false},
+        {"recoloured while being prepared", fbtest::quadMesh(), {{0.2f, 0.4f, 0.6f, 1}}, true},
+    };
+    const Color recolour{0.9f, 0.1f, 0.3f, 1};
+    for (const Case& c : cases) {
+        fb::PaintableSurface& atOnce = makeSurface(c.mesh, c.look, 64, 1, c.name);
+        // Made again, disabled before it first wakes, so that only the slices prepare it.
+        fb::PaintableSurface& sliced =
+            makeSurface(c.mesh, c.look, 64, 1, std::string(c.name) + " ahead", false);
+        auto& renderer = *sliced.object().getComponent<fb::MeshRenderer>();
+
+        int slices = 0;
+        while (!sliced.prepareAhead(500) && slices < 100000) {
+            if (++slices == 3 && c.recolourPartWay) renderer.material(0).color = recolour;
+        }
+        EXPECT_GT(slices, 8) << c.name << ": the work was spread over the calls";
+        ASSERT_TRUE(sliced.canvas()) << c.name;
+        EXPECT_NE(renderer.material(0).mainTexture, sliced.canvas())
+            << c.name << ": not shown before enabling";
+
+        fb::PaintableSurface& now =
+            c.recolourPartWay ? makeSurface(c.mesh, {recolour, c.look.texture}, 64, 1, c.name) : atOnce;
+        sliced.setEnabled(true);
+        EXPECT_EQ(renderer.material(0).mainTexture, sliced.canvas()) << c.name;
+        EXPECT_EQ(sliced.canvas()->rgba, now.canvas()->rgba) << c.name;
+        EXPECT_EQ(sliced.unpainted(), now.unpainted()) << c.name;
+        EXPECT_EQ(sliced.mappedTexels(), now.mappedTexels()) << c.name;
+
+        // Both objects stand at the origin: one stroke lands on the same texels of each.
+        fb::PaintBrush& brush = handBrush({1, 0, 0});
+        const Vec3 spot{0.2f, 0.1f, 0.02f};
+        sliced.paintSphere(spot, 0.15f, brush, 1);
+        now.paintSphere(spot, 0.15f, brush, 1);
+        EXPECT_GT(changedTexels(sliced), 0) << c.name;
+        EXPECT_EQ(sliced.canvas()->rgba, now.canvas()->rgba) << c.name;
+        EXPECT_FLOAT_EQ(sliced.paintedFraction(), now.paintedFraction()) << c.name;
+    }
+}
+
 }  // namespace

@@ -210,6 +210,69 @@ TEST_F(RectLayout, AnInactiveElementMovedThroughItsTransformKeepsThePlaceWhenSho
     EXPECT_VEC2_NEAR(rt.screenPosition(), Vec2(123, 456), kTol);
 }
 
+TEST_F(RectLayout, AHiddenPanelChangedWhileHiddenStandsWhereAFullLayoutPutsItWhenShown) {
+    // Canvases lay out only what is shown; a panel shown again must catch up at once. Two copies of
+    // one panel: the first is hidden, changed (sizes, anchors, positions, the screen) and shown;
+    // the second is built with the final values and shown throughout. Every element of the first
+    // must stand where the second's does, before any frame and after one.
+    struct Values {
+        Vec2 panelSize{600, 800}, headerHeight{0, 120}, buttonPosition{0, 40}, badgeAnchor{1, 1};
+        float inset = 20;
+    };
+    struct Panel {
+        fb::RectTransform *panel, *header, *body, *button, *badge;
+        fb::SceneObject* group;  // a plain node between the body and the button
+    };
+    auto build = [&](const std::string& name, const Values& v) {
+        Panel p;
+        p.panel = &rect(name, nullptr, {.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {0, 0}, v.panelSize);
+        p.header = &rect("header", &p.panel->object(), {0, 1}, {1, 1}, {.5f, 1}, {0, 0}, v.headerHeight);
+        p.body = &rect("body", &p.panel->object(), {0, 0}, {1, 1}, {.5f, .5f}, {0, 0}, {0, 0});
+        p.body->stretch(v.inset, v.inset, v.inset, v.inset + v.headerHeight.y);
+        p.group = &e().createObject("group", &p.body->object());
+        p.group->setLocalPosition({15, -5, 0});
+        p.button = &rect("button", p.group, {.5f, 0}, {.5f, 0}, {.5f, 0}, v.buttonPosition, {200, 80});
+        p.badge =
+            &rect("badge", &p.button->object(), v.badgeAnchor, v.badgeAnchor, {.5f, .5f}, {0, 0}, {30, 30});
+        return p;
+    };
+    auto expectSame = [&](const Panel& a, const Panel& b, const char* when) {
+        const std::pair<fb::RectTransform*, fb::RectTransform*> pairs[] = {{a.panel, b.panel},
+                                                                           {a.header, b.header},
+                                                                           {a.body, b.body},
+                                                                           {a.button, b.button},
+                                                                           {a.badge, b.badge}};
+        for (auto [x, y] : pairs) {
+            SCOPED_TRACE(std::string(when) + ": " + x->object().name());
+            EXPECT_NEAR(x->object().position().x, y->object().position().x, kTol);
+            EXPECT_NEAR(x->object().position().y, y->object().position().y, kTol);
+            EXPECT_NEAR(x->rect().width, y->rect().width, kTol);
+            EXPECT_NEAR(x->rect().height, y->rect().height, kTol);
+        }
+    };
+
+    Panel hidden = build("hidden", {});
+    frames(1);
+    hidden.panel->object().setActive(false);
+    frames(1);
+    const Values final{{700, 900}, {0, 160}, {-50, 60}, {0, 1}, 30};
+    hidden.panel->sizeDelta = final.panelSize;
+    hidden.header->sizeDelta = final.headerHeight;
+    hidden.body->stretch(final.inset, final.inset, final.inset, final.inset + final.headerHeight.y);
+    frames(1);
+    hidden.button->anchoredPosition = final.buttonPosition;
+    hidden.badge->anchorMin = hidden.badge->anchorMax = final.badgeAnchor;
+    e().setScreenSize(540, 960);
+    frames(2);
+
+    Panel shown = build("shown", final);
+    frames(1);
+    hidden.panel->object().setActive(true);
+    expectSame(hidden, shown, "when shown");
+    frames(1);
+    expectSame(hidden, shown, "a frame later");
+}
+
 TEST_F(RectLayout, ElementsOfATemplateUseTheirAnchoredPositionsWhenInstantiated) {
     auto tmpl = fb::makeTemplate("badge", [](fb::Engine&, fb::SceneObject& root) {
         auto& rt = root.addComponent<fb::RectTransform>();
