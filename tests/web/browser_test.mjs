@@ -84,14 +84,32 @@ function distinctColours(shot) {
   return seen.size;
 }
 
-// The share of pixels that differ clearly between two shots of the same size.
-function changedShare(a, b) {
+// The share of pixels that differ clearly between two shots of the same size, over the whole shot
+// or within `box` ({x, y, w, h} in page pixels).
+function changedShare(a, b, box = { x: 0, y: 0, w: a.width, h: a.height }) {
   let changed = 0;
-  for (let i = 0; i < a.data.length; i += 4) {
-    const d = Math.abs(a.data[i] - b.data[i]) + Math.abs(a.data[i + 1] - b.data[i + 1]) + Math.abs(a.data[i + 2] - b.data[i + 2]);
-    if (d > 48) ++changed;
-  }
-  return changed / (a.data.length / 4);
+  for (let y = box.y; y < box.y + box.h; ++y)
+    for (let x = box.x; x < box.x + box.w; ++x) {
+      const i = (y * a.width + x) * 4;
+      const d = Math.abs(a.data[i] - b.data[i]) + Math.abs(a.data[i + 1] - b.data[i + 1]) + Math.abs(a.data[i + 2] - b.data[i + 2]);
+      if (d > 48) ++changed;
+    }
+  return changed / (box.w * box.h);
+}
+
+// A square of `half` pixels either side of a point given as fractions of the portrait page.
+function around([fx, fy], half = 18) {
+  return { x: Math.round(fx * kPortrait.width) - half, y: Math.round(fy * kPortrait.height) - half, w: 2 * half, h: 2 * half };
+}
+
+function at([fx, fy]) {
+  return { x: Math.round(fx * kPortrait.width), y: Math.round(fy * kPortrait.height) };
+}
+
+async function analyticsHas(page, text, timeout = 15000) {
+  await page.waitForFunction((t) => {
+    try { return FS.readFile('/fixbench/analytics.jsonl', { encoding: 'utf8' }).includes(t); } catch (e) { return false; }
+  }, text, { timeout, polling: 200 });
 }
 
 async function readDataFile(page, name) {
@@ -173,9 +191,7 @@ describe('playing', () => {
     const title = await canvasPixels(page);
     // PLAY sits at the middle of the screen's width, 70 % of the way down.
     await page.touchscreen.tap(Math.round(kPortrait.width * 0.5), Math.round(kPortrait.height * 0.7));
-    await page.waitForFunction(async () => {
-      try { return FS.readFile('/fixbench/analytics.jsonl', { encoding: 'utf8' }).includes('Level_Start:0'); } catch (e) { return false; }
-    }, null, { timeout: 15000, polling: 200 });
+    await analyticsHas(page, 'Level_Start:0');
     await page.waitForTimeout(2000);
     const guided = await canvasPixels(page);
     assert.ok(changedShare(title, guided) > 0.3, 'the title is still showing');
@@ -188,9 +204,61 @@ describe('playing', () => {
     await load(page);
     await page.waitForTimeout(2500);
     await page.mouse.click(Math.round(kPortrait.width * 0.5), Math.round(kPortrait.height * 0.7));
-    await page.waitForFunction(async () => {
-      try { return FS.readFile('/fixbench/analytics.jsonl', { encoding: 'utf8' }).includes('Level_Start:0'); } catch (e) { return false; }
-    }, null, { timeout: 15000, polling: 200 });
+    await analyticsHas(page, 'Level_Start:0');
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+});
+
+// Where the first guided level's pieces sit, as fractions of the portrait page from its top left:
+// the device waiting beside the turntable, the back cover once the device is on it, and the tray
+// the cover goes to (the built-in player presses at the same points).
+const kGuided = {
+  device: [0.199, 0.710],
+  backCover: [0.5, 0.264],
+  coverTray: [0.216, 0.508],
+  bowl: [0.73, 0.634],
+};
+
+describe('a finger on the guided level', () => {
+  // A real touch sequence through the browser's input pipeline (CDP's touch events, as a touch
+  // screen delivers them): press the back cover, hold it past its second, slide it onto its tray,
+  // lift. The player sees the cover leave the device and lie on the tray.
+  test('a touch drag takes the back cover off onto its tray', async () => {
+    const { context, page, errors } = await openPage();
+    await load(page);
+    await page.waitForTimeout(2500);
+    await page.touchscreen.tap(Math.round(kPortrait.width * 0.5), Math.round(kPortrait.height * 0.7));
+    await analyticsHas(page, 'Level_Start:0');
+    await page.waitForTimeout(2000);
+    const device = at(kGuided.device);
+    await page.touchscreen.tap(device.x, device.y);
+    await page.waitForTimeout(2000);
+    const before = await canvasPixels(page);
+
+    const cdp = await context.newCDPSession(page);
+    const touch = (type, p) =>
+      cdp.send('Input.dispatchTouchEvent', { type, touchPoints: p ? [{ x: p.x, y: p.y, id: 1 }] : [] });
+    const from = at(kGuided.backCover);
+    const to = at(kGuided.coverTray);
+    await touch('touchStart', from);
+    await page.waitForTimeout(1250);
+    const steps = 20;
+    for (let i = 1; i <= steps; ++i) {
+      await touch('touchMove', { x: from.x + ((to.x - from.x) * i) / steps, y: from.y + ((to.y - from.y) * i) / steps });
+      await page.waitForTimeout(25);
+    }
+    await page.waitForTimeout(300);
+    await touch('touchEnd');
+    await page.waitForTimeout(1500);
+    const after = await canvasPixels(page);
+
+    const tray = changedShare(before, after, around(kGuided.coverTray));
+    const opened = changedShare(before, after, around(kGuided.backCover));
+    const bowl = changedShare(before, after, around(kGuided.bowl));
+    assert.ok(tray > 0.5, `the tray looks the same (${tray.toFixed(2)} of it changed): the cover is not on it`);
+    assert.ok(opened > 0.5, `the device looks the same (${opened.toFixed(2)} changed): the cover is still on it`);
+    assert.ok(bowl < 0.05, `the screw bowl changed too (${bowl.toFixed(2)}): the whole picture moved`);
     assert.deepEqual(errors, []);
     await context.close();
   });
