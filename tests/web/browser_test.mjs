@@ -6,7 +6,7 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
-import { existsSync } from 'node:fs';
+import { existsSync, readFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
@@ -38,17 +38,23 @@ function startServer() {
   });
 }
 
-// A fresh profile (its own IndexedDB) with touch, watching the console.
+// A fresh profile (its own IndexedDB) with touch, watching the console. `refused` lists, in order,
+// the addresses outside the machine that any of its tabs asked for (none is let through).
 async function openPage(viewport = kPortrait) {
-  const context = await browser.newContext({ hasTouch: true, viewport, deviceScaleFactor: 1 });
-  await context.route('**/*', (route) =>
-    new URL(route.request().url()).hostname === '127.0.0.1' ? route.continue() : route.abort());
+  const context = await browser.newContext({ hasTouch: true, viewport, deviceScaleFactor: 1, acceptDownloads: true });
+  const refused = [];
+  await context.route('**/*', (route) => {
+    const url = route.request().url();
+    if (new URL(url).hostname === '127.0.0.1') return route.continue();
+    refused.push(url);
+    return route.abort();
+  });
   const page = await context.newPage();
   const errors = [];
   page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
   page.on('pageerror', (e) => errors.push(String(e)));
   page.on('requestfailed', (r) => errors.push(`request failed: ${r.url()}`));
-  return { context, page, errors };
+  return { context, page, errors, refused };
 }
 
 async function load(page, query = '') {
@@ -57,9 +63,8 @@ async function load(page, query = '') {
   return page.evaluate(() => Module.fbFirstFrameMs);
 }
 
-// The canvas as the player sees it, read back as pixels through a 2D canvas in the page.
-async function canvasPixels(page) {
-  const png = (await page.locator('#canvas').screenshot()).toString('base64');
+// A PNG's pixels, decoded by the page (as the browser shows it) and read back through a 2D canvas.
+async function decodedPixels(page, png) {
   const shot = await page.evaluate(async (data) => {
     const img = new Image();
     img.src = `data:image/png;base64,${data}`;
@@ -74,8 +79,13 @@ async function canvasPixels(page) {
     let text = '';
     for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
     return { width: c.width, height: c.height, data: btoa(text) };
-  }, png);
+  }, png.toString('base64'));
   return { width: shot.width, height: shot.height, data: Buffer.from(shot.data, 'base64') };
+}
+
+// The canvas as the player sees it.
+async function canvasPixels(page) {
+  return decodedPixels(page, await page.locator('#canvas').screenshot());
 }
 
 function distinctColours(shot) {
@@ -277,6 +287,65 @@ describe('sound', () => {
       { timeout: 10000, polling: 100 });
     assert.deepEqual(errors, []);
     await context.close();
+  });
+});
+
+// Where the completion panel's buttons sit, as fractions of the portrait page from its top left.
+const kCompletion = {
+  share: [0.852, 0.834],
+  settings: [0.102, 0.177],
+  likeUs: [0.102, 0.318],
+};
+
+describe('leaving the page: downloads and new tabs', () => {
+  // One finished workshop level serves both: the built-in player plays a repair to the completion
+  // panel and stops there, with the panel's buttons in reach.
+  let run;
+  before(async () => {
+    run = await openPage();
+    await load(run.page, '?autoplay&job=repair&levels=1');
+    await run.page.waitForFunction(() => Module.fbSessionStatus !== undefined, null, { timeout: 240000, polling: 500 });
+    assert.equal(await run.page.evaluate(() => Module.fbSessionStatus), 0);
+    // The buttons pop in a few seconds after the panel.
+    await run.page.waitForTimeout(5000);
+  });
+  after(async () => { if (run) await run.context.close(); });
+
+  test('share saves the finished phone\'s picture as a PNG download', async () => {
+    const { page, errors } = run;
+    const share = at(kCompletion.share);
+    const [download] = await Promise.all([
+      page.waitForEvent('download', { timeout: 15000 }),
+      page.touchscreen.tap(share.x, share.y),
+    ]);
+    assert.match(download.suggestedFilename(), /\.png$/);
+    const bytes = readFileSync(await download.path());
+    assert.deepEqual([...bytes.subarray(0, 8)], [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a], 'not a PNG file');
+    // The picture itself: one the browser decodes, of a useful size, and not a flat fill.
+    const picture = await decodedPixels(page, bytes);
+    assert.ok(picture.width >= 100 && picture.height >= 100, `a ${picture.width} x ${picture.height} picture`);
+    assert.ok(distinctColours(picture) > 100, `only ${distinctColours(picture)} colours in the shared picture`);
+    assert.deepEqual(errors, []);
+  });
+
+  test('"Like us" opens the page in a new tab, and the game stays', async () => {
+    const { context, page, errors, refused } = run;
+    const gear = at(kCompletion.settings);
+    await page.touchscreen.tap(gear.x, gear.y);
+    await page.waitForTimeout(1500);
+    const like = at(kCompletion.likeUs);
+    const [tab] = await Promise.all([
+      context.waitForEvent('page', { timeout: 10000 }),
+      page.touchscreen.tap(like.x, like.y),
+    ]);
+    const expected = 'https://www.facebook.com/fixbench';
+    // The tab's request is refused (no network here); that it was asked for is what counts.
+    await tab.waitForEvent('requestfailed', { timeout: 10000 }).catch(() => {});
+    assert.ok(refused.includes(expected), `the new tab asked for ${JSON.stringify(refused)}`);
+    assert.notEqual(tab, page);
+    assert.match(page.url(), /fixbench\.html/, 'the game\'s own tab was navigated away');
+    assert.deepEqual(errors, []);
+    await tab.close();
   });
 });
 
