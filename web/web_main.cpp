@@ -50,6 +50,18 @@ EM_JS(void, reportFirstFrame, (), {
 });
 // clang-format on
 
+// The last frames' own cost (the game's frame, drawing included, from the browser handing it over
+// to the return) for the frame benchmark (tests/web/frame_bench.mjs): a ring of the last
+// `cpuMs.length` frames and the count of frames so far, so nothing grows while the page lives.
+// clang-format off
+EM_JS(void, reportFrameCost, (double ms), {
+    let f = Module.fbFrames;
+    if (!f) f = Module.fbFrames = { cpuMs: new Float64Array(1024), count: 0 };
+    f.cpuMs[f.count % f.cpuMs.length] = ms;
+    f.count++;
+});
+// clang-format on
+
 // A start that failed is said on the page too, where the player looks.
 // clang-format off
 EM_JS(void, showFailure, (), {
@@ -164,6 +176,7 @@ bool start(WebRun& run) {
 void frame() {
     WebRun& run = *gRun;
     if (run.failed) return;
+    const double began = emscripten_get_now();
     if (!run.engine) {
         if (!run.storage.ready()) return;
         if (!start(run)) {
@@ -191,6 +204,7 @@ void frame() {
         reportSessionEnd(run.sessionStatus);
     }
     run.storage.afterFrame();
+    reportFrameCost(emscripten_get_now() - began);
 }
 
 }  // namespace

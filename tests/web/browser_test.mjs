@@ -5,38 +5,16 @@
 
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
 import { existsSync, readFileSync } from 'node:fs';
-import { dirname, join } from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { chromium } from 'playwright-core';
+import { join } from 'node:path';
+import { buildDir, launchBrowser, startServer } from './page_host.mjs';
 
-const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
-const buildDir = process.env.FB_WEB_BUILD || join(root, 'build-web');
-const chromiumPath = process.env.FB_CHROMIUM || '/usr/bin/chromium';
 // A phone held upright, and a desktop window on its side for the letterbox.
 const kPortrait = { width: 432, height: 768 };
 
 let server;
 let baseUrl;
 let browser;
-
-// Serves build-web/ on a free loopback port; resolves with the address once the server listens.
-function startServer() {
-  return new Promise((resolve, reject) => {
-    const code = [
-      'import http.server, socketserver, functools, sys',
-      'h = functools.partial(http.server.SimpleHTTPRequestHandler, directory=sys.argv[1])',
-      'h.func.log_message = lambda *a: None',
-      's = socketserver.TCPServer(("127.0.0.1", 0), h)',
-      'print(s.server_address[1], flush=True)',
-      's.serve_forever()',
-    ].join('\n');
-    server = spawn('python3', ['-c', code, buildDir], { stdio: ['ignore', 'pipe', 'inherit'] });
-    server.once('error', reject);
-    server.stdout.once('data', (d) => resolve(`http://127.0.0.1:${String(d).trim()}`));
-  });
-}
 
 // A fresh profile (its own IndexedDB) with touch, watching the console. `refused` lists, in order,
 // the addresses outside the machine that any of its tabs asked for (none is let through).
@@ -140,12 +118,8 @@ async function storeSettled(page) {
 
 before(async () => {
   assert.ok(existsSync(join(buildDir, 'fixbench.html')), `no web build in ${buildDir}: run scripts/web --build`);
-  baseUrl = await startServer();
-  browser = await chromium.launch({
-    executablePath: chromiumPath,
-    // WebGL 2 on the CPU.
-    args: ['--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--no-sandbox'],
-  });
+  ({ url: baseUrl, server } = await startServer());
+  browser = await launchBrowser();
 });
 
 after(async () => {
