@@ -19,6 +19,7 @@ import { buildDir, launchBrowser, root, startServer } from './page_host.mjs';
 const kViewport = { width: 540, height: 960 };
 const seconds = Number(process.argv[2] || 5);
 const desktopFrames = 300;
+const startRuns = Number(process.env.FB_START_RUNS || 5);
 
 function summary(values) {
   if (values.length === 0) return null;
@@ -55,6 +56,28 @@ async function sample(page) {
     for (let i = ring.count - count; i < ring.count; ++i) costs.push(ring.cpuMs[i % ring.cpuMs.length]);
     return { intervals, costs };
   }, seconds * 1000);
+}
+
+// One cold start: a browser just launched, a fresh profile. When the page's files had arrived and
+// when each step of the start was done (web_main.cpp marks them), in ms since the page began loading.
+async function coldStart(url) {
+  const browser = await launchBrowser();
+  try {
+    const context = await browser.newContext({ viewport: kViewport, deviceScaleFactor: 1 });
+    const page = await context.newPage();
+    await page.goto(url);
+    await page.waitForFunction(() => window.Module && Module.fbFirstFrameMs, null, { timeout: 30000 });
+    return await page.evaluate(() => {
+      const files = {};
+      for (const r of performance.getEntriesByType('resource')) {
+        const ext = r.name.split('.').pop();
+        if (['js', 'wasm', 'data'].includes(ext)) files[ext] = r.responseEnd;
+      }
+      return { files, steps: Module.fbStartup, firstFrame: Module.fbFirstFrameMs };
+    });
+  } finally {
+    await browser.close();
+  }
 }
 
 async function measurePage(browser, url, warmupMs) {
@@ -102,6 +125,13 @@ if (!existsSync(join(buildDir, 'fixbench.html'))) {
   process.exit(1);
 }
 const { url, server } = await startServer();
+const starts = [];
+try {
+  for (let i = 0; i < startRuns; ++i) starts.push(await coldStart(`${url}/fixbench.html`));
+} catch (e) {
+  server.kill();
+  throw e;
+}
 const browser = await launchBrowser();
 let title, guided;
 try {
@@ -112,6 +142,16 @@ try {
   server.kill();
 }
 
+const round = (v) => (v === undefined ? '-' : String(Math.round(v)));
+console.log(`browser start-up, ${startRuns} cold starts (ms since the page began loading; first frame last):`);
+console.log('  files arrived js/wasm/data | main, font, assets, canvas, stored files back, engine, scene | first frame');
+for (const s of starts) {
+  const st = s.steps || {};
+  console.log(`  ${round(s.files.js)}/${round(s.files.wasm)}/${round(s.files.data)} | ` +
+    `${['main', 'font', 'assets', 'canvas', 'storage', 'engine', 'scene'].map((k) => round(st[k])).join(', ')} | ${round(s.firstFrame)}`);
+}
+const firsts = starts.map((s) => s.firstFrame).sort((a, b) => a - b);
+console.log(`  first frame: ${round(firsts[0])}-${round(firsts[firsts.length - 1])} ms`);
 console.log(`browser: chromium, WebGL 2 on SwiftShader, ${kViewport.width} x ${kViewport.height}, ${seconds} s each`);
 console.log(' title screen');
 console.log(line('animation-frame interval', title.intervals));
