@@ -16,8 +16,10 @@ let server;
 let baseUrl;
 let browser;
 
-// A fresh profile (its own IndexedDB) with touch, watching the console. `refused` lists, in order,
-// the addresses outside the machine that any of its tabs asked for (none is let through).
+// A fresh profile (its own IndexedDB) with touch, watching the console: errors, and the warnings
+// WebGL gives for a call it refuses ("WebGL: INVALID_ENUM: ..."), which leave the picture wrong
+// without an error. `refused` lists, in order, the addresses outside the machine that any of its
+// tabs asked for (none is let through).
 async function openPage(viewport = kPortrait) {
   const context = await browser.newContext({ hasTouch: true, viewport, deviceScaleFactor: 1, acceptDownloads: true });
   const refused = [];
@@ -29,7 +31,9 @@ async function openPage(viewport = kPortrait) {
   });
   const page = await context.newPage();
   const errors = [];
-  page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+  page.on('console', (m) => {
+    if (m.type() === 'error' || (m.type() === 'warning' && m.text().startsWith('WebGL:'))) errors.push(m.text());
+  });
   page.on('pageerror', (e) => errors.push(String(e)));
   page.on('requestfailed', (r) => errors.push(`request failed: ${r.url()}`));
   return { context, page, errors, refused };
