@@ -1,9 +1,12 @@
-// Frame time of the browser build, measured in the page, beside the desktop build's figure.
+// Frame time of the browser build, measured in the page, beside the desktop build's figure; and
+// the start-up, step by step.
 //
 //   node tests/web/frame_bench.mjs [SECONDS]     (scripts/web --bench builds first, then runs this)
+//   FB_START_RUNS=N                              cold starts to time (5)
 //
 // In Debian's chromium (WebGL 2 on SwiftShader, the CPU) at the desktop benchmark's 540 x 960:
-//   the title screen of a fresh profile, then the first guided level as the built-in player plays it.
+// first FB_START_RUNS cold starts (each in a browser just launched, a fresh profile), then the
+// title screen of a fresh profile, then the first guided level as the built-in player plays it.
 // For each: the interval between the browser's animation frames (what the player sees), and the
 // game's own cost of a frame in the page (web_main.cpp times its frame function: the engine's frame
 // and the WebGL calls that draw it; the rasterising itself runs in the browser's GPU process).
