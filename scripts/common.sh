@@ -1,5 +1,5 @@
-# Shared by scripts/play and scripts/test: the Debian packages the game needs, installed when
-# missing, and the configure-and-build step. Sourced, not run.
+# Shared by scripts/play, scripts/test and scripts/web: the Debian packages the game needs,
+# installed when missing, and the configure-and-build step. Sourced, not run.
 
 FB_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
@@ -43,6 +43,21 @@ fb_install_packages() {
     echo "  sudo apt-get install -y $missing"
     exit 1
   fi
+}
+
+# node and npm drive the browser tests and the frame benchmark. A machine may have them from
+# elsewhere than Debian (Node.js's own packages carry npm inside), so the commands are looked for,
+# and Debian's packages are installed only when one is missing.
+fb_install_node() {
+  command -v node >/dev/null 2>&1 && command -v npm >/dev/null 2>&1 && return 0
+  fb_install_packages nodejs npm
+}
+
+# playwright-core, the one npm package of the browser tests, at the version of the lock file; it
+# drives the system's chromium and downloads no browser.
+fb_browser_test_modules() {
+  [ -d "$FB_ROOT/tests/web/node_modules/playwright-core" ] && return 0
+  (cd "$FB_ROOT/tests/web" && npm ci --no-audit --no-fund --silent)
 }
 
 # fb_build DIR [cmake options...]: configures and builds everything into DIR. The options are set

@@ -1,9 +1,13 @@
 // fixbench in a browser: the same engine, scenes and content as the desktop executable, on the
 // browser backend (src/platform/web), with the browser's animation frames driving the loop.
 //
-// Start-up order: the data folder is mounted on the browser's store and read back first (it is
-// asynchronous), so the settings store finds the saved progress when the engine opens it; then the
-// canvas, the font, the sound and the services; then the first scene. Everything lives until the
+// Start-up order: the data folder is mounted on the browser's store and read back first; that is
+// asynchronous (a fresh profile's store takes a few hundred milliseconds to open), and the engine
+// waits for it, so the settings store finds the saved progress when the engine opens it. Meanwhile
+// main() builds what needs neither the saved files nor WebGL (the font atlas, the game's generated
+// assets) while the page's warm-up worker has the browser set up its GPU side (see shell.html);
+// the first animation frame makes the WebGL context, which then comes quickly. Once the store is
+// back: the engine, the sound and the services, and the first scene. Everything lives until the
 // page goes: a page has no exit, and what changed is written and copied to the store whenever the
 // page is hidden.
 
@@ -21,6 +25,7 @@
 #include "app/game_session.h"
 #include "app/options.h"
 #include "app/scenes.h"
+#include "content/assets/asset_kit.h"
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -47,6 +52,26 @@ constexpr const char* kSettingsFile = "settings.json";
 EM_JS(void, reportFirstFrame, (), {
     Module.fbFirstFrameMs = performance.now();
     console.log('fixbench: first frame after ' + Math.round(Module.fbFirstFrameMs) + ' ms');
+});
+// clang-format on
+
+// The last frames' own cost (the game's frame, drawing included, from the browser handing it over
+// to the return) for the frame benchmark (tests/web/frame_bench.mjs): a ring of the last
+// `cpuMs.length` frames and the count of frames so far, so nothing grows while the page lives.
+// clang-format off
+EM_JS(void, reportFrameCost, (double ms), {
+    let f = Module.fbFrames;
+    if (!f) f = Module.fbFrames = { cpuMs: new Float64Array(1024), count: 0 };
+    f.cpuMs[f.count % f.cpuMs.length] = ms;
+    f.count++;
+});
+// clang-format on
+
+// When each step of the start was done, in milliseconds since the page began loading
+// (Module.fbStartup[step]), for the start-up figures of the frame benchmark.
+// clang-format off
+EM_JS(void, markStartup, (const char* step), {
+    (Module.fbStartup = Module.fbStartup || {})[UTF8ToString(step)] = performance.now();
 });
 // clang-format on
 
@@ -101,7 +126,9 @@ app::AppOptions optionsFromQuery() {
 struct WebRun {
     fb::WebStorage storage{kDataFolder, kSettingsFile};
     std::unique_ptr<fb::Engine> engine;
+    // Made before the engine (see the start-up order above); the canvas goes before the engine.
     std::unique_ptr<fb::WebCanvas> canvas;
+    std::shared_ptr<const fb::FontAtlas> font;
     double lastMs = 0;
     int64_t frames = 0;
     bool failed = false;
@@ -113,29 +140,35 @@ struct WebRun {
 
 WebRun* gRun = nullptr;
 
-bool start(WebRun& run) {
+// What the start needs neither the saved files nor WebGL for, done in main() while the browser
+// opens its store and sets up its GPU side: the font atlas and the game's generated assets. False
+// when the font is missing.
+bool prepareContent(WebRun& run) {
+    std::string error;
+    // The fonts are packed into the page's data file at the paths the desktop reads them from.
+    run.font = fb::FontAtlas::load(fb::kDefaultFontPath, fb::kDefaultBoldFontPath, error);
+    markStartup("font");
+    if (!run.font) {
+        fb::logError("%s", error.c_str());
+        return false;
+    }
+    content::AssetKit::get();
+    markStartup("assets");
+    return true;
+}
+
+void start(WebRun& run) {
     fb::EngineConfig config;
     config.dataDir = kDataFolder;
     run.engine = std::make_unique<fb::Engine>(config);
     fb::Engine& engine = *run.engine;
     const int first = app::registerScenes(engine);
     app::startGameSession(engine, optionsFromQuery(), run.sessionStop, run.sessionStatus);
+    markStartup("engine");
 
-    std::string error;
-    run.canvas = fb::WebCanvas::open(engine.input().live(), error);
-    if (!run.canvas) {
-        fb::logError("cannot draw: %s", error.c_str());
-        return false;
-    }
-    // The fonts are packed into the page's data file at the paths the desktop reads them from.
-    std::shared_ptr<const fb::FontAtlas> font =
-        fb::FontAtlas::load(fb::kDefaultFontPath, fb::kDefaultBoldFontPath, error);
-    if (!font) {
-        fb::logError("%s", error.c_str());
-        return false;
-    }
     fb::WebCanvas& canvas = *run.canvas;
-    canvas.renderer().setFont(font);
+    canvas.attach(engine.input().live());
+    canvas.renderer().setFont(run.font);
     engine.audio().setBackend(std::make_unique<fb::WebAudioBackend>());
 
     fb::Services& services = engine.services();
@@ -158,20 +191,29 @@ bool start(WebRun& run) {
         canvas.renderer().draw(e, m.viewport, m.drawableWidth, m.drawableHeight);
     };
     engine.loadSceneNow(first);
-    return true;
+    markStartup("scene");
 }
 
 void frame() {
     WebRun& run = *gRun;
     if (run.failed) return;
+    const double began = emscripten_get_now();
     if (!run.engine) {
-        if (!run.storage.ready()) return;
-        if (!start(run)) {
-            run.failed = true;
-            showFailure();
-            emscripten_cancel_main_loop();
-            return;
+        if (!run.canvas) {
+            std::string error;
+            run.canvas = fb::WebCanvas::open(error);
+            markStartup("canvas");
+            if (!run.canvas) {
+                fb::logError("cannot draw: %s", error.c_str());
+                run.failed = true;
+                showFailure();
+                emscripten_cancel_main_loop();
+                return;
+            }
         }
+        if (!run.storage.ready()) return;
+        markStartup("storage");
+        start(run);
         run.lastMs = emscripten_get_now();
     }
     fb::Engine& engine = *run.engine;
@@ -191,12 +233,19 @@ void frame() {
         reportSessionEnd(run.sessionStatus);
     }
     run.storage.afterFrame();
+    reportFrameCost(emscripten_get_now() - began);
 }
 
 }  // namespace
 
 int main() {
+    markStartup("main");
     gRun = new WebRun();  // lives as long as the page
+    if (!prepareContent(*gRun)) {
+        gRun->failed = true;
+        showFailure();
+        return 0;
+    }
     // 0 frames per second: the browser's animation frames pace the loop. Not simulating an
     // infinite loop: main returns and the runtime stays alive.
     emscripten_set_main_loop(frame, 0, false);

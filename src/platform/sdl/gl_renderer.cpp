@@ -195,18 +195,36 @@ std::vector<uint8_t> halveCoverage(const std::vector<uint8_t>& src, int w, int h
 }
 
 // An Alpha8 picture is stored as one red channel and read through a swizzle as white with that
-// channel as alpha, so the shaders see the same colours as from an RGBA one.
+// channel as alpha, so the shaders see the same colours as from an RGBA one. WebGL 2 has no
+// swizzle: there it goes up as white luminance with its alpha, two bytes a pixel.
+#ifdef __EMSCRIPTEN__
+constexpr bool kAlpha8Swizzled = false;
+#else
+constexpr bool kAlpha8Swizzled = true;
+#endif
+
+void uploadLevel(int level, int w, int h, const uint8_t* pixels, bool alpha8) {
+    if (!alpha8) {
+        glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    } else if (kAlpha8Swizzled) {
+        glTexImage2D(GL_TEXTURE_2D, level, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
+    } else {
+        std::vector<uint8_t> whiteAlpha(size_t(w) * h * 2, 255);
+        for (size_t i = 0; i < size_t(w) * h; ++i) whiteAlpha[i * 2 + 1] = pixels[i];
+        glTexImage2D(GL_TEXTURE_2D, level, GL_LUMINANCE_ALPHA, w, h, 0, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE,
+                     whiteAlpha.data());
+    }
+}
+
 GLuint makeTexture(int w, int h, const uint8_t* rgba, bool linear, bool repeat, bool mipmaps,
                    Texture::Format format = Texture::Format::Rgba8) {
     const bool alpha8 = format == Texture::Format::Alpha8;
-    const GLint internal = alpha8 ? GL_R8 : GL_RGBA8;
-    const GLenum layout = alpha8 ? GL_RED : GL_RGBA;
     GLuint id = 0;
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, internal, w, h, 0, layout, GL_UNSIGNED_BYTE, rgba);
-    if (alpha8) {
+    uploadLevel(0, w, h, rgba, alpha8);
+    if (alpha8 && kAlpha8Swizzled) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
@@ -226,7 +244,7 @@ GLuint makeTexture(int w, int h, const uint8_t* rgba, bool linear, bool repeat, 
             level = alpha8 ? halveCoverage(level, lw, lh, nw, nh) : halve(level, lw, lh, nw, nh);
             lw = nw;
             lh = nh;
-            glTexImage2D(GL_TEXTURE_2D, ++index, internal, lw, lh, 0, layout, GL_UNSIGNED_BYTE, level.data());
+            uploadLevel(++index, lw, lh, level.data(), alpha8);
         }
         // Bilinear within the nearest level: trilinear costs twice the texture reads per pixel.
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);

@@ -60,8 +60,8 @@ void listen(WebCanvas* canvas) {
 
 }  // namespace
 
-std::unique_ptr<WebCanvas> WebCanvas::open(LiveInput& input, std::string& error) {
-    std::unique_ptr<WebCanvas> c(new WebCanvas(input));
+std::unique_ptr<WebCanvas> WebCanvas::open(std::string& error) {
+    std::unique_ptr<WebCanvas> c(new WebCanvas());
     EmscriptenWebGLContextAttributes attrs;
     emscripten_webgl_init_context_attributes(&attrs);
     attrs.majorVersion = 2;
@@ -81,13 +81,16 @@ std::unique_ptr<WebCanvas> WebCanvas::open(LiveInput& input, std::string& error)
     c->renderer_ = std::make_unique<GlRenderer>();
     if (!c->renderer_->init(error)) return nullptr;
     c->refreshSize();
-
-    listen(c.get());
     return c;
 }
 
+void WebCanvas::attach(LiveInput& input) {
+    input_ = &input;
+    listen(this);
+}
+
 WebCanvas::~WebCanvas() {
-    listen(nullptr);
+    if (input_) listen(nullptr);
     if (context_ > 0) emscripten_webgl_make_context_current(context_);
     renderer_.reset();
     if (context_ > 0) emscripten_webgl_destroy_context(context_);
@@ -114,18 +117,18 @@ void WebCanvas::mousePress(Vec2 client) {
     if (mouseHeld_) return;
     mouseHeld_ = true;
     lastMouse_ = client;
-    input_.pointerPress(mapping_.windowToScreen(client));
+    input_->pointerPress(mapping_.windowToScreen(client));
 }
 
 void WebCanvas::mouseMove(Vec2 client) {
     lastMouse_ = client;
-    input_.pointerMove(mapping_.windowToScreen(client));
+    input_->pointerMove(mapping_.windowToScreen(client));
 }
 
 void WebCanvas::mouseRelease(Vec2 client) {
     if (!mouseHeld_) return;
     mouseHeld_ = false;
-    input_.pointerRelease(mapping_.windowToScreen(client));
+    input_->pointerRelease(mapping_.windowToScreen(client));
 }
 
 void WebCanvas::touch(int eventType, long id, Vec2 client) {
@@ -134,16 +137,16 @@ void WebCanvas::touch(int eventType, long id, Vec2 client) {
     const Vec2 at = mapping_.normalizedToScreen(normalized);
     switch (eventType) {
         case EMSCRIPTEN_EVENT_TOUCHSTART:
-            input_.touchBegin(id, at);
+            input_->touchBegin(id, at);
             break;
         case EMSCRIPTEN_EVENT_TOUCHMOVE:
-            input_.touchMove(id, at);
+            input_->touchMove(id, at);
             break;
         case EMSCRIPTEN_EVENT_TOUCHEND:
-            input_.touchEnd(id, at);
+            input_->touchEnd(id, at);
             break;
         default:
-            input_.touchCancel(id);
+            input_->touchCancel(id);
             break;
     }
 }
@@ -152,7 +155,7 @@ void WebCanvas::visibility(bool visible) {
     // A hidden page gets no release: a press cannot outlive it.
     if (!visible && mouseHeld_) {
         mouseHeld_ = false;
-        input_.pointerRelease(mapping_.windowToScreen(lastMouse_));
+        input_->pointerRelease(mapping_.windowToScreen(lastMouse_));
     }
     if (onVisibilityChanged) onVisibilityChanged(visible);
 }

@@ -11,8 +11,13 @@
 // browser calls the handlers between frames, on the main thread, so they push straight into the
 // engine's live input, which keeps them until the next frame polls it.
 //
+// Start-up order: the context is made first (the slowest step of a start, and one that needs
+// nothing of the engine), the input is attached once the engine exists; the page's events reach
+// the game only from then on.
+//
 // Ownership: the canvas owns the context and the renderer; the renderer goes first. One canvas per
-// page: the handlers are registered on the page's "#canvas" element and removed by the destructor.
+// page: the handlers are registered on the page's "#canvas" element by `attach` and removed by the
+// destructor. The input must outlive the canvas.
 
 #include <functional>
 #include <memory>
@@ -28,8 +33,10 @@ class LiveInput;
 class WebCanvas {
   public:
     // Creates the context and the renderer; null with `error` set when the browser has no
-    // WebGL 2. Pointer events go to `input` from then on.
-    static std::unique_ptr<WebCanvas> open(LiveInput& input, std::string& error);
+    // WebGL 2.
+    static std::unique_ptr<WebCanvas> open(std::string& error);
+    // Pointer, touch and visibility events go to `input` (and `onVisibilityChanged`) from now on.
+    void attach(LiveInput& input);
     ~WebCanvas();
     WebCanvas(const WebCanvas&) = delete;
     WebCanvas& operator=(const WebCanvas&) = delete;
@@ -53,9 +60,9 @@ class WebCanvas {
     void visibility(bool visible);
 
   private:
-    explicit WebCanvas(LiveInput& input) : input_(input) {}
+    WebCanvas() = default;
 
-    LiveInput& input_;
+    LiveInput* input_ = nullptr;  // set by attach; the handlers are registered only then
     int context_ = 0;
     std::unique_ptr<GlRenderer> renderer_;
     WindowMapping mapping_;

@@ -2,10 +2,12 @@
 
 #include <emscripten/emscripten.h>
 
+#include <filesystem>
 #include <string>
 
 #include "platform/core/log.h"
 #include "platform/services/services.h"
+#include "platform/store/atomic_file.h"
 
 namespace fb {
 
@@ -37,13 +39,15 @@ void WebShareSheet::share(const ShareRequest& request, ShareCallback onResult) {
     if (local_.records().size() == before) return;
     const LocalShareSheet::Record& rec = local_.records().back();
     if (rec.result != ShareResult::Shared || rec.copy.empty()) return;
-    const std::string name = std::string(LocalShareSheet::kFolder) + "/" + rec.copy;
-    const std::optional<std::vector<uint8_t>> bytes = services_.files().readBytes(name);
-    if (!bytes || bytes->empty()) {
-        logWarning("the shared picture %s could not be read back for the download", name.c_str());
+    // The copy lies in the data folder's "shared" folder, which the data folder's flat names do
+    // not reach: it is read from the disk (the page's file system) directly.
+    const std::filesystem::path copy = services_.files().root() / LocalShareSheet::kFolder / rec.copy;
+    const ReadOutcome in = readRegularFile(copy, LocalShareSheet::kMaxFileBytes, false);
+    if (in.status != ReadStatus::Ok || in.bytes.empty()) {
+        logWarning("the shared picture %s could not be read back for the download", copy.c_str());
         return;
     }
-    webDownload(rec.copy.c_str(), bytes->data(), bytes->size());
+    webDownload(rec.copy.c_str(), reinterpret_cast<const uint8_t*>(in.bytes.data()), in.bytes.size());
 }
 
 }  // namespace fb
