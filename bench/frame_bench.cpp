@@ -69,18 +69,25 @@ struct Scene {
     const char* name;
     bool floor;                     // the floor program rather than the game
     std::vector<const char*> args;  // the game's options beyond the common ones
+    // How long its frame cost is measured: seconds of game time (the game runs on real time, so a
+    // bound in frames would see less of a level the faster it draws), or frames for the floor.
+    double seconds;
 };
 
-const Scene kDemo{"demo", false, {"--demo"}};
-const Scene kFloor{"floor", true, {}};
-const Scene kTitle{"title", false, {}};
-// A level of each job, worked through by the built-in player.
+// Frames of the floor's run; the first 30 are left out of the figures, as the game's are.
+constexpr int kFloorFrames = 600;
+
+const Scene kDemo{"demo", false, {"--demo"}, 0};
+const Scene kFloor{"floor", true, {}, 0};
+const Scene kTitle{"title", false, {}, 5};
+// A level of each job, worked through by the built-in player: the ticket, then the job itself (a
+// repair reaches the new part going in by 12 s).
 const Scene kJobs[] = {
-    {"spray", false, {"--autoplay", "--job", "spray", "--phone", "3"}},
-    {"cleaning", false, {"--autoplay", "--job", "cleaning", "--phone", "3"}},
-    {"repair", false, {"--autoplay", "--job", "repair", "--phone", "3"}},
-    {"passcode", false, {"--autoplay", "--job", "passcode", "--phone", "3"}},
-    {"protector", false, {"--autoplay", "--job", "protector", "--phone", "3"}},
+    {"spray", false, {"--autoplay", "--job", "spray", "--phone", "3"}, 12},
+    {"cleaning", false, {"--autoplay", "--job", "cleaning", "--phone", "3"}, 12},
+    {"repair", false, {"--autoplay", "--job", "repair", "--phone", "3"}, 12},
+    {"passcode", false, {"--autoplay", "--job", "passcode", "--phone", "3"}, 12},
+    {"protector", false, {"--autoplay", "--job", "protector", "--phone", "3"}, 12},
 };
 
 fs::path floorExecutable() {
@@ -88,15 +95,16 @@ fs::path floorExecutable() {
     return fs::read_symlink("/proc/self/exe").parent_path() / "frame_floor";
 }
 
-// Runs `scene` for `frames` frames and reads the figures it wrote.
-Figures run(const Scene& scene, int frames) {
+// Runs `scene` until `bound` ("--frames", "N" or "--seconds", "S") and reads the figures it wrote.
+Figures run(const Scene& scene, std::vector<std::string> bound) {
     Figures f;
     const fs::path dir = fs::temp_directory_path() / ("fixbench-bench-" + std::to_string(getpid()));
     fs::create_directories(dir);
     const fs::path statsFile = dir / "stats.json";
     fs::remove(statsFile);
     const std::string exe = (scene.floor ? floorExecutable() : executable()).string();
-    std::vector<std::string> args = {exe, "--frames", std::to_string(frames), "--stats", statsFile.string()};
+    std::vector<std::string> args = {exe, "--stats", statsFile.string()};
+    args.insert(args.end(), bound.begin(), bound.end());
     if (!scene.floor) {
         // As fast as it can draw.
         for (std::string extra :
@@ -144,7 +152,7 @@ void StartToFirstFrame(benchmark::State& state, const Scene& scene) {
     double worst = 0, sum = 0;
     int n = 0;
     for (auto _ : state) {
-        const Figures f = run(scene, 1);
+        const Figures f = run(scene, {"--frames", "1"});
         if (!f.ok) {
             state.SkipWithError(f.error.c_str());
             return;
@@ -159,17 +167,15 @@ void StartToFirstFrame(benchmark::State& state, const Scene& scene) {
     state.counters["worst_ms"] = worst;
 }
 
-// Frames drawn in each run; the first 30 are left out of the figures.
-constexpr int kFrames = 600;
-
 struct FrameFigures {
-    double cpuMs = 0, mainThreadCpuMs = 0, wallMs = 0, peakRssMb = 0;
+    double cpuMs = 0, mainThreadCpuMs = 0, wallMs = 0, wallSeconds = 0, peakRssMb = 0;
     int width = 0, height = 0;
     std::string renderer;
 };
 
 bool frameFigures(const Scene& scene, FrameFigures& out, std::string& error) {
-    const Figures f = run(scene, kFrames);
+    const Figures f = scene.floor ? run(scene, {"--frames", std::to_string(kFloorFrames)})
+                                  : run(scene, {"--seconds", std::to_string(scene.seconds)});
     if (!f.ok) {
         error = f.error;
         return false;
@@ -178,7 +184,8 @@ bool frameFigures(const Scene& scene, FrameFigures& out, std::string& error) {
     const double frames = double(std::max<int64_t>(1, s["measuredFrames"].get<int64_t>()));
     out.cpuMs = s["measuredCpuSeconds"].get<double>() * 1e3 / frames;
     out.mainThreadCpuMs = s["measuredMainThreadCpuSeconds"].get<double>() * 1e3 / frames;
-    out.wallMs = s["measuredWallSeconds"].get<double>() * 1e3 / frames;
+    out.wallSeconds = s["measuredWallSeconds"].get<double>();
+    out.wallMs = out.wallSeconds * 1e3 / frames;
     out.peakRssMb = double(s["peakResidentKb"].get<int64_t>()) / 1024.0;
     out.width = s["width"].get<int>();
     out.height = s["height"].get<int>();
@@ -207,7 +214,7 @@ void FrameCost(benchmark::State& state, const Scene& scene) {
             }
             gFloor = floor;
         }
-        state.SetIterationTime(fig.wallMs * 1e-3 * (kFrames - 30));
+        state.SetIterationTime(fig.wallSeconds);
         state.counters["cpu_ms_per_frame"] = fig.cpuMs;
         state.counters["main_thread_cpu_ms_per_frame"] = fig.mainThreadCpuMs;
         state.counters["wall_ms_per_frame"] = fig.wallMs;
