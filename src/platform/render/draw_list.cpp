@@ -238,16 +238,16 @@ bool DrawList::coversScreen(const Image& img, const Engine& engine) {
 // the smaller mip levels read past the sprite's own rectangle, so that alone would not do.
 bool DrawList::spriteOpaque(const Sprite& sprite) {
     const TextureRef& tex = sprite.texture;
-    if (!tex || tex->width <= 0 || tex->height <= 0 ||
-        tex->rgba.size() < size_t(tex->width) * size_t(tex->height) * 4)
-        return false;
+    if (!tex) return false;
+    // A texture whose pixels a backend holds remembers what they were.
+    if (tex->pixelsReleased()) return tex->allOpaque();
+    if (!tex->hasPixels()) return false;
     OpaqueTexture& e = opaqueTextures_[tex.get()];
     // The same address may be a new texture after the old one was freed: the weak handle tells.
     if (e.texture.lock() != tex || e.version != tex->version) {
         e.texture = tex;
         e.version = tex->version;
-        e.opaque = true;
-        for (size_t i = 3; i < tex->rgba.size() && e.opaque; i += 4) e.opaque = tex->rgba[i] == 255;
+        e.opaque = tex->allOpaque();
     }
     return e.opaque;
 }

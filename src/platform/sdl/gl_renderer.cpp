@@ -315,7 +315,15 @@ GlRenderer::GlRenderer() = default;
 
 GlRenderer::~GlRenderer() {
     if (!batchProgram_) return;
-    for (auto& [k, t] : textures_) glDeleteTextures(1, &t.id);
+    // Textures that live on get back the pixels they handed over (another renderer, or a reader
+    // after the window closed, may need them), one at a time, each GL copy deleted as soon as it is
+    // read so that the two copies of all of them are never held at once.
+    for (auto& [k, t] : textures_) {
+        if (t.holdsPixels)
+            if (TextureRef tex = t.source.lock(); tex && tex->pixelsReleased() && tex->version == t.version)
+                tex->restorePixels(readTexture(t, *tex));
+        glDeleteTextures(1, &t.id);
+    }
     for (auto& [k, m] : meshes_) release(m);
     glDeleteTextures(1, &whiteTexture_);
     glDeleteTextures(1, &dotTexture_);
@@ -403,22 +411,69 @@ void GlRenderer::release(GpuMesh& m) {
     m.vao = m.vbo = m.ibo = 0;
 }
 
-GLuint GlRenderer::textureFor(const TextureRef& tex) {
-    if (!tex || !tex->hasPixels()) return whiteTexture_;
-    auto& e = textures_[tex.get()];
+GLuint GlRenderer::textureFor(const TextureRef& tex, TextureUse use) {
+    if (!tex) return whiteTexture_;
+    auto found = textures_.find(tex.get());
     // The same address may be a new texture after the old one was freed: the weak handle tells.
-    if (e.id && (e.source.lock() != tex || e.version != tex->version)) {
-        glDeleteTextures(1, &e.id);
-        e.id = 0;
+    if (found != textures_.end() && found->second.source.lock() != tex) {
+        glDeleteTextures(1, &found->second.id);
+        textures_.erase(found);
+        found = textures_.end();
     }
-    if (!e.id) {
-        const bool mip = tex->filterLinear && (tex->width > 64 || tex->height > 64);
-        e.id = makeTexture(tex->width, tex->height, tex->rgba.data(), tex->filterLinear, tex->repeat, mip,
-                           tex->format);
-        e.source = tex;
-        e.version = tex->version;
+    const bool mip = use == TextureUse::Scene && tex->filterLinear && (tex->width > 64 || tex->height > 64);
+    if (found != textures_.end()) {
+        const GpuTexture& e = found->second;
+        if (e.version == tex->version && (e.mipmapped || !mip)) return e.id;
+        // Nothing new to upload: a texture whose CPU copy is released is the picture already held
+        // (it keeps the mip levels it was first uploaded with).
+        if (!tex->hasPixels()) return e.id;
+    } else if (!tex->hasPixels()) {
+        return whiteTexture_;
     }
+    GpuTexture& e = textures_[tex.get()];
+    if (e.id) glDeleteTextures(1, &e.id);
+    e.id = makeTexture(tex->width, tex->height, tex->rgba.data(), tex->filterLinear, tex->repeat, mip,
+                       tex->format);
+    e.source = tex;
+    e.version = tex->version;
+    e.mipmapped = mip;
+    e.holdsPixels = tex->releaseAfterUpload;
+    if (e.holdsPixels) tex->releasePixels();
     return e.id;
+}
+
+std::vector<uint8_t> GlRenderer::readTexture(const GpuTexture& gt, const Texture& tex) const {
+    // Through a framebuffer with the texture as its colour: GL ES reads pixels from framebuffers
+    // only. An Alpha8 texture (one red channel) is read as one byte a pixel where the driver offers
+    // that, else as RGBA with its red bytes kept.
+    const bool alpha8 = tex.format == Texture::Format::Alpha8;
+    const size_t n = size_t(tex.width) * size_t(tex.height);
+    std::vector<uint8_t> pixels;
+    GLuint fbo = 0;
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, gt.id, 0);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        GLint format = 0, type = 0;
+        glGetIntegerv(GL_IMPLEMENTATION_COLOR_READ_FORMAT, &format);
+        glGetIntegerv(GL_IMPLEMENTATION_COLOR_READ_TYPE, &type);
+        if (alpha8 && format == GL_RED && type == GL_UNSIGNED_BYTE) {
+            pixels.resize(n);
+            glReadPixels(0, 0, tex.width, tex.height, GL_RED, GL_UNSIGNED_BYTE, pixels.data());
+        } else {
+            pixels.resize(n * 4);
+            glReadPixels(0, 0, tex.width, tex.height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+            if (alpha8) {
+                for (size_t i = 0; i < n; ++i) pixels[i] = pixels[i * 4];
+                pixels.resize(n);
+                pixels.shrink_to_fit();
+            }
+        }
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &fbo);
+    return pixels;
 }
 
 GlRenderer::GpuMesh* GlRenderer::meshFor(const MeshRef& mesh) {
@@ -625,6 +680,7 @@ void GlRenderer::draw(Engine& engine, const ViewportRect& vp, int drawableWidth,
     flush();
     glDepthMask(GL_TRUE);
     glDisable(GL_DEPTH_TEST);
+    graphicUse_ = TextureUse::Ui;
     drawAdOverlay();
     flush();
 
@@ -647,8 +703,9 @@ bool GlRenderer::plainWhite(const TextureRef& tex) {
 void GlRenderer::drawMeshMaterial(const Mat4& model, const GpuMesh& gm, const Material* mat) {
     const Mat4 mvp = list_.view().viewProjection * model;
     const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
-    const GLuint texture =
-        mat && !plainWhite(mat->mainTexture) ? textureFor(mat->mainTexture) : whiteTexture_;
+    const GLuint texture = mat && !plainWhite(mat->mainTexture)
+                               ? textureFor(mat->mainTexture, TextureUse::Scene)
+                               : whiteTexture_;
     const int k = texture == whiteTexture_ ? kPlain : kTextured;
     const MeshUniforms& mu = mu_[k];
     glUseProgram(meshPrograms_[k]);
@@ -777,7 +834,7 @@ void GlRenderer::drawSprite(const SpriteRenderer& sr, const Mat4& model) {
     if (sr.flipX) std::swap(uv.u0, uv.u1);
     if (sr.flipY) std::swap(uv.vTop, uv.vBottom);
     auto world = [&](float x, float y) { return Vec3(model * Vec4(x, y, 0, 1)); };
-    setBatchTexture(textureFor(sp.texture));
+    setBatchTexture(textureFor(sp.texture, TextureUse::Scene));
     const Vertex q[4] = {vertex(world(x0, y0), {uv.u0, uv.vBottom}, sr.color),
                          vertex(world(x0 + w, y0), {uv.u1, uv.vBottom}, sr.color),
                          vertex(world(x0 + w, y0 + h), {uv.u1, uv.vTop}, sr.color),
@@ -788,7 +845,8 @@ void GlRenderer::drawSprite(const SpriteRenderer& sr, const Mat4& model) {
 void GlRenderer::drawParticles(const ParticleSystem& ps) {
     // Each particle is a quad facing the camera, turned by its spin.
     const Sprite::Uv uv = ps.sprite && ps.sprite->texture ? ps.sprite->uv() : Sprite::Uv{};
-    setBatchTexture(ps.sprite && ps.sprite->texture ? textureFor(ps.sprite->texture) : dotTexture_);
+    setBatchTexture(ps.sprite && ps.sprite->texture ? textureFor(ps.sprite->texture, TextureUse::Scene)
+                                                    : dotTexture_);
     const Vec3 camRight = list_.view().right, camUp = list_.view().up;
     for (const auto& p : ps.particles()) {
         const float half = p.size * 0.5f;
@@ -842,6 +900,8 @@ void GlRenderer::drawCanvases() {
             flush();
             glDisable(GL_DEPTH_TEST);
         }
+        // A world-space canvas is seen from any distance, as the scene is.
+        graphicUse_ = c.overlay ? TextureUse::Ui : TextureUse::Scene;
         setBatchMatrix(c.toClip);
         for (const GraphicDraw& g : list_.graphics(c)) {
             switch (g.kind) {
@@ -871,7 +931,7 @@ void GlRenderer::drawImage(const GraphicDraw& d) {
         const Sprite& sp = *img.sprite;
         if (sp.texture) {
             uv = sp.uv();
-            tex = textureFor(sp.texture);
+            tex = textureFor(sp.texture, graphicUse_);
         }
         if (img.preserveAspect && sp.width > 0 && sp.height > 0 && r.width > 0 && r.height > 0) {
             const float want = float(sp.width) / float(sp.height);
@@ -930,7 +990,7 @@ void GlRenderer::drawRawImage(const GraphicDraw& d) {
     const RawImage& img = static_cast<const RawImage&>(*d.graphic);
     const RectTransform::Rect& r = d.rect;
     const Color col = img.drawColor();
-    setBatchTexture(img.texture ? textureFor(img.texture) : whiteTexture_);
+    setBatchTexture(img.texture ? textureFor(img.texture, graphicUse_) : whiteTexture_);
     auto at = [&](float nx, float ny) {
         const Vec4 p = d.toCanvas * Vec4(r.x + nx * r.width, r.y + ny * r.height, 0, 1);
         // uvRect counts v from the bottom of the picture; texture rows are stored from the top.
@@ -986,7 +1046,9 @@ void GlRenderer::drawText(const GraphicDraw& d) {
 
 void GlRenderer::pushTextQuads(const TextLayout& layout, const Mat4& toCanvas, const Color& tint, float alpha,
                                const Text* label) {
-    const GLuint atlas = textureFor(font_->texture());
+    // The glyphs keep their mip levels everywhere: labels are drawn at a fraction of the size the
+    // glyphs are rasterised at.
+    const GLuint atlas = textureFor(font_->texture(), TextureUse::Scene);
     for (const TextQuad& q : layout.quads) {
         Sprite::Uv uv{q.uvMin.x, q.uvMax.y, q.uvMax.x, q.uvMin.y};
         if (q.sprite >= 0) {
@@ -996,7 +1058,7 @@ void GlRenderer::pushTextQuads(const TextLayout& layout, const Mat4& toCanvas, c
             const SpriteRef spr = label->spriteFor(probe);
             if (!spr || !spr->texture) continue;
             uv = spr->uv();
-            setBatchTexture(textureFor(spr->texture));
+            setBatchTexture(textureFor(spr->texture, graphicUse_));
         } else {
             setBatchTexture(atlas);
         }

@@ -7,6 +7,13 @@
 //
 // GPU copies of meshes and textures are cached by identity and version: a mesh or texture whose
 // `version` changed is uploaded again, and copies of assets nobody holds any more are freed.
+//
+// The one change drawing makes to the model: a texture marked `releaseAfterUpload` lets go of its CPU
+// copy once uploaded (the GL copy is then the only one), and gets it back, read from GL, when the
+// renderer goes. Textures first drawn on a screen-space canvas (images and inline sprites) are
+// uploaded without mip levels, as the UI shows them near their own size; the scene's (meshes,
+// sprites, particles, world-space canvases) and the font's get them (uploaded again for them when
+// the UI had them first and the pixels are still there).
 
 #include <GLES3/gl3.h>
 
@@ -65,6 +72,8 @@ class GlRenderer {
         std::weak_ptr<Texture> source;
         uint64_t version = 0;
         GLuint id = 0;
+        bool mipmapped = false;
+        bool holdsPixels = false;  // the source released its CPU copy to this one
     };
     struct GpuMesh {
         std::weak_ptr<Mesh> source;
@@ -83,7 +92,12 @@ class GlRenderer {
     static Vertex shapedVertex(const Vec3& p, Vec2 uv, const Color& c, Vec2 fromCentre, Vec2 half,
                                float radius);
 
-    GLuint textureFor(const TextureRef& tex);
+    // Where a texture is drawn: the UI samples it near its own size, the scene from any distance.
+    enum class TextureUse { Ui, Scene };
+    GLuint textureFor(const TextureRef& tex, TextureUse use);
+    TextureUse graphicUse_ = TextureUse::Ui;  // of the canvas being drawn
+    // The pixels of an uploaded texture, read back from GL (rows from the top, as uploaded).
+    std::vector<uint8_t> readTexture(const GpuTexture& gt, const Texture& tex) const;
     GpuMesh* meshFor(const MeshRef& mesh);
     static void release(GpuMesh& m);
     void sweepCaches();
