@@ -190,6 +190,7 @@ void DrawList::gatherCanvases(Engine& engine) {
         for (Graphic* g : uiGraphics_) {
             GraphicDraw gd{GraphicDraw::Kind::Image, g, {}, Mat4(1.0f)};
             if (!drawnKind(*g, gd.kind) || !graphicFrame(*g, gd.rect, gd.toCanvas)) continue;
+            gd.opaque = drawnOpaque(*g, gd.kind);
             // The last cover in drawing order hides all the others.
             if (cd.overlay && gd.kind == GraphicDraw::Kind::Image &&
                 coversScreen(static_cast<Image&>(*g), engine)) {
@@ -234,10 +235,29 @@ bool DrawList::coversScreen(const Image& img, const Engine& engine) {
            std::min(c[0].y, c[1].y) <= eps && std::max(c[0].y, c[1].y) >= h - eps;
 }
 
+// An image or raw image whose colour (with its groups) is fully opaque, with square corners (their
+// rounding fades the edge), showing no texture or a fully opaque one. Text never is: glyph edges
+// fade.
+bool DrawList::drawnOpaque(Graphic& g, GraphicDraw::Kind kind) {
+    if (kind == GraphicDraw::Kind::Image) {
+        const auto& img = static_cast<const Image&>(g);
+        if (img.cornerRadius > 0.0f || img.drawColor().a < 1.0f) return false;
+        return !img.sprite || !img.sprite->texture || spriteOpaque(*img.sprite);
+    }
+    if (kind == GraphicDraw::Kind::RawImage) {
+        const auto& raw = static_cast<const RawImage&>(g);
+        return raw.drawColor().a >= 1.0f && (!raw.texture || textureOpaque(raw.texture));
+    }
+    return false;
+}
+
 // A sprite hides what is behind it when every pixel of its whole texture is opaque: filtering and
 // the smaller mip levels read past the sprite's own rectangle, so that alone would not do.
 bool DrawList::spriteOpaque(const Sprite& sprite) {
-    const TextureRef& tex = sprite.texture;
+    return textureOpaque(sprite.texture);
+}
+
+bool DrawList::textureOpaque(const TextureRef& tex) {
     if (!tex) return false;
     // A texture whose pixels a backend holds remembers what they were.
     if (tex->pixelsReleased()) return tex->allOpaque();

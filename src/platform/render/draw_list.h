@@ -21,7 +21,9 @@
 // the whole screen, unturned, with square corners, fully filled and fully opaque (its colour, its
 // groups, and every pixel of its sprite's texture, if it has one) hides everything drawn before
 // it: then steps 2 to 4, the world-space canvases and the graphics under it are left out (a
-// software rasteriser pays for every covered pixel).
+// software rasteriser pays for every covered pixel). Graphics whose every pixel is opaque (plain
+// images and raw images, fully opaque, with square corners) are marked so, and drawn without
+// blending.
 //
 // Ownership: items point at components of the scene and hold copies of their matrices; they are
 // good until the scene changes, i.e. for the drawing of the frame that gathered them. The lists
@@ -105,6 +107,9 @@ struct GraphicDraw {
     // uses the nearest rectangle above it, carried through the node's own transform.
     RectTransform::Rect rect;
     Mat4 toCanvas;
+    // Every pixel it draws is fully opaque (see `DrawList::drawnOpaque`): blending would change
+    // nothing, so it is drawn without.
+    bool opaque = false;
 };
 
 // One canvas and the range of `DrawList::graphics()` drawn on it.
@@ -141,6 +146,8 @@ class DrawList {
     void gatherCanvases(Engine& engine);
     bool coversScreen(const Image& img, const Engine& engine);
     bool spriteOpaque(const Sprite& sprite);
+    bool textureOpaque(const TextureRef& tex);
+    bool drawnOpaque(Graphic& g, GraphicDraw::Kind kind);
 
     CameraView view_;
     DrawLight light_;

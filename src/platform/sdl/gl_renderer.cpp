@@ -136,7 +136,12 @@ in float vRadius;
 uniform sampler2D uTex;
 out vec4 fragColor;
 void main() {
+#ifdef PLAIN
+    // The white texture: its colour is the vertex colour, without a texture read per pixel.
+    vec4 c = vColor;
+#else
     vec4 c = texture(uTex, vUv) * vColor;
+#endif
     if (vRadius > 0.0) {
         // Rounded rectangle: signed distance to the edge, antialiased over one pixel.
         vec2 q = abs(vShape.xy) - vShape.zw + vec2(vRadius);
@@ -314,7 +319,7 @@ std::vector<Vec2> radialFillPolygon(Image::FillMethod method, int origin, bool c
 GlRenderer::GlRenderer() = default;
 
 GlRenderer::~GlRenderer() {
-    if (!batchProgram_) return;
+    if (!batchPrograms_[kPlain]) return;
     // Textures that live on get back the pixels they handed over (another renderer, or a reader
     // after the window closed, may need them), one at a time, each GL copy deleted as soon as it is
     // read so that the two copies of all of them are never held at once.
@@ -332,20 +337,23 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(1, &batchIbo_);
     for (GLuint p : meshPrograms_) glDeleteProgram(p);
     glDeleteProgram(outlineProgram_);
-    glDeleteProgram(batchProgram_);
+    for (GLuint p : batchPrograms_) glDeleteProgram(p);
 }
 
 bool GlRenderer::init(std::string& error) {
     meshPrograms_[kTextured] = gl::buildProgram(kMeshVs, kMeshFs, error);
     if (!meshPrograms_[kTextured]) return false;
-    std::string plainFs = kMeshFs;
-    plainFs.insert(plainFs.find('\n') + 1, "#define PLAIN\n");  // just after the #version line
-    meshPrograms_[kPlain] = gl::buildProgram(kMeshVs, plainFs.c_str(), error);
+    // The plain variants are the same source with PLAIN defined just after the #version line.
+    auto plain = [](std::string source) { return source.insert(source.find('\n') + 1, "#define PLAIN\n"); };
+    meshPrograms_[kPlain] = gl::buildProgram(kMeshVs, plain(kMeshFs).c_str(), error);
     if (!meshPrograms_[kPlain]) return false;
     outlineProgram_ = gl::buildProgram(kOutlineVs, kOutlineFs, error);
     if (!outlineProgram_) return false;
-    batchProgram_ = gl::buildProgram(kBatchVs, kBatchFs, error);
-    if (!batchProgram_) return false;
+    for (int k : {kTextured, kPlain}) {
+        batchPrograms_[k] =
+            gl::buildProgram(kBatchVs, k == kPlain ? plain(kBatchFs).c_str() : kBatchFs, error);
+        if (!batchPrograms_[k]) return false;
+    }
 
     auto loc = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
     for (int k : {kTextured, kPlain}) {
@@ -356,8 +364,8 @@ bool GlRenderer::init(std::string& error) {
     }
     ou_ = {loc(outlineProgram_, "uMvp"), loc(outlineProgram_, "uColor"), loc(outlineProgram_, "uViewport"),
            loc(outlineProgram_, "uWidth"), loc(outlineProgram_, "uCentre")};
-    batchMvp_ = loc(batchProgram_, "uMvp");
-    batchTex_ = loc(batchProgram_, "uTex");
+    for (int k : {kTextured, kPlain}) batchMvp_[k] = loc(batchPrograms_[k], "uMvp");
+    batchTex_ = loc(batchPrograms_[kTextured], "uTex");
 
     const uint8_t white[4] = {255, 255, 255, 255};
     whiteTexture_ = makeTexture(1, 1, white, true, false, false);
@@ -597,13 +605,27 @@ void fillBatchBuffer(GLenum target, const void* data, size_t bytes, size_t& capa
 
 }  // namespace
 
+void GlRenderer::setBatchOpaque(bool opaque) {
+    if (opaque == batchOpaque_) return;
+    flush();
+    batchOpaque_ = opaque;
+}
+
 void GlRenderer::flush() {
     if (indices_.empty()) return;
-    glUseProgram(batchProgram_);
-    glUniformMatrix4fv(batchMvp_, 1, GL_FALSE, glm::value_ptr(batchMatrix_));
-    glUniform1i(batchTex_, 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, batchTexture_ ? batchTexture_ : whiteTexture_);
+    const int k = batchTexture_ == 0 || batchTexture_ == whiteTexture_ ? kPlain : kTextured;
+    glUseProgram(batchPrograms_[k]);
+    glUniformMatrix4fv(batchMvp_[k], 1, GL_FALSE, glm::value_ptr(batchMatrix_));
+    if (k == kTextured) {
+        glUniform1i(batchTex_, 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, batchTexture_);
+    }
+    // Blending is set per batch: every pass that uses the batch blends, except for opaque UI.
+    if (batchOpaque_)
+        glDisable(GL_BLEND);
+    else
+        glEnable(GL_BLEND);
     glBindVertexArray(batchVao_);
     glBindBuffer(GL_ARRAY_BUFFER, batchVbo_);
     fillBatchBuffer(GL_ARRAY_BUFFER, verts_.data(), verts_.size() * sizeof(Vertex), batchVboBytes_);
@@ -688,6 +710,7 @@ void GlRenderer::draw(Engine& engine, const ViewportRect& vp, int drawableWidth,
     glDisable(GL_SCISSOR_TEST);
     batchMatrix_ = Mat4(1.0f);
     batchTexture_ = 0;
+    batchOpaque_ = false;
     if (frames_ % 120 == 0) sweepCaches();
     stats_.meshesCached = int(meshes_.size());
     stats_.texturesCached = int(textures_.size());
@@ -923,6 +946,7 @@ void GlRenderer::drawCanvases() {
 
 void GlRenderer::drawImage(const GraphicDraw& d) {
     const Image& img = static_cast<const Image&>(*d.graphic);
+    setBatchOpaque(d.opaque);
     RectTransform::Rect r = d.rect;
     const Color col = img.drawColor();
     Sprite::Uv uv;
@@ -988,6 +1012,7 @@ void GlRenderer::drawImage(const GraphicDraw& d) {
 
 void GlRenderer::drawRawImage(const GraphicDraw& d) {
     const RawImage& img = static_cast<const RawImage&>(*d.graphic);
+    setBatchOpaque(d.opaque);
     const RectTransform::Rect& r = d.rect;
     const Color col = img.drawColor();
     setBatchTexture(img.texture ? textureFor(img.texture, graphicUse_) : whiteTexture_);
@@ -1046,6 +1071,7 @@ void GlRenderer::drawText(const GraphicDraw& d) {
 
 void GlRenderer::pushTextQuads(const TextLayout& layout, const Mat4& toCanvas, const Color& tint, float alpha,
                                const Text* label) {
+    setBatchOpaque(false);
     // The glyphs keep their mip levels everywhere: labels are drawn at a fraction of the size the
     // glyphs are rasterised at.
     const GLuint atlas = textureFor(font_->texture(), TextureUse::Scene);
@@ -1077,6 +1103,7 @@ void GlRenderer::pushTextQuads(const TextLayout& layout, const Mat4& toCanvas, c
 // --- placeholder ads
 
 void GlRenderer::drawBox(Vec2 min, Vec2 max, const Color& c, float radius) {
+    setBatchOpaque(false);
     const Vec2 centre = (min + max) * 0.5f, half = (max - min) * 0.5f;
     const float r = std::min({radius, half.x, half.y});
     auto v = [&](float x, float y) {

@@ -105,6 +105,8 @@ class GlRenderer {
     // Triangle batch shared by sprites, particles, lines and the UI.
     void setBatchMatrix(const Mat4& m);
     void setBatchTexture(GLuint tex);
+    // Opaque batches are drawn without blending (the UI's opaque images); everything else blends.
+    void setBatchOpaque(bool opaque);
     void pushTriangles(const Vertex* v, size_t nv, const uint16_t* idx, size_t ni);
     void pushQuad(const Vertex quad[4]);
     void flush();
@@ -135,7 +137,8 @@ class GlRenderer {
     static constexpr int kTextured = 0, kPlain = 1;
     static bool plainWhite(const TextureRef& tex);
     GLuint meshPrograms_[2] = {0, 0};
-    GLuint outlineProgram_ = 0, batchProgram_ = 0;
+    // The batch, likewise: the plain program when the batch's texture is the white one.
+    GLuint outlineProgram_ = 0, batchPrograms_[2] = {0, 0};
     GLuint batchVao_ = 0, batchVbo_ = 0, batchIbo_ = 0;
     // Bytes of storage the batch buffers have: they keep it from flush to flush and grow when a
     // batch needs more, so a frame only copies into them.
@@ -147,7 +150,7 @@ class GlRenderer {
     struct OutlineUniforms {
         GLint mvp, color, viewport, width, centre;
     } ou_{};
-    GLint batchMvp_ = -1, batchTex_ = -1;
+    GLint batchMvp_[2] = {-1, -1}, batchTex_ = -1;
 
     DrawList list_;
     std::vector<Vertex> verts_;
@@ -159,6 +162,7 @@ class GlRenderer {
     std::vector<uint16_t> scratchIndices_;
     Mat4 batchMatrix_{1.0f};
     GLuint batchTexture_ = 0;
+    bool batchOpaque_ = false;
 
     std::unordered_map<const Texture*, GpuTexture> textures_;
     std::unordered_map<const Mesh*, GpuMesh> meshes_;

@@ -409,6 +409,77 @@ TEST_F(DrawListTest, OnlyAnOpaqueUnturnedFullScreenPanelCoversTheScreen) {
     }
 }
 
+// Graphics that draw only opaque pixels are marked for drawing without blending; anything with a
+// fading edge, a see-through colour or a see-through texel is not.
+TEST_F(DrawListTest, OnlyGraphicsWhosePixelsAreAllOpaqueAreDrawnWithoutBlending) {
+    struct Case {
+        const char* name;
+        std::function<void(SceneObject&)> make;
+        bool opaque;
+    };
+    auto opaqueTexture = [] { return std::make_shared<fb::Texture>("opaque", 8, 8); };
+    auto image = [](SceneObject& o) -> fb::Image& { return o.addComponent<fb::Image>(); };
+    const std::vector<Case> cases = {
+        {"a plain panel", [&](SceneObject& o) { image(o); }, true},
+        {"a see-through colour", [&](SceneObject& o) { image(o).color.a = 0.99f; }, false},
+        {"in a faded group",
+         [&](SceneObject& o) {
+             image(o);
+             o.addComponent<fb::CanvasGroup>().alpha = 0.5f;
+         },
+         false},
+        {"rounded corners", [&](SceneObject& o) { image(o).cornerRadius = 8; }, false},
+        {"half filled",
+         [&](SceneObject& o) {
+             fb::Image& i = image(o);
+             i.type = fb::Image::Type::Filled;
+             i.fillAmount = 0.5f;
+         },
+         true},
+        {"an opaque picture", [&](SceneObject& o) { image(o).sprite = sprite(opaqueTexture()); }, true},
+        {"a picture with one clear pixel",
+         [&](SceneObject& o) {
+             auto tex = opaqueTexture();
+             tex->pixel(3, 5)[3] = 254;
+             image(o).sprite = sprite(tex);
+         },
+         false},
+        {"an opaque picture whose pixels a backend holds",
+         [&](SceneObject& o) {
+             auto tex = opaqueTexture();
+             tex->releasePixels();
+             image(o).sprite = sprite(tex);
+         },
+         true},
+        {"a raw image of an opaque texture",
+         [&](SceneObject& o) { o.addComponent<fb::RawImage>().texture = opaqueTexture(); }, true},
+        {"a raw image of a see-through texture",
+         [&](SceneObject& o) {
+             auto tex = opaqueTexture();
+             tex->pixel(0, 0)[3] = 0;
+             o.addComponent<fb::RawImage>().texture = tex;
+         },
+         false},
+        {"a faded raw image",
+         [&](SceneObject& o) {
+             auto& raw = o.addComponent<fb::RawImage>();
+             raw.texture = opaqueTexture();
+             raw.color.a = 0.5f;
+         },
+         false},
+        {"text", [&](SceneObject& o) { o.addComponent<fb::Text>().text = "ink"; }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh();
+        SceneObject& ui = canvas("ui");
+        c.make(panel(ui, "graphic", 100));
+        gather();
+        ASSERT_EQ(list.graphics().size(), 1u);
+        EXPECT_EQ(list.graphics()[0].opaque, c.opaque);
+    }
+}
+
 TEST_F(DrawListTest, ACoverHidesTheSceneAndTheUiUnderItButNothingAboveIt) {
     meshAt("mesh", {0, 0, 0}, {material(false)});
     spriteAt("sprite", {0, 0, 1});
