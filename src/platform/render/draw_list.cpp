@@ -191,6 +191,7 @@ void DrawList::gatherCanvases(Engine& engine) {
             GraphicDraw gd{GraphicDraw::Kind::Image, g, {}, Mat4(1.0f)};
             if (!drawnKind(*g, gd.kind) || !graphicFrame(*g, gd.rect, gd.toCanvas)) continue;
             gd.opaque = drawnOpaque(*g, gd.kind);
+            if (gd.kind == GraphicDraw::Kind::Image) markGradient(gd, cd.first, engine);
             // The last cover in drawing order hides all the others.
             if (cd.overlay && gd.kind == GraphicDraw::Kind::Image &&
                 coversScreen(static_cast<Image&>(*g), engine)) {
@@ -217,10 +218,17 @@ void DrawList::gatherCanvases(Engine& engine) {
 // A plain, opaque image (no see-through pixel, square corners, fully filled) that covers the whole
 // screen without a turn: nothing drawn before it can show.
 bool DrawList::coversScreen(const Image& img, const Engine& engine) {
+    if (img.drawColor().a < 1.0f) return false;
+    if (img.sprite && !spriteOpaque(*img.sprite)) return false;
+    return fillsScreen(img, engine);
+}
+
+// Square corners, fully filled, its whole sprite stretched (no aspect kept) over the whole screen,
+// unturned.
+bool DrawList::fillsScreen(const Image& img, const Engine& engine) {
     if (img.cornerRadius > 0.0f) return false;
     if (img.type == Image::Type::Filled && img.fillAmount < 1.0f) return false;
-    if (img.drawColor().a < 1.0f) return false;
-    if (img.sprite && (img.preserveAspect || !spriteOpaque(*img.sprite))) return false;
+    if (img.sprite && img.preserveAspect) return false;
     const RectTransform* rt = img.rectTransform();
     if (!rt) return false;
     Vec2 c[4];
@@ -255,6 +263,96 @@ bool DrawList::drawnOpaque(Graphic& g, GraphicDraw::Kind kind) {
 // the smaller mip levels read past the sprite's own rectangle, so that alone would not do.
 bool DrawList::spriteOpaque(const Sprite& sprite) {
     return textureOpaque(sprite.texture);
+}
+
+void DrawList::markGradient(GraphicDraw& gd, size_t canvasFirst, const Engine& engine) {
+    const auto& img = static_cast<const Image&>(*gd.graphic);
+    if (!img.sprite || !img.sprite->texture) return;
+    const Ramp& ramp = rampOf(img.sprite->texture);
+    if (!ramp.linear) return;
+    const Color tint = img.drawColor();
+    gd.gradient = true;
+    gd.gradientAlongV = ramp.alongV;
+    auto tinted = [&tint](const Color& c) {
+        return Color(c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a);
+    };
+    gd.gradientFrom = tinted(ramp.from);
+    gd.gradientTo = tinted(ramp.to);
+    // Folded into the opaque plain image straight below it when both fill the screen: what the
+    // blend gives is linear along the ramp as well.
+    if (graphics_.size() <= canvasFirst) return;
+    const GraphicDraw& below = graphics_.back();
+    const auto* base = SceneObject::as<Image>(below.graphic);
+    if (!base || !below.opaque || below.gradient || (base->sprite && base->sprite->texture)) return;
+    if (!fillsScreen(img, engine) || !fillsScreen(*base, engine)) return;
+    const Color under = base->drawColor();
+    auto over = [&under](const Color& c) {
+        const Vec3 rgb = glm::mix(Vec3(under.r, under.g, under.b), Vec3(c.r, c.g, c.b), clamp01(c.a));
+        return Color(rgb.x, rgb.y, rgb.z, 1.0f);
+    };
+    gd.gradientFrom = over(gd.gradientFrom);
+    gd.gradientTo = over(gd.gradientTo);
+    gd.opaque = true;
+    if (cover_ == below.graphic) cover_ = &img;
+    graphics_.pop_back();
+}
+
+// A linear ramp: Rgba8, filtered linearly, not repeated (the edges would blend with the far side),
+// and along one axis every line across it the same colour (within the dither of one level) while
+// the lines' colours lie on a straight line (within one level) from one end to the other.
+const DrawList::Ramp& DrawList::rampOf(const TextureRef& tex) {
+    RampTexture& e = rampTextures_[tex.get()];
+    if (e.texture.lock() == tex && e.version == tex->version) return e.ramp;
+    e.texture = tex;
+    e.version = tex->version;
+    e.ramp = {};
+    if (tex->format != Texture::Format::Rgba8 || !tex->hasPixels() || !tex->filterLinear || tex->repeat ||
+        tex->width < 2 || tex->height < 2)
+        return e.ramp;
+    for (bool alongV : {true, false}) {
+        const int lines = alongV ? tex->height : tex->width, across = alongV ? tex->width : tex->height;
+        auto texel = [&](int line, int i) { return alongV ? tex->pixel(i, line) : tex->pixel(line, i); };
+        // The mean colour of each line, every texel within a level of it.
+        std::vector<Vec4> means(static_cast<size_t>(lines));
+        bool even = true;
+        for (int l = 0; l < lines && even; ++l) {
+            Vec4 sum(0);
+            for (int i = 0; i < across; ++i) {
+                const uint8_t* p = texel(l, i);
+                sum += Vec4(p[0], p[1], p[2], p[3]);
+            }
+            means[size_t(l)] = sum / float(across);
+            for (int i = 0; i < across && even; ++i) {
+                const uint8_t* p = texel(l, i);
+                for (int k = 0; k < 4; ++k)
+                    even = even && std::abs(float(p[k]) - means[size_t(l)][k]) <= 1.0f;
+            }
+        }
+        if (!even) continue;
+        // A least-squares line through the means, over the lines' centres in texture coordinates.
+        double st = 0, stt = 0;
+        Vec4 sv(0), stv(0);
+        for (int l = 0; l < lines; ++l) {
+            const float t = (float(l) + 0.5f) / float(lines);
+            st += t;
+            stt += double(t) * t;
+            sv += means[size_t(l)];
+            stv += means[size_t(l)] * t;
+        }
+        const float n = float(lines), d = float(n * stt - st * st);
+        const Vec4 slope = (stv * n - sv * float(st)) / d, at0 = (sv - slope * float(st)) / n;
+        bool straight = glm::length(slope) > 1.0f;
+        for (int l = 0; l < lines && straight; ++l) {
+            const Vec4 fit = at0 + slope * ((float(l) + 0.5f) / float(lines));
+            for (int k = 0; k < 4; ++k) straight = straight && std::abs(fit[k] - means[size_t(l)][k]) <= 1.0f;
+        }
+        if (!straight) continue;
+        const Vec4 from = glm::clamp(at0, Vec4(0), Vec4(255)) / 255.0f;
+        const Vec4 to = glm::clamp(at0 + slope, Vec4(0), Vec4(255)) / 255.0f;
+        e.ramp = {true, alongV, Color(from.x, from.y, from.z, from.w), Color(to.x, to.y, to.z, to.w)};
+        return e.ramp;
+    }
+    return e.ramp;
 }
 
 bool DrawList::textureOpaque(const TextureRef& tex) {

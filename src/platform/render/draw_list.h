@@ -23,7 +23,10 @@
 // it: then steps 2 to 4, the world-space canvases and the graphics under it are left out (a
 // software rasteriser pays for every covered pixel). Graphics whose every pixel is opaque (plain
 // images and raw images, fully opaque, with square corners) are marked so, and drawn without
-// blending.
+// blending. An image of a linear ramp (a gradient texture, smooth along one axis and even across
+// it) is marked as a gradient of vertex colours; one that fills the screen straight over an opaque
+// plain image that fills it too is folded into it: the pair becomes one opaque gradient, the
+// colours the blend would give, and the image below is left out.
 //
 // Ownership: items point at components of the scene and hold copies of their matrices; they are
 // good until the scene changes, i.e. for the drawing of the frame that gathered them. The lists
@@ -110,6 +113,12 @@ struct GraphicDraw {
     // Every pixel it draws is fully opaque (see `DrawList::drawnOpaque`): blending would change
     // nothing, so it is drawn without.
     bool opaque = false;
+    // An image whose texture is a linear ramp is drawn as that ramp in vertex colours, without the
+    // texture: `gradientFrom` at texture coordinate 0 and `gradientTo` at 1 along the ramp (v, down
+    // from the top row, or u), its own colour included.
+    bool gradient = false;
+    bool gradientAlongV = true;
+    Color gradientFrom{}, gradientTo{};
 };
 
 // One canvas and the range of `DrawList::graphics()` drawn on it.
@@ -145,6 +154,15 @@ class DrawList {
     void gatherScene(SceneObject& o);
     void gatherCanvases(Engine& engine);
     bool coversScreen(const Image& img, const Engine& engine);
+    static bool fillsScreen(const Image& img, const Engine& engine);
+    // A texture that is a linear ramp: its colours at texture coordinate 0 and 1 along the axis.
+    struct Ramp {
+        bool linear = false;
+        bool alongV = true;
+        Color from, to;
+    };
+    const Ramp& rampOf(const TextureRef& tex);
+    void markGradient(GraphicDraw& gd, size_t canvasFirst, const Engine& engine);
     bool spriteOpaque(const Sprite& sprite);
     bool textureOpaque(const TextureRef& tex);
     bool drawnOpaque(Graphic& g, GraphicDraw::Kind kind);
@@ -171,6 +189,12 @@ class DrawList {
         bool opaque = false;
     };
     std::unordered_map<const Texture*, OpaqueTexture> opaqueTextures_;
+    struct RampTexture {
+        std::weak_ptr<Texture> texture;
+        uint64_t version = 0;
+        Ramp ramp;
+    };
+    std::unordered_map<const Texture*, RampTexture> rampTextures_;
 };
 
 }  // namespace fb

@@ -955,7 +955,8 @@ void GlRenderer::drawImage(const GraphicDraw& d) {
         const Sprite& sp = *img.sprite;
         if (sp.texture) {
             uv = sp.uv();
-            tex = textureFor(sp.texture, graphicUse_);
+            // A ramp is drawn in the vertex colours alone.
+            if (!d.gradient) tex = textureFor(sp.texture, graphicUse_);
         }
         if (img.preserveAspect && sp.width > 0 && sp.height > 0 && r.width > 0 && r.height > 0) {
             const float want = float(sp.width) / float(sp.height);
@@ -976,8 +977,9 @@ void GlRenderer::drawImage(const GraphicDraw& d) {
     auto at = [&](Vec2 n) {
         const Vec2 local{r.x + n.x * r.width, r.y + n.y * r.height};
         const Vec4 p = d.toCanvas * Vec4(local, 0, 1);
-        return shapedVertex(Vec3(p), {lerp(uv.u0, uv.u1, n.x), lerp(uv.vBottom, uv.vTop, n.y)}, col,
-                            local - centre, half, radius);
+        const Vec2 t{lerp(uv.u0, uv.u1, n.x), lerp(uv.vBottom, uv.vTop, n.y)};
+        const Color c = d.gradient ? lerp(d.gradientFrom, d.gradientTo, d.gradientAlongV ? t.y : t.x) : col;
+        return shapedVertex(Vec3(p), t, c, local - centre, half, radius);
     };
     setBatchTexture(tex);
     const float fill = clamp01(img.fillAmount);

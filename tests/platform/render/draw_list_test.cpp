@@ -3,6 +3,8 @@
 
 #include "platform/render/draw_list.h"
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -477,6 +479,114 @@ TEST_F(DrawListTest, OnlyGraphicsWhosePixelsAreAllOpaqueAreDrawnWithoutBlending)
         gather();
         ASSERT_EQ(list.graphics().size(), 1u);
         EXPECT_EQ(list.graphics()[0].opaque, c.opaque);
+    }
+}
+
+// A texture `across` wide and 16 lines long whose line l has the colour `line(l)`, give or take the
+// one level of dither the asset kit's pictures carry.
+fb::TextureRef lines(std::function<Color(float t)> line, bool alongV = true, int across = 4) {
+    const int n = 16;
+    auto tex = std::make_shared<fb::Texture>("ramp", alongV ? across : n, alongV ? n : across);
+    for (int l = 0; l < n; ++l)
+        for (int i = 0; i < across; ++i) {
+            const Color c = line((float(l) + 0.5f) / float(n));
+            uint8_t* p = alongV ? tex->pixel(i, l) : tex->pixel(l, i);
+            const float dither = (i % 2) ? 0.4f : -0.4f;
+            const float v[4] = {c.r, c.g, c.b, c.a};
+            for (int k = 0; k < 4; ++k)
+                p[k] = uint8_t(std::clamp(std::lround(v[k] * 255 + dither), 0l, 255l));
+        }
+    return tex;
+}
+
+bool nearColor(const Color& a, const Color& b) {
+    return std::abs(a.r - b.r) < 0.01f && std::abs(a.g - b.g) < 0.01f && std::abs(a.b - b.b) < 0.01f &&
+           std::abs(a.a - b.a) < 0.01f;
+}
+
+// Only a straight ramp along one axis, even across it and clamped at its edges, is drawn as vertex
+// colours; its colours at the two ends carry the image's own colour.
+TEST_F(DrawListTest, ALinearRampIsDrawnAsAGradientOfItsEndColours) {
+    auto fade = [](float t) { return Color(1, 1, 1, 1 - t); };
+    struct Case {
+        const char* name;
+        fb::TextureRef texture;
+        bool gradient;
+        bool alongV;
+    };
+    auto repeated = lines(fade);
+    repeated->repeat = true;
+    auto nearest = lines(fade);
+    nearest->filterLinear = false;
+    auto uneven = lines(fade);
+    uneven->pixel(2, 5)[3] = uint8_t(uneven->pixel(2, 5)[3] + 9);
+    const Case cases[] = {
+        {"white fading down", lines(fade), true, true},
+        {"two colours across u",
+         lines([](float t) { return lerp(Color(1, 0, 0, 1), Color(0, 0, 1, 1), t); }, false), true, false},
+        {"a curve", lines([](float t) { return Color(1, 1, 1, 1 - t * t); }), false, true},
+        {"uneven across", uneven, false, true},
+        {"repeated", repeated, false, true},
+        {"nearest texels", nearest, false, true},
+        {"one colour", lines([](float) { return Color(0.2f, 0.4f, 0.6f, 1); }), false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh();
+        SceneObject& ui = canvas("ui");
+        auto& img = panel(ui, "ramp", 100).addComponent<fb::Image>();
+        img.sprite = sprite(c.texture);
+        img.color = Color(0.5f, 1, 1, 1);
+        gather();
+        ASSERT_EQ(list.graphics().size(), 1u);
+        const fb::GraphicDraw& g = list.graphics()[0];
+        EXPECT_EQ(g.gradient, c.gradient);
+        if (!c.gradient) continue;
+        EXPECT_EQ(g.gradientAlongV, c.alongV);
+        const Color from = c.alongV ? Color(0.5f, 1, 1, 1) : Color(0.5f, 0, 0, 1);
+        const Color to = c.alongV ? Color(0.5f, 1, 1, 0) : Color(0, 0, 1, 1);
+        EXPECT_TRUE(nearColor(g.gradientFrom, from)) << g.gradientFrom.r << " " << g.gradientFrom.a;
+        EXPECT_TRUE(nearColor(g.gradientTo, to)) << g.gradientTo.r << " " << g.gradientTo.a;
+    }
+}
+
+// A ramp over the whole screen straight over an opaque plain image that fills it too becomes one
+// opaque gradient of what the blend gives, and the image below is not drawn; anything between
+// them, or a base that lets the scene through, keeps both.
+TEST_F(DrawListTest, AFullScreenRampOverAnOpaquePlainImageIsFoldedIntoOneOpaqueGradient) {
+    struct Case {
+        const char* name;
+        float baseAlpha;
+        float rampInset;
+        bool between;  // a graphic drawn between them
+        bool folded;
+    };
+    for (const Case& c :
+         {Case{"straight over it", 1, 0, false, true}, Case{"a see-through base", 0.8f, 0, false, false},
+          Case{"a ramp short of the edges", 1, 50, false, false},
+          Case{"something in between", 1, 0, true, false}}) {
+        SCOPED_TRACE(c.name);
+        fresh();
+        meshAt("mesh", {0, 0, 0}, {material(false)});
+        SceneObject& ui = canvas("ui");
+        auto& base = panel(ui, "base").addComponent<fb::Image>();
+        base.color = Color(0.2f, 0.4f, 0.6f, c.baseAlpha);
+        if (c.between) panel(ui, "between", 300).addComponent<fb::Image>();
+        auto& ramp = panel(ui, "ramp", c.rampInset).addComponent<fb::Image>();
+        ramp.sprite = sprite(lines([](float t) { return Color(1, 1, 1, 1 - t); }));
+        gather();
+        const Names drawn = graphicNames(0);
+        if (!c.folded) {
+            EXPECT_EQ(drawn.front(), "base");
+            continue;
+        }
+        ASSERT_EQ(drawn, Names{"ramp"});
+        const fb::GraphicDraw& g = list.graphics()[0];
+        EXPECT_TRUE(g.opaque);
+        EXPECT_TRUE(nearColor(g.gradientFrom, Color(1, 1, 1, 1)));
+        EXPECT_TRUE(nearColor(g.gradientTo, Color(0.2f, 0.4f, 0.6f, 1)));
+        EXPECT_EQ(list.cover(), &ramp);
+        EXPECT_TRUE(list.opaque().empty());
     }
 }
 
