@@ -27,11 +27,29 @@ CameraView mainCameraView(float aspect) {
         v.projection = glm::perspectiveLH_NO(60.0f * kDeg2Rad, std::max(aspect, 1e-3f), 0.3f, 1000.0f);
     }
     v.viewProjection = v.projection * v.view;
+    // The planes from the rows of the view-projection: clip-space -w <= x, y, z <= w.
+    const Mat4& m = v.viewProjection;
+    auto row = [&m](int i) { return Vec4(m[0][i], m[1][i], m[2][i], m[3][i]); };
+    for (int axis = 0; axis < 3; ++axis) {
+        v.frustum[axis * 2] = row(3) + row(axis);
+        v.frustum[axis * 2 + 1] = row(3) - row(axis);
+    }
     const Mat4 toWorld = glm::inverse(v.view);
     v.forward = glm::normalize(Vec3(toWorld * Vec4(0, 0, 1, 0)));
     v.right = glm::normalize(Vec3(toWorld * Vec4(1, 0, 0, 0)));
     v.up = glm::normalize(Vec3(toWorld * Vec4(0, 1, 0, 0)));
     return v;
+}
+
+bool CameraView::mayShow(const Bounds& box) const {
+    for (const Vec4& plane : frustum) {
+        // The corner furthest along the plane's normal.
+        const Vec3 n(plane);
+        const Vec3 far{n.x >= 0 ? box.max.x : box.min.x, n.y >= 0 ? box.max.y : box.min.y,
+                       n.z >= 0 ? box.max.z : box.min.z};
+        if (glm::dot(n, far) + plane.w < 0) return false;
+    }
+    return true;
 }
 
 namespace {
@@ -131,7 +149,9 @@ void DrawList::gatherScene(SceneObject& o) {
                 // phone and its screen are one shape to the player).
                 const Outline* outline = o.getComponentInParent<Outline>();
                 if (outline && !outline->isActiveAndEnabled()) outline = nullptr;
-                const float depth = depthOf(view_, mr->worldBounds().center());
+                const Bounds bounds = mr->worldBounds();
+                if (!outline && !view_.mayShow(bounds)) continue;
+                const float depth = depthOf(view_, bounds.center());
                 const Mat4& model = o.localToWorld();
                 if (mr->materialCount() == 0) opaque_.push_back({mr, -1, outline, depth, rank_++, model});
                 for (int m = 0; m < mr->materialCount(); ++m) {

@@ -16,7 +16,9 @@
 // Items that sort equal keep hierarchy order (parents before children, components in their order).
 //
 // What is left out: objects inactive in the hierarchy or destroyed, disabled components, objects
-// on layers the camera does not draw (not what is below them), renderers with nothing to draw,
+// on layers the camera does not draw (not what is below them), meshes whose bounds lie wholly
+// outside the view's frustum (unless outlined: the outline reaches past the mesh), renderers with
+// nothing to draw,
 // graphics without a rectangle or fully transparent. An image on a screen-space canvas that covers
 // the whole screen, unturned, with square corners, fully filled and fully opaque (its colour, its
 // groups, and every pixel of its sprite's texture, if it has one) hides everything drawn before
@@ -40,6 +42,7 @@
 #include <vector>
 
 #include "platform/core/math.h"
+#include "platform/render/assets.h"
 #include "platform/services/ad_service.h"
 #include "platform/ui/ui.h"
 
@@ -61,6 +64,13 @@ struct CameraView {
     Vec3 forward{0, 0, 1}, right{1, 0, 0}, up{0, 1, 0};
     Color background{0.93f, 0.95f, 0.97f, 1.0f};
     uint32_t cullingMask = 0xffffffffu;
+    // The six planes of the view's frustum (left, right, bottom, top, near, far) in world space,
+    // each (normal, distance) with the normal pointing in: a point p is inside a plane when
+    // dot(normal, p) + distance >= 0.
+    Vec4 frustum[6];
+
+    // Whether any of the box could be seen: false only when it lies wholly outside one plane.
+    bool mayShow(const Bounds& box) const;
 };
 
 // The main camera's view for a screen of the given aspect (width / height); without a main camera,

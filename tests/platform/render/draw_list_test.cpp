@@ -590,6 +590,34 @@ TEST_F(DrawListTest, AFullScreenRampOverAnOpaquePlainImageIsFoldedIntoOneOpaqueG
     }
 }
 
+// Meshes whose bounds lie wholly outside the view are left out; one that reaches into it, or an
+// outlined one (its outline reaches past it), is drawn.
+TEST_F(DrawListTest, MeshesOutsideTheViewAreLeftOutUnlessTheyReachIntoItOrAreOutlined) {
+    struct Case {
+        const char* name;
+        Vec3 position;  // of a triangle 2 across, seen from (0, 0, -10) along +Z
+        bool outlined;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"in the middle", {0, 0, 0}, false, true},
+        {"far to the right", {40, 0, 0}, false, false},
+        {"far below", {0, -40, 0}, false, false},
+        {"behind the camera", {0, 0, -20}, false, false},
+        {"past the far plane", {0, 0, 5000}, false, false},
+        {"half out at the left edge", {-3.5f, 0, 0}, false, true},
+        {"far to the right, outlined", {40, 0, 0}, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh();
+        SceneObject& o = meshAt("mesh", c.position, {material(false)});
+        if (c.outlined) o.addComponent<fb::Outline>();
+        gather();
+        EXPECT_EQ(opaqueNames(), c.drawn ? Names{"mesh:0"} : Names{});
+    }
+}
+
 TEST_F(DrawListTest, ACoverHidesTheSceneAndTheUiUnderItButNothingAboveIt) {
     meshAt("mesh", {0, 0, 0}, {material(false)});
     spriteAt("sprite", {0, 0, 1});
