@@ -222,6 +222,7 @@ void DrawList::gatherCanvases(Engine& engine) {
             graphics_.push_back(gd);
         }
         cd.count = graphics_.size() - cd.first;
+        markHoles(cd.first, graphics_.size());
         canvases_.push_back(cd);
     }
     if (!cover_) return;
@@ -315,6 +316,60 @@ void DrawList::markGradient(GraphicDraw& gd, size_t canvasFirst, const Engine& e
     gd.opaque = true;
     if (cover_ == below.graphic) cover_ = &img;
     graphics_.pop_back();
+}
+
+namespace {
+
+// The canvas-space rectangle of `r` under `toCanvas` when that only scales and moves it.
+bool straightRect(const Mat4& toCanvas, const RectTransform::Rect& r, RectTransform::Rect& out) {
+    if (toCanvas[0][1] != 0 || toCanvas[1][0] != 0 || toCanvas[0][0] <= 0 || toCanvas[1][1] <= 0)
+        return false;
+    const Vec4 lo = toCanvas * Vec4(r.x, r.y, 0, 1),
+               hi = toCanvas * Vec4(r.x + r.width, r.y + r.height, 0, 1);
+    out = {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+    return true;
+}
+
+bool inside(const RectTransform::Rect& a, const RectTransform::Rect& b) {
+    return a.x >= b.x && a.y >= b.y && a.x + a.width <= b.x + b.width && a.y + a.height <= b.y + b.height;
+}
+
+}  // namespace
+
+// For each see-through plain image, the first later opaque image of the canvas whose core (its
+// rectangle less the rounded corners' height at the top and bottom) lies inside it: drawn over
+// everything before it there, that core is a hole in the image below.
+void DrawList::markHoles(size_t first, size_t end) {
+    for (size_t i = first; i < end; ++i) {
+        GraphicDraw& under = graphics_[i];
+        const auto* dim = SceneObject::as<Image>(under.graphic);
+        if (!dim || under.opaque || under.gradient || (dim->sprite && dim->sprite->texture) ||
+            dim->cornerRadius > 0 || (dim->type == Image::Type::Filled && dim->fillAmount < 1.0f))
+            continue;
+        RectTransform::Rect area;
+        if (!straightRect(under.toCanvas, under.rect, area)) continue;
+        for (size_t j = i + 1; j < end; ++j) {
+            const GraphicDraw& over = graphics_[j];
+            const auto* top = SceneObject::as<Image>(over.graphic);
+            // Opaque inside its rounded corners (which the core leaves out).
+            if (!top || top->drawColor().a < 1.0f || (top->sprite && top->sprite->texture) ||
+                (top->type == Image::Type::Filled && top->fillAmount < 1.0f))
+                continue;
+            const float radius =
+                std::min({top->cornerRadius, over.rect.width * 0.5f, over.rect.height * 0.5f});
+            const RectTransform::Rect core{over.rect.x, over.rect.y + radius, over.rect.width,
+                                           over.rect.height - 2 * radius};
+            RectTransform::Rect hole;
+            if (!straightRect(over.toCanvas, core, hole) || !inside(hole, area)) continue;
+            // Into the image's own space, where it is drawn.
+            const Mat4 toLocal = glm::inverse(under.toCanvas);
+            const Vec4 lo = toLocal * Vec4(hole.x, hole.y, 0, 1);
+            const Vec4 hi = toLocal * Vec4(hole.x + hole.width, hole.y + hole.height, 0, 1);
+            under.hole = true;
+            under.holeRect = {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+            break;
+        }
+    }
 }
 
 // A linear ramp: Rgba8, filtered linearly, not repeated (the edges would blend with the far side),

@@ -28,7 +28,9 @@
 // blending. An image of a linear ramp (a gradient texture, smooth along one axis and even across
 // it) is marked as a gradient of vertex colours; one that fills the screen straight over an opaque
 // plain image that fills it too is folded into it: the pair becomes one opaque gradient, the
-// colours the blend would give, and the image below is left out.
+// colours the blend would give, and the image below is left out. A see-through plain image (a
+// dimmer) that a later opaque image of its canvas partly covers leaves a hole under that image's
+// core.
 //
 // Ownership: items point at components of the scene and hold copies of their matrices; they are
 // good until the scene changes, i.e. for the drawing of the frame that gathered them. The lists
@@ -129,6 +131,11 @@ struct GraphicDraw {
     bool gradient = false;
     bool gradientAlongV = true;
     Color gradientFrom{}, gradientTo{};
+    // A see-through plain image drawn under an opaque image that a later graphic draws over part of
+    // it (a dimmer under its pop-up's card) leaves out `holeRect` (in `rect`'s space): whatever it
+    // would show there is painted over.
+    bool hole = false;
+    RectTransform::Rect holeRect{};
 };
 
 // One canvas and the range of `DrawList::graphics()` drawn on it.
@@ -173,6 +180,7 @@ class DrawList {
     };
     const Ramp& rampOf(const TextureRef& tex);
     void markGradient(GraphicDraw& gd, size_t canvasFirst, const Engine& engine);
+    void markHoles(size_t first, size_t end);
     bool spriteOpaque(const Sprite& sprite);
     bool textureOpaque(const TextureRef& tex);
     bool drawnOpaque(Graphic& g, GraphicDraw::Kind kind);

@@ -983,6 +983,18 @@ void GlRenderer::drawImage(const GraphicDraw& d) {
     };
     setBatchTexture(tex);
     const float fill = clamp01(img.fillAmount);
+    if (d.hole) {
+        // The bands around the hole: below, above, left and right of it.
+        const Vec2 h0{(d.holeRect.x - r.x) / r.width, (d.holeRect.y - r.y) / r.height};
+        const Vec2 h1{h0.x + d.holeRect.width / r.width, h0.y + d.holeRect.height / r.height};
+        const Vec2 bands[4][2] = {
+            {{0, 0}, {1, h0.y}}, {{0, h1.y}, {1, 1}}, {{0, h0.y}, {h0.x, h1.y}}, {{h1.x, h0.y}, {1, h1.y}}};
+        for (const auto& b : bands) {
+            const Vertex q[4] = {at(b[0]), at({b[1].x, b[0].y}), at(b[1]), at({b[0].x, b[1].y})};
+            pushQuad(q);
+        }
+        return;
+    }
     if (img.type != Image::Type::Filled || fill >= 1.0f) {
         const Vertex q[4] = {at({0, 0}), at({1, 0}), at({1, 1}), at({0, 1})};
         pushQuad(q);

@@ -24,6 +24,7 @@ using fb::Color;
 using fb::SceneObject;
 using fb::Vec2;
 using fb::Vec3;
+using fb::Vec4;
 using Names = std::vector<std::string>;
 
 // One triangle around the object's origin, moved by `offset` in its own space.
@@ -615,6 +616,48 @@ TEST_F(DrawListTest, MeshesOutsideTheViewAreLeftOutUnlessTheyReachIntoItOrAreOut
         if (c.outlined) o.addComponent<fb::Outline>();
         gather();
         EXPECT_EQ(opaqueNames(), c.drawn ? Names{"mesh:0"} : Names{});
+    }
+}
+
+// A see-through dimmer leaves out what a later opaque card paints over: the card's rectangle less
+// its rounded corners' height at the top and bottom, in the dimmer's own space.
+TEST_F(DrawListTest, ADimmerLeavesAHoleUnderTheOpaqueCoreOfALaterCard) {
+    struct Case {
+        const char* name;
+        float cardAlpha;
+        bool textured;
+        bool hole;
+    };
+    for (const Case& c :
+         {Case{"an opaque card", 1, false, true}, Case{"a see-through card", 0.9f, false, false},
+          Case{"a card with a picture", 1, true, false}}) {
+        SCOPED_TRACE(c.name);
+        fresh();
+        SceneObject& ui = canvas("ui");
+        auto& dim = panel(ui, "dim").addComponent<fb::Image>();
+        dim.color = Color(0, 0, 0, 0.5f);
+        SceneObject& cardObject = e().createObject("card", &ui);
+        auto& rt = cardObject.addComponent<fb::RectTransform>();
+        rt.sizeDelta = {400, 600};
+        rt.anchoredPosition = {100, -50};
+        auto& card = cardObject.addComponent<fb::Image>();
+        card.color.a = c.cardAlpha;
+        card.cornerRadius = 40;
+        if (c.textured) card.sprite = sprite(std::make_shared<fb::Texture>("t", 4, 4));
+        gather();
+        ASSERT_EQ(list.graphics().size(), 2u);
+        const fb::GraphicDraw& d = list.graphics()[0];
+        EXPECT_EQ(d.hole, c.hole);
+        if (!c.hole) continue;
+        // The card's core in canvas space, centred 100 right of and 50 below the canvas centre.
+        const float cx = float(fb::kReferenceWidth) / 2 + 100, cy = float(fb::kReferenceHeight) / 2 - 50;
+        const Vec4 lo = d.toCanvas * fb::Vec4(d.holeRect.x, d.holeRect.y, 0, 1);
+        const Vec4 hi =
+            d.toCanvas * fb::Vec4(d.holeRect.x + d.holeRect.width, d.holeRect.y + d.holeRect.height, 0, 1);
+        EXPECT_NEAR(lo.x, cx - 200, 0.01f);
+        EXPECT_NEAR(hi.x, cx + 200, 0.01f);
+        EXPECT_NEAR(lo.y, cy - 300 + 40, 0.01f);
+        EXPECT_NEAR(hi.y, cy + 300 - 40, 0.01f);
     }
 }
 
