@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "platform/core/engine.h"
 #include "platform/render/camera.h"
@@ -446,7 +449,10 @@ GLuint GlRenderer::textureFor(const TextureRef& tex, TextureUse use) {
     e.version = tex->version;
     e.mipmapped = mip;
     e.holdsPixels = tex->releaseAfterUpload;
-    if (e.holdsPixels) tex->releasePixels();
+    if (e.holdsPixels) {
+        tex->releasePixels();
+        releasedThisFrame_ = true;
+    }
     return e.id;
 }
 
@@ -712,6 +718,12 @@ void GlRenderer::draw(Engine& engine, const ViewportRect& vp, int drawableWidth,
     batchTexture_ = 0;
     batchOpaque_ = false;
     if (frames_ % 120 == 0) sweepCaches();
+#if defined(__GLIBC__)
+    // The pages of the CPU copies let go of this frame go back to the system now, rather than
+    // staying with the allocator's free lists (they are large and come back whole).
+    if (releasedThisFrame_) malloc_trim(0);
+#endif
+    releasedThisFrame_ = false;
     stats_.meshesCached = int(meshes_.size());
     stats_.texturesCached = int(textures_.size());
 }

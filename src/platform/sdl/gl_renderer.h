@@ -163,6 +163,7 @@ class GlRenderer {
     Mat4 batchMatrix_{1.0f};
     GLuint batchTexture_ = 0;
     bool batchOpaque_ = false;
+    bool releasedThisFrame_ = false;  // a texture let go of its CPU copy while drawing this frame
 
     std::unordered_map<const Texture*, GpuTexture> textures_;
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
