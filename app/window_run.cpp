@@ -3,6 +3,9 @@
 #if FB_HAVE_WINDOW
 
 #include <SDL.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -11,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "content/assets/asset_kit.h"
 #include "platform/audio/audio.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
@@ -50,6 +54,15 @@ int runWindow(fb::Engine& engine, int firstScene, const AppOptions& options, Run
                 path.c_str(), fb::kFontPackage, fb::kFontPackage);
             return 1;
         }
+    }
+
+    // The game's asset kit is made before the window, and the memory its making used goes back to
+    // the system: made after, its scratch adds to the GL driver's and sets the process's peak.
+    if (!options.demo) {
+        content::AssetKit::get();
+#if defined(__GLIBC__)
+        malloc_trim(0);
+#endif
     }
 
     fb::WindowOptions wo;

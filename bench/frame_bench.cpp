@@ -1,15 +1,27 @@
-// Figures of the demo scene (`--demo`), the game's title screen and a repair level as a player gets them,
-// measured on the real `fixbench` executable in a child process (SDL's offscreen driver on Mesa's software
-// renderer unless SDL_VIDEODRIVER names another):
+// Figures of the windowed `fixbench` executable as a player gets them, each measured in a child
+// process (SDL's offscreen driver on Mesa's software renderer unless SDL_VIDEODRIVER names another),
+// next to the floor of this machine's GL driver:
 //
-//   StartToFirstFrame  from just before the process is started to its first frame on screen
+//   StartToFirstFrame/demo, /title
+//                      from just before the process is started to its first frame on screen
 //                      (goal: at most 300 ms)
-//   FrameCost          CPU time per frame at 540 x 960 with nothing holding the loop back (goal:
-//                      at most 4 ms): of the whole process, the GL driver's rasterising threads
-//                      included, and of the game loop's own thread; wall time per frame; and the
-//                      peak resident memory (goal: at most 120 MB)
+//   FrameCost/floor    `frame_floor`: one opaque textured quad over a 540 x 960 window set up as the
+//                      game's, and nothing else
+//   FrameCost/title, /spray, /cleaning, /repair, /passcode, /protector
+//                      the title screen (a fresh data folder), and a level of each job that the
+//                      built-in player works through
 //
-// The executable is found beside this program's folder (<build>/fixbench) or at $FIXBENCH_EXE.
+// Each FrameCost reports, over the frames after a warm-up at 540 x 960 with nothing holding the loop
+// back: `cpu_ms_per_frame` of the whole process (the GL driver's rasterising threads included),
+// `main_thread_cpu_ms_per_frame` (the game loop's own thread), `wall_ms_per_frame`, `peak_rss_MB`
+// (the peak resident memory, MiB), and against the floor `cpu_x_floor` (CPU per frame over the
+// floor's) and `rss_over_floor_MB` (peak memory above the floor's). Goals: title at most 1.3 x and
+// repair at most 2 x the floor's CPU per frame; peak memory at most the floor's + 25 MiB on the
+// title and in every job. The floor is measured first in a run (again before any scene when a
+// filter left FrameCost/floor out), so every ratio compares figures of the same minute.
+//
+// The executables are found beside this program's folder (<build>/fixbench, <build>/bench/
+// frame_floor) or at $FIXBENCH_EXE and $FIXBENCH_FLOOR_EXE.
 
 #include <benchmark/benchmark.h>
 
@@ -24,6 +36,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,26 +64,54 @@ struct Figures {
     nlohmann::json stats;
 };
 
-// Runs the game for `frames` frames and reads the figures it wrote.
-// What the child plays: the demo scene, the game's title screen (a fresh data folder), or a repair
-// level that the built-in player works through (the busiest thing the game draws).
-enum Scene { kDemo = 0, kTitle = 1, kRepair = 2 };
+// What a child process plays.
+struct Scene {
+    const char* name;
+    bool floor;                     // the floor program rather than the game
+    std::vector<const char*> args;  // the game's options beyond the common ones
+    // How long its frame cost is measured: seconds of game time (the game runs on real time, so a
+    // bound in frames would see less of a level the faster it draws), or frames for the floor.
+    double seconds;
+};
 
-Figures runGame(int frames, int scene) {
+// Frames of the floor's run; the first 30 are left out of the figures, as the game's are.
+constexpr int kFloorFrames = 600;
+
+const Scene kDemo{"demo", false, {"--demo"}, 0};
+const Scene kFloor{"floor", true, {}, 0};
+const Scene kTitle{"title", false, {}, 5};
+// A level of each job, worked through by the built-in player: the ticket, then the job itself (a
+// repair reaches the new part going in by 12 s).
+const Scene kJobs[] = {
+    {"spray", false, {"--autoplay", "--job", "spray", "--phone", "3"}, 12},
+    {"cleaning", false, {"--autoplay", "--job", "cleaning", "--phone", "3"}, 12},
+    {"repair", false, {"--autoplay", "--job", "repair", "--phone", "3"}, 12},
+    {"passcode", false, {"--autoplay", "--job", "passcode", "--phone", "3"}, 12},
+    {"protector", false, {"--autoplay", "--job", "protector", "--phone", "3"}, 12},
+};
+
+fs::path floorExecutable() {
+    if (const char* e = std::getenv("FIXBENCH_FLOOR_EXE"); e && *e) return e;
+    return fs::read_symlink("/proc/self/exe").parent_path() / "frame_floor";
+}
+
+// Runs `scene` until `bound` ("--frames", "N" or "--seconds", "S") and reads the figures it wrote.
+Figures run(const Scene& scene, std::vector<std::string> bound) {
     Figures f;
     const fs::path dir = fs::temp_directory_path() / ("fixbench-bench-" + std::to_string(getpid()));
     fs::create_directories(dir);
     const fs::path statsFile = dir / "stats.json";
     fs::remove(statsFile);
-    const std::string exe = executable().string();
-    // As fast as it can draw.
-    std::vector<std::string> args = {exe, "--frames", std::to_string(frames), "--no-vsync"};
-    if (scene == kDemo) args.push_back("--demo");
-    if (scene == kRepair)
-        for (const char* a : {"--autoplay", "--job", "repair", "--phone", "3"}) args.push_back(a);
-    for (std::string extra :
-         {std::string("--stats"), statsFile.string(), std::string("--data-dir"), (dir / "data").string()})
-        args.push_back(extra);
+    const std::string exe = (scene.floor ? floorExecutable() : executable()).string();
+    std::vector<std::string> args = {exe, "--stats", statsFile.string()};
+    args.insert(args.end(), bound.begin(), bound.end());
+    if (!scene.floor) {
+        // As fast as it can draw.
+        for (std::string extra :
+             {std::string("--no-vsync"), std::string("--data-dir"), (dir / "data").string()})
+            args.push_back(extra);
+        for (const char* a : scene.args) args.push_back(a);
+    }
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -107,11 +148,11 @@ Figures runGame(int frames, int scene) {
     return f;
 }
 
-void StartToFirstFrame(benchmark::State& state) {
+void StartToFirstFrame(benchmark::State& state, const Scene& scene) {
     double worst = 0, sum = 0;
     int n = 0;
     for (auto _ : state) {
-        const Figures f = runGame(1, int(state.range(0)));
+        const Figures f = run(scene, {"--frames", "1"});
         if (!f.ok) {
             state.SkipWithError(f.error.c_str());
             return;
@@ -125,43 +166,91 @@ void StartToFirstFrame(benchmark::State& state) {
     state.counters["mean_ms"] = sum / std::max(1, n);
     state.counters["worst_ms"] = worst;
 }
-BENCHMARK(StartToFirstFrame)
-    ->Arg(kDemo)
-    ->Arg(kTitle)
-    ->Iterations(5)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
 
-void FrameCost(benchmark::State& state) {
+struct FrameFigures {
+    double cpuMs = 0, mainThreadCpuMs = 0, wallMs = 0, wallSeconds = 0, peakRssMb = 0;
+    int width = 0, height = 0;
+    std::string renderer;
+};
+
+bool frameFigures(const Scene& scene, FrameFigures& out, std::string& error) {
+    const Figures f = scene.floor ? run(scene, {"--frames", std::to_string(kFloorFrames)})
+                                  : run(scene, {"--seconds", std::to_string(scene.seconds)});
+    if (!f.ok) {
+        error = f.error;
+        return false;
+    }
+    const auto& s = f.stats;
+    const double frames = double(std::max<int64_t>(1, s["measuredFrames"].get<int64_t>()));
+    out.cpuMs = s["measuredCpuSeconds"].get<double>() * 1e3 / frames;
+    out.mainThreadCpuMs = s["measuredMainThreadCpuSeconds"].get<double>() * 1e3 / frames;
+    out.wallSeconds = s["measuredWallSeconds"].get<double>();
+    out.wallMs = out.wallSeconds * 1e3 / frames;
+    out.peakRssMb = double(s["peakResidentKb"].get<int64_t>()) / 1024.0;
+    out.width = s["width"].get<int>();
+    out.height = s["height"].get<int>();
+    out.renderer = s["glRenderer"].get<std::string>();
+    return true;
+}
+
+// The floor's figures of this run: measured by FrameCost/floor, or on demand by the first scene.
+std::optional<FrameFigures> gFloor;
+
+void FrameCost(benchmark::State& state, const Scene& scene) {
     for (auto _ : state) {
-        const Figures f = runGame(int(state.range(0)), int(state.range(1)));
-        if (!f.ok) {
-            state.SkipWithError(f.error.c_str());
+        std::string error;
+        FrameFigures fig;
+        if (!frameFigures(scene, fig, error)) {
+            state.SkipWithError(error.c_str());
             return;
         }
-        const auto& s = f.stats;
-        const double frames = double(std::max<int64_t>(1, s["measuredFrames"].get<int64_t>()));
-        const double cpuMs = s["measuredCpuSeconds"].get<double>() * 1e3 / frames;
-        const double wallMs = s["measuredWallSeconds"].get<double>() * 1e3 / frames;
-        state.SetIterationTime(s["measuredWallSeconds"].get<double>());
-        state.counters["cpu_ms_per_frame"] = cpuMs;
-        state.counters["wall_ms_per_frame"] = wallMs;
-        state.counters["main_thread_cpu_ms_per_frame"] =
-            s["measuredMainThreadCpuSeconds"].get<double>() * 1e3 / frames;
-        state.counters["peak_rss_MB"] = double(s["peakResidentKb"].get<int64_t>()) / 1024.0;
-        state.counters["width"] = double(s["width"].get<int>());
-        state.counters["height"] = double(s["height"].get<int>());
-        state.SetLabel(s["glRenderer"].get<std::string>());
+        if (scene.floor) {
+            gFloor = fig;
+        } else if (!gFloor) {
+            FrameFigures floor;
+            if (!frameFigures(kFloor, floor, error)) {
+                state.SkipWithError(("the floor: " + error).c_str());
+                return;
+            }
+            gFloor = floor;
+        }
+        state.SetIterationTime(fig.wallSeconds);
+        state.counters["cpu_ms_per_frame"] = fig.cpuMs;
+        state.counters["main_thread_cpu_ms_per_frame"] = fig.mainThreadCpuMs;
+        state.counters["wall_ms_per_frame"] = fig.wallMs;
+        state.counters["peak_rss_MB"] = fig.peakRssMb;
+        state.counters["cpu_x_floor"] = fig.cpuMs / std::max(1e-9, gFloor->cpuMs);
+        state.counters["rss_over_floor_MB"] = fig.peakRssMb - gFloor->peakRssMb;
+        state.counters["width"] = fig.width;
+        state.counters["height"] = fig.height;
+        state.SetLabel(fig.renderer);
     }
 }
-BENCHMARK(FrameCost)
-    ->Args({330, kDemo})
-    ->Args({330, kTitle})
-    ->Args({600, kRepair})
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+
+void registerBenchmarks() {
+    for (const Scene* s : {&kDemo, &kTitle})
+        benchmark::RegisterBenchmark((std::string("StartToFirstFrame/") + s->name).c_str(),
+                                     [s](benchmark::State& st) { StartToFirstFrame(st, *s); })
+            ->Iterations(5)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+    std::vector<const Scene*> frameScenes = {&kFloor, &kTitle};
+    for (const Scene& j : kJobs) frameScenes.push_back(&j);
+    for (const Scene* s : frameScenes)
+        benchmark::RegisterBenchmark((std::string("FrameCost/") + s->name).c_str(),
+                                     [s](benchmark::State& st) { FrameCost(st, *s); })
+            ->Iterations(1)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+}
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    registerBenchmarks();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -125,6 +125,18 @@ void AssetKit::registerAll() {
     textures.insert(textures.end(), t.emoji.begin(), t.emoji.end());
     for (const auto& tex : textures)
         if (tex) textureByName_[tex->name] = tex;
+    // Pictures that are only ever drawn: a window's renderer may keep the one copy of their pixels.
+    // (The dirt layers are scratched off, the glitters painted with, the gradients and small shapes
+    // shared with code that may read them: those keep theirs.)
+    std::vector<fb::TextureRef> drawnOnly = {
+        t.atlas,          t.stickers,      t.crack,          t.battery,
+        t.camera,         t.speaker,       t.chargingPort,   t.chip,
+        t.batteryDamaged, t.cameraDamaged, t.speakerDamaged, t.chargingPortDamaged,
+        t.chipDamaged,    t.wood};
+    drawnOnly.insert(drawnOnly.end(), t.wallpapers.begin(), t.wallpapers.end());
+    drawnOnly.insert(drawnOnly.end(), t.emoji.begin(), t.emoji.end());
+    for (const auto& tex : drawnOnly)
+        if (tex) tex->releaseAfterUpload = true;
 
     const Sprites& s = sprites_;
     std::vector<fb::SpriteRef> sprites = {

@@ -472,4 +472,56 @@ TEST_F(UiRender, AnOpaqueFullScreenPanelHidesTheSceneAndSavesItsDrawing) {
     }
 }
 
+// A texture that only the renderer reads hands its CPU copy over at its upload: it draws the same
+// from the GL copy, still counts as opaque for the cover test, and gets its pixels back, byte for
+// byte, when the renderer goes.
+TEST_F(UiRender, ATextureThatOnlyTheRendererReadsHandsOverItsPixelsAndGetsThemBack) {
+    struct Case {
+        const char* what;
+        fb::Texture::Format format;
+        bool cover;  // shown by a full-screen image (else by a raw image in the square)
+    };
+    for (const Case& c : {Case{"colours, covering the screen", fb::Texture::Format::Rgba8, true},
+                          Case{"one byte a pixel", fb::Texture::Format::Alpha8, false}}) {
+        SCOPED_TRACE(c.what);
+        if (!window) SetUp();
+        auto tex = std::make_shared<fb::Texture>();
+        tex->width = 4;
+        tex->height = 3;
+        tex->format = c.format;
+        tex->filterLinear = false;
+        tex->releaseAfterUpload = true;
+        const size_t n = size_t(tex->width * tex->height * tex->bytesPerPixel());
+        for (size_t i = 0; i < n; ++i) tex->rgba.push_back(uint8_t(c.cover && i % 4 == 3 ? 255 : 40 + i * 7));
+        const std::vector<uint8_t> original = tex->rgba;
+        const uint64_t version = tex->version;
+        // A mesh behind, which a cover hides.
+        fb::SceneObject& grid = engine->createObject("grid");
+        auto& mr = grid.addComponent<fb::MeshRenderer>();
+        mr.mesh = fbtest::quadMesh(4);
+        mr.setSharedMaterial(std::make_shared<fb::Material>("red", Color(1, 0, 0, 1)));
+        if (c.cover) {
+            fb::SceneObject& o = addElement(*canvas, {0, 0}, {0, 0});
+            o.getComponent<fb::RectTransform>()->stretch();
+            o.addComponent<Image>().sprite = fb::spriteFromTexture(tex);
+        } else {
+            fb::SceneObject& o = addElement(*canvas, {0, 0}, {800, 800});
+            o.addComponent<fb::RawImage>().texture = tex;
+        }
+        const fb::Texture first = draw();
+        EXPECT_TRUE(tex->pixelsReleased());
+        EXPECT_TRUE(tex->rgba.empty());
+        EXPECT_EQ(tex->version, version);
+        EXPECT_EQ(tex->allOpaque(), c.cover);
+        const fb::Texture& again = draw();
+        EXPECT_EQ(again.rgba, first.rgba) << "the picture changed once the CPU copy went";
+        if (c.cover) {
+            EXPECT_EQ(window->renderer().stats().triangles, 2) << "the mesh behind the cover was drawn";
+        }
+        TearDown();
+        EXPECT_FALSE(tex->pixelsReleased());
+        EXPECT_EQ(tex->rgba, original);
+    }
+}
+
 }  // namespace

@@ -4,6 +4,26 @@
 
 namespace fb {
 
+bool Texture::allOpaque() const {
+    if (pixelsReleased_) return releasedOpaque_;
+    if (format != Format::Rgba8 || width <= 0 || height <= 0 || !hasPixels()) return false;
+    for (size_t i = 3; i < rgba.size(); i += 4)
+        if (rgba[i] != 255) return false;
+    return true;
+}
+
+void Texture::releasePixels() {
+    if (pixelsReleased_) return;
+    releasedOpaque_ = allOpaque();
+    pixelsReleased_ = true;
+    std::vector<uint8_t>().swap(rgba);
+}
+
+void Texture::restorePixels(std::vector<uint8_t> pixels) {
+    rgba = std::move(pixels);
+    pixelsReleased_ = false;
+}
+
 void Mesh::recalculateBounds() {
     if (positions.empty()) {
         bounds = {};

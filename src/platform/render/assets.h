@@ -25,6 +25,10 @@ struct Texture {
     bool filterLinear = true;
     bool repeat = false;
     uint64_t version = 1;  // bump after changing the pixels so backends re-upload
+    // Nothing reads the pixels once a backend holds them (no painting, scratching or saving), so the
+    // backend may let go of the CPU copy after its upload and hand them back when it lets go of its
+    // own (see `releasePixels`). Off unless the texture's maker says so.
+    bool releaseAfterUpload = false;
 
     Texture() = default;
     Texture(std::string n, int w, int h)
@@ -37,6 +41,19 @@ struct Texture {
         return width > 0 && height > 0 &&
                rgba.size() >= size_t(width) * size_t(height) * size_t(bytesPerPixel());
     }
+
+    // Whether every pixel is fully opaque: an Rgba8 picture whose alpha bytes are all 255. A scan of
+    // the pixels, or while they are released, what the scan said when they went.
+    bool allOpaque() const;
+    // The CPU copy goes (a backend holds the only one; `rgba` is empty until `restorePixels`), keeping
+    // what `allOpaque` needs. The version stays: the picture has not changed.
+    void releasePixels();
+    void restorePixels(std::vector<uint8_t> pixels);
+    bool pixelsReleased() const { return pixelsReleased_; }
+
+  private:
+    bool pixelsReleased_ = false;
+    bool releasedOpaque_ = false;
 };
 using TextureRef = std::shared_ptr<Texture>;
 

@@ -27,11 +27,29 @@ CameraView mainCameraView(float aspect) {
         v.projection = glm::perspectiveLH_NO(60.0f * kDeg2Rad, std::max(aspect, 1e-3f), 0.3f, 1000.0f);
     }
     v.viewProjection = v.projection * v.view;
+    // The planes from the rows of the view-projection: clip-space -w <= x, y, z <= w.
+    const Mat4& m = v.viewProjection;
+    auto row = [&m](int i) { return Vec4(m[0][i], m[1][i], m[2][i], m[3][i]); };
+    for (int axis = 0; axis < 3; ++axis) {
+        v.frustum[axis * 2] = row(3) + row(axis);
+        v.frustum[axis * 2 + 1] = row(3) - row(axis);
+    }
     const Mat4 toWorld = glm::inverse(v.view);
     v.forward = glm::normalize(Vec3(toWorld * Vec4(0, 0, 1, 0)));
     v.right = glm::normalize(Vec3(toWorld * Vec4(1, 0, 0, 0)));
     v.up = glm::normalize(Vec3(toWorld * Vec4(0, 1, 0, 0)));
     return v;
+}
+
+bool CameraView::mayShow(const Bounds& box) const {
+    for (const Vec4& plane : frustum) {
+        // The corner furthest along the plane's normal.
+        const Vec3 n(plane);
+        const Vec3 far{n.x >= 0 ? box.max.x : box.min.x, n.y >= 0 ? box.max.y : box.min.y,
+                       n.z >= 0 ? box.max.z : box.min.z};
+        if (glm::dot(n, far) + plane.w < 0) return false;
+    }
+    return true;
 }
 
 namespace {
@@ -131,7 +149,9 @@ void DrawList::gatherScene(SceneObject& o) {
                 // phone and its screen are one shape to the player).
                 const Outline* outline = o.getComponentInParent<Outline>();
                 if (outline && !outline->isActiveAndEnabled()) outline = nullptr;
-                const float depth = depthOf(view_, mr->worldBounds().center());
+                const Bounds bounds = mr->worldBounds();
+                if (!outline && !view_.mayShow(bounds)) continue;
+                const float depth = depthOf(view_, bounds.center());
                 const Mat4& model = o.localToWorld();
                 if (mr->materialCount() == 0) opaque_.push_back({mr, -1, outline, depth, rank_++, model});
                 for (int m = 0; m < mr->materialCount(); ++m) {
@@ -190,6 +210,8 @@ void DrawList::gatherCanvases(Engine& engine) {
         for (Graphic* g : uiGraphics_) {
             GraphicDraw gd{GraphicDraw::Kind::Image, g, {}, Mat4(1.0f)};
             if (!drawnKind(*g, gd.kind) || !graphicFrame(*g, gd.rect, gd.toCanvas)) continue;
+            gd.opaque = drawnOpaque(*g, gd.kind);
+            if (gd.kind == GraphicDraw::Kind::Image) markGradient(gd, cd.first, engine);
             // The last cover in drawing order hides all the others.
             if (cd.overlay && gd.kind == GraphicDraw::Kind::Image &&
                 coversScreen(static_cast<Image&>(*g), engine)) {
@@ -200,6 +222,7 @@ void DrawList::gatherCanvases(Engine& engine) {
             graphics_.push_back(gd);
         }
         cd.count = graphics_.size() - cd.first;
+        markHoles(cd.first, graphics_.size());
         canvases_.push_back(cd);
     }
     if (!cover_) return;
@@ -216,10 +239,17 @@ void DrawList::gatherCanvases(Engine& engine) {
 // A plain, opaque image (no see-through pixel, square corners, fully filled) that covers the whole
 // screen without a turn: nothing drawn before it can show.
 bool DrawList::coversScreen(const Image& img, const Engine& engine) {
+    if (img.drawColor().a < 1.0f) return false;
+    if (img.sprite && !spriteOpaque(*img.sprite)) return false;
+    return fillsScreen(img, engine);
+}
+
+// Square corners, fully filled, its whole sprite stretched (no aspect kept) over the whole screen,
+// unturned.
+bool DrawList::fillsScreen(const Image& img, const Engine& engine) {
     if (img.cornerRadius > 0.0f) return false;
     if (img.type == Image::Type::Filled && img.fillAmount < 1.0f) return false;
-    if (img.drawColor().a < 1.0f) return false;
-    if (img.sprite && (img.preserveAspect || !spriteOpaque(*img.sprite))) return false;
+    if (img.sprite && img.preserveAspect) return false;
     const RectTransform* rt = img.rectTransform();
     if (!rt) return false;
     Vec2 c[4];
@@ -234,20 +264,183 @@ bool DrawList::coversScreen(const Image& img, const Engine& engine) {
            std::min(c[0].y, c[1].y) <= eps && std::max(c[0].y, c[1].y) >= h - eps;
 }
 
+// An image or raw image whose colour (with its groups) is fully opaque, with square corners (their
+// rounding fades the edge), showing no texture or a fully opaque one. Text never is: glyph edges
+// fade.
+bool DrawList::drawnOpaque(Graphic& g, GraphicDraw::Kind kind) {
+    if (kind == GraphicDraw::Kind::Image) {
+        const auto& img = static_cast<const Image&>(g);
+        if (img.cornerRadius > 0.0f || img.drawColor().a < 1.0f) return false;
+        return !img.sprite || !img.sprite->texture || spriteOpaque(*img.sprite);
+    }
+    if (kind == GraphicDraw::Kind::RawImage) {
+        const auto& raw = static_cast<const RawImage&>(g);
+        return raw.drawColor().a >= 1.0f && (!raw.texture || textureOpaque(raw.texture));
+    }
+    return false;
+}
+
 // A sprite hides what is behind it when every pixel of its whole texture is opaque: filtering and
 // the smaller mip levels read past the sprite's own rectangle, so that alone would not do.
 bool DrawList::spriteOpaque(const Sprite& sprite) {
-    const TextureRef& tex = sprite.texture;
-    if (!tex || tex->width <= 0 || tex->height <= 0 ||
-        tex->rgba.size() < size_t(tex->width) * size_t(tex->height) * 4)
+    return textureOpaque(sprite.texture);
+}
+
+void DrawList::markGradient(GraphicDraw& gd, size_t canvasFirst, const Engine& engine) {
+    const auto& img = static_cast<const Image&>(*gd.graphic);
+    if (!img.sprite || !img.sprite->texture) return;
+    const Ramp& ramp = rampOf(img.sprite->texture);
+    if (!ramp.linear) return;
+    const Color tint = img.drawColor();
+    gd.gradient = true;
+    gd.gradientAlongV = ramp.alongV;
+    auto tinted = [&tint](const Color& c) {
+        return Color(c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a);
+    };
+    gd.gradientFrom = tinted(ramp.from);
+    gd.gradientTo = tinted(ramp.to);
+    // Folded into the opaque plain image straight below it when both fill the screen: what the
+    // blend gives is linear along the ramp as well.
+    if (graphics_.size() <= canvasFirst) return;
+    const GraphicDraw& below = graphics_.back();
+    const auto* base = SceneObject::as<Image>(below.graphic);
+    if (!base || !below.opaque || below.gradient || (base->sprite && base->sprite->texture)) return;
+    if (!fillsScreen(img, engine) || !fillsScreen(*base, engine)) return;
+    const Color under = base->drawColor();
+    auto over = [&under](const Color& c) {
+        const Vec3 rgb = glm::mix(Vec3(under.r, under.g, under.b), Vec3(c.r, c.g, c.b), clamp01(c.a));
+        return Color(rgb.x, rgb.y, rgb.z, 1.0f);
+    };
+    gd.gradientFrom = over(gd.gradientFrom);
+    gd.gradientTo = over(gd.gradientTo);
+    gd.opaque = true;
+    if (cover_ == below.graphic) cover_ = &img;
+    graphics_.pop_back();
+}
+
+namespace {
+
+// The canvas-space rectangle of `r` under `toCanvas` when that only scales and moves it.
+bool straightRect(const Mat4& toCanvas, const RectTransform::Rect& r, RectTransform::Rect& out) {
+    if (toCanvas[0][1] != 0 || toCanvas[1][0] != 0 || toCanvas[0][0] <= 0 || toCanvas[1][1] <= 0)
         return false;
+    const Vec4 lo = toCanvas * Vec4(r.x, r.y, 0, 1),
+               hi = toCanvas * Vec4(r.x + r.width, r.y + r.height, 0, 1);
+    out = {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+    return true;
+}
+
+bool inside(const RectTransform::Rect& a, const RectTransform::Rect& b) {
+    return a.x >= b.x && a.y >= b.y && a.x + a.width <= b.x + b.width && a.y + a.height <= b.y + b.height;
+}
+
+}  // namespace
+
+// For each see-through plain image, the first later opaque image of the canvas whose core (its
+// rectangle less the rounded corners' height at the top and bottom) lies inside it: drawn over
+// everything before it there, that core is a hole in the image below.
+void DrawList::markHoles(size_t first, size_t end) {
+    for (size_t i = first; i < end; ++i) {
+        GraphicDraw& under = graphics_[i];
+        const auto* dim = SceneObject::as<Image>(under.graphic);
+        if (!dim || under.opaque || under.gradient || (dim->sprite && dim->sprite->texture) ||
+            dim->cornerRadius > 0 || (dim->type == Image::Type::Filled && dim->fillAmount < 1.0f))
+            continue;
+        RectTransform::Rect area;
+        if (!straightRect(under.toCanvas, under.rect, area)) continue;
+        for (size_t j = i + 1; j < end; ++j) {
+            const GraphicDraw& over = graphics_[j];
+            const auto* top = SceneObject::as<Image>(over.graphic);
+            // Opaque inside its rounded corners (which the core leaves out).
+            if (!top || top->drawColor().a < 1.0f || (top->sprite && top->sprite->texture) ||
+                (top->type == Image::Type::Filled && top->fillAmount < 1.0f))
+                continue;
+            const float radius =
+                std::min({top->cornerRadius, over.rect.width * 0.5f, over.rect.height * 0.5f});
+            const RectTransform::Rect core{over.rect.x, over.rect.y + radius, over.rect.width,
+                                           over.rect.height - 2 * radius};
+            RectTransform::Rect hole;
+            if (!straightRect(over.toCanvas, core, hole) || !inside(hole, area)) continue;
+            // Into the image's own space, where it is drawn.
+            const Mat4 toLocal = glm::inverse(under.toCanvas);
+            const Vec4 lo = toLocal * Vec4(hole.x, hole.y, 0, 1);
+            const Vec4 hi = toLocal * Vec4(hole.x + hole.width, hole.y + hole.height, 0, 1);
+            under.hole = true;
+            under.holeRect = {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+            break;
+        }
+    }
+}
+
+// A linear ramp: Rgba8, filtered linearly, not repeated (the edges would blend with the far side),
+// and along one axis every line across it the same colour (within the dither of one level) while
+// the lines' colours lie on a straight line (within one level) from one end to the other.
+const DrawList::Ramp& DrawList::rampOf(const TextureRef& tex) {
+    RampTexture& e = rampTextures_[tex.get()];
+    if (e.texture.lock() == tex && e.version == tex->version) return e.ramp;
+    e.texture = tex;
+    e.version = tex->version;
+    e.ramp = {};
+    if (tex->format != Texture::Format::Rgba8 || !tex->hasPixels() || !tex->filterLinear || tex->repeat ||
+        tex->width < 2 || tex->height < 2)
+        return e.ramp;
+    for (bool alongV : {true, false}) {
+        const int lines = alongV ? tex->height : tex->width, across = alongV ? tex->width : tex->height;
+        auto texel = [&](int line, int i) { return alongV ? tex->pixel(i, line) : tex->pixel(line, i); };
+        // The mean colour of each line, every texel within a level of it.
+        std::vector<Vec4> means(static_cast<size_t>(lines));
+        bool even = true;
+        for (int l = 0; l < lines && even; ++l) {
+            Vec4 sum(0);
+            for (int i = 0; i < across; ++i) {
+                const uint8_t* p = texel(l, i);
+                sum += Vec4(p[0], p[1], p[2], p[3]);
+            }
+            means[size_t(l)] = sum / float(across);
+            for (int i = 0; i < across && even; ++i) {
+                const uint8_t* p = texel(l, i);
+                for (int k = 0; k < 4; ++k)
+                    even = even && std::abs(float(p[k]) - means[size_t(l)][k]) <= 1.0f;
+            }
+        }
+        if (!even) continue;
+        // A least-squares line through the means, over the lines' centres in texture coordinates.
+        double st = 0, stt = 0;
+        Vec4 sv(0), stv(0);
+        for (int l = 0; l < lines; ++l) {
+            const float t = (float(l) + 0.5f) / float(lines);
+            st += t;
+            stt += double(t) * t;
+            sv += means[size_t(l)];
+            stv += means[size_t(l)] * t;
+        }
+        const float n = float(lines), d = float(n * stt - st * st);
+        const Vec4 slope = (stv * n - sv * float(st)) / d, at0 = (sv - slope * float(st)) / n;
+        bool straight = glm::length(slope) > 1.0f;
+        for (int l = 0; l < lines && straight; ++l) {
+            const Vec4 fit = at0 + slope * ((float(l) + 0.5f) / float(lines));
+            for (int k = 0; k < 4; ++k) straight = straight && std::abs(fit[k] - means[size_t(l)][k]) <= 1.0f;
+        }
+        if (!straight) continue;
+        const Vec4 from = glm::clamp(at0, Vec4(0), Vec4(255)) / 255.0f;
+        const Vec4 to = glm::clamp(at0 + slope, Vec4(0), Vec4(255)) / 255.0f;
+        e.ramp = {true, alongV, Color(from.x, from.y, from.z, from.w), Color(to.x, to.y, to.z, to.w)};
+        return e.ramp;
+    }
+    return e.ramp;
+}
+
+bool DrawList::textureOpaque(const TextureRef& tex) {
+    if (!tex) return false;
+    // A texture whose pixels a backend holds remembers what they were.
+    if (tex->pixelsReleased()) return tex->allOpaque();
+    if (!tex->hasPixels()) return false;
     OpaqueTexture& e = opaqueTextures_[tex.get()];
     // The same address may be a new texture after the old one was freed: the weak handle tells.
     if (e.texture.lock() != tex || e.version != tex->version) {
         e.texture = tex;
         e.version = tex->version;
-        e.opaque = true;
-        for (size_t i = 3; i < tex->rgba.size() && e.opaque; i += 4) e.opaque = tex->rgba[i] == 255;
+        e.opaque = tex->allOpaque();
     }
     return e.opaque;
 }

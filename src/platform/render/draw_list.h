@@ -16,12 +16,21 @@
 // Items that sort equal keep hierarchy order (parents before children, components in their order).
 //
 // What is left out: objects inactive in the hierarchy or destroyed, disabled components, objects
-// on layers the camera does not draw (not what is below them), renderers with nothing to draw,
+// on layers the camera does not draw (not what is below them), meshes whose bounds lie wholly
+// outside the view's frustum (unless outlined: the outline reaches past the mesh), renderers with
+// nothing to draw,
 // graphics without a rectangle or fully transparent. An image on a screen-space canvas that covers
 // the whole screen, unturned, with square corners, fully filled and fully opaque (its colour, its
 // groups, and every pixel of its sprite's texture, if it has one) hides everything drawn before
 // it: then steps 2 to 4, the world-space canvases and the graphics under it are left out (a
-// software rasteriser pays for every covered pixel).
+// software rasteriser pays for every covered pixel). Graphics whose every pixel is opaque (plain
+// images and raw images, fully opaque, with square corners) are marked so, and drawn without
+// blending. An image of a linear ramp (a gradient texture, smooth along one axis and even across
+// it) is marked as a gradient of vertex colours; one that fills the screen straight over an opaque
+// plain image that fills it too is folded into it: the pair becomes one opaque gradient, the
+// colours the blend would give, and the image below is left out. A see-through plain image (a
+// dimmer) that a later opaque image of its canvas partly covers leaves a hole under that image's
+// core.
 //
 // Ownership: items point at components of the scene and hold copies of their matrices; they are
 // good until the scene changes, i.e. for the drawing of the frame that gathered them. The lists
@@ -35,6 +44,7 @@
 #include <vector>
 
 #include "platform/core/math.h"
+#include "platform/render/assets.h"
 #include "platform/services/ad_service.h"
 #include "platform/ui/ui.h"
 
@@ -56,6 +66,13 @@ struct CameraView {
     Vec3 forward{0, 0, 1}, right{1, 0, 0}, up{0, 1, 0};
     Color background{0.93f, 0.95f, 0.97f, 1.0f};
     uint32_t cullingMask = 0xffffffffu;
+    // The six planes of the view's frustum (left, right, bottom, top, near, far) in world space,
+    // each (normal, distance) with the normal pointing in: a point p is inside a plane when
+    // dot(normal, p) + distance >= 0.
+    Vec4 frustum[6];
+
+    // Whether any of the box could be seen: false only when it lies wholly outside one plane.
+    bool mayShow(const Bounds& box) const;
 };
 
 // The main camera's view for a screen of the given aspect (width / height); without a main camera,
@@ -105,6 +122,20 @@ struct GraphicDraw {
     // uses the nearest rectangle above it, carried through the node's own transform.
     RectTransform::Rect rect;
     Mat4 toCanvas;
+    // Every pixel it draws is fully opaque (see `DrawList::drawnOpaque`): blending would change
+    // nothing, so it is drawn without.
+    bool opaque = false;
+    // An image whose texture is a linear ramp is drawn as that ramp in vertex colours, without the
+    // texture: `gradientFrom` at texture coordinate 0 and `gradientTo` at 1 along the ramp (v, down
+    // from the top row, or u), its own colour included.
+    bool gradient = false;
+    bool gradientAlongV = true;
+    Color gradientFrom{}, gradientTo{};
+    // A see-through plain image drawn under an opaque image that a later graphic draws over part of
+    // it (a dimmer under its pop-up's card) leaves out `holeRect` (in `rect`'s space): whatever it
+    // would show there is painted over.
+    bool hole = false;
+    RectTransform::Rect holeRect{};
 };
 
 // One canvas and the range of `DrawList::graphics()` drawn on it.
@@ -140,7 +171,19 @@ class DrawList {
     void gatherScene(SceneObject& o);
     void gatherCanvases(Engine& engine);
     bool coversScreen(const Image& img, const Engine& engine);
+    static bool fillsScreen(const Image& img, const Engine& engine);
+    // A texture that is a linear ramp: its colours at texture coordinate 0 and 1 along the axis.
+    struct Ramp {
+        bool linear = false;
+        bool alongV = true;
+        Color from, to;
+    };
+    const Ramp& rampOf(const TextureRef& tex);
+    void markGradient(GraphicDraw& gd, size_t canvasFirst, const Engine& engine);
+    void markHoles(size_t first, size_t end);
     bool spriteOpaque(const Sprite& sprite);
+    bool textureOpaque(const TextureRef& tex);
+    bool drawnOpaque(Graphic& g, GraphicDraw::Kind kind);
 
     CameraView view_;
     DrawLight light_;
@@ -164,6 +207,12 @@ class DrawList {
         bool opaque = false;
     };
     std::unordered_map<const Texture*, OpaqueTexture> opaqueTextures_;
+    struct RampTexture {
+        std::weak_ptr<Texture> texture;
+        uint64_t version = 0;
+        Ramp ramp;
+    };
+    std::unordered_map<const Texture*, RampTexture> rampTextures_;
 };
 
 }  // namespace fb

@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "platform/core/engine.h"
 #include "platform/render/camera.h"
@@ -136,7 +139,12 @@ in float vRadius;
 uniform sampler2D uTex;
 out vec4 fragColor;
 void main() {
+#ifdef PLAIN
+    // The white texture: its colour is the vertex colour, without a texture read per pixel.
+    vec4 c = vColor;
+#else
     vec4 c = texture(uTex, vUv) * vColor;
+#endif
     if (vRadius > 0.0) {
         // Rounded rectangle: signed distance to the edge, antialiased over one pixel.
         vec2 q = abs(vShape.xy) - vShape.zw + vec2(vRadius);
@@ -332,8 +340,16 @@ std::vector<Vec2> radialFillPolygon(Image::FillMethod method, int origin, bool c
 GlRenderer::GlRenderer() = default;
 
 GlRenderer::~GlRenderer() {
-    if (!batchProgram_) return;
-    for (auto& [k, t] : textures_) glDeleteTextures(1, &t.id);
+    if (!batchPrograms_[kPlain]) return;
+    // Textures that live on get back the pixels they handed over (another renderer, or a reader
+    // after the window closed, may need them), one at a time, each GL copy deleted as soon as it is
+    // read so that the two copies of all of them are never held at once.
+    for (auto& [k, t] : textures_) {
+        if (t.holdsPixels)
+            if (TextureRef tex = t.source.lock(); tex && tex->pixelsReleased() && tex->version == t.version)
+                tex->restorePixels(readTexture(t, *tex));
+        glDeleteTextures(1, &t.id);
+    }
     for (auto& [k, m] : meshes_) release(m);
     glDeleteTextures(1, &whiteTexture_);
     glDeleteTextures(1, &dotTexture_);
@@ -342,20 +358,23 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(1, &batchIbo_);
     for (GLuint p : meshPrograms_) glDeleteProgram(p);
     glDeleteProgram(outlineProgram_);
-    glDeleteProgram(batchProgram_);
+    for (GLuint p : batchPrograms_) glDeleteProgram(p);
 }
 
 bool GlRenderer::init(std::string& error) {
     meshPrograms_[kTextured] = gl::buildProgram(kMeshVs, kMeshFs, error);
     if (!meshPrograms_[kTextured]) return false;
-    std::string plainFs = kMeshFs;
-    plainFs.insert(plainFs.find('\n') + 1, "#define PLAIN\n");  // just after the #version line
-    meshPrograms_[kPlain] = gl::buildProgram(kMeshVs, plainFs.c_str(), error);
+    // The plain variants are the same source with PLAIN defined just after the #version line.
+    auto plain = [](std::string source) { return source.insert(source.find('\n') + 1, "#define PLAIN\n"); };
+    meshPrograms_[kPlain] = gl::buildProgram(kMeshVs, plain(kMeshFs).c_str(), error);
     if (!meshPrograms_[kPlain]) return false;
     outlineProgram_ = gl::buildProgram(kOutlineVs, kOutlineFs, error);
     if (!outlineProgram_) return false;
-    batchProgram_ = gl::buildProgram(kBatchVs, kBatchFs, error);
-    if (!batchProgram_) return false;
+    for (int k : {kTextured, kPlain}) {
+        batchPrograms_[k] =
+            gl::buildProgram(kBatchVs, k == kPlain ? plain(kBatchFs).c_str() : kBatchFs, error);
+        if (!batchPrograms_[k]) return false;
+    }
 
     auto loc = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
     for (int k : {kTextured, kPlain}) {
@@ -366,8 +385,8 @@ bool GlRenderer::init(std::string& error) {
     }
     ou_ = {loc(outlineProgram_, "uMvp"), loc(outlineProgram_, "uColor"), loc(outlineProgram_, "uViewport"),
            loc(outlineProgram_, "uWidth"), loc(outlineProgram_, "uCentre")};
-    batchMvp_ = loc(batchProgram_, "uMvp");
-    batchTex_ = loc(batchProgram_, "uTex");
+    for (int k : {kTextured, kPlain}) batchMvp_[k] = loc(batchPrograms_[k], "uMvp");
+    batchTex_ = loc(batchPrograms_[kTextured], "uTex");
 
     const uint8_t white[4] = {255, 255, 255, 255};
     whiteTexture_ = makeTexture(1, 1, white, true, false, false);
@@ -421,22 +440,72 @@ void GlRenderer::release(GpuMesh& m) {
     m.vao = m.vbo = m.ibo = 0;
 }
 
-GLuint GlRenderer::textureFor(const TextureRef& tex) {
-    if (!tex || !tex->hasPixels()) return whiteTexture_;
-    auto& e = textures_[tex.get()];
+GLuint GlRenderer::textureFor(const TextureRef& tex, TextureUse use) {
+    if (!tex) return whiteTexture_;
+    auto found = textures_.find(tex.get());
     // The same address may be a new texture after the old one was freed: the weak handle tells.
-    if (e.id && (e.source.lock() != tex || e.version != tex->version)) {
-        glDeleteTextures(1, &e.id);
-        e.id = 0;
+    if (found != textures_.end() && found->second.source.lock() != tex) {
+        glDeleteTextures(1, &found->second.id);
+        textures_.erase(found);
+        found = textures_.end();
     }
-    if (!e.id) {
-        const bool mip = tex->filterLinear && (tex->width > 64 || tex->height > 64);
-        e.id = makeTexture(tex->width, tex->height, tex->rgba.data(), tex->filterLinear, tex->repeat, mip,
-                           tex->format);
-        e.source = tex;
-        e.version = tex->version;
+    const bool mip = use == TextureUse::Scene && tex->filterLinear && (tex->width > 64 || tex->height > 64);
+    if (found != textures_.end()) {
+        const GpuTexture& e = found->second;
+        if (e.version == tex->version && (e.mipmapped || !mip)) return e.id;
+        // Nothing new to upload: a texture whose CPU copy is released is the picture already held
+        // (it keeps the mip levels it was first uploaded with).
+        if (!tex->hasPixels()) return e.id;
+    } else if (!tex->hasPixels()) {
+        return whiteTexture_;
+    }
+    GpuTexture& e = textures_[tex.get()];
+    if (e.id) glDeleteTextures(1, &e.id);
+    e.id = makeTexture(tex->width, tex->height, tex->rgba.data(), tex->filterLinear, tex->repeat, mip,
+                       tex->format);
+    e.source = tex;
+    e.version = tex->version;
+    e.mipmapped = mip;
+    e.holdsPixels = tex->releaseAfterUpload;
+    if (e.holdsPixels) {
+        tex->releasePixels();
+        releasedThisFrame_ = true;
     }
     return e.id;
+}
+
+std::vector<uint8_t> GlRenderer::readTexture(const GpuTexture& gt, const Texture& tex) const {
+    // Through a framebuffer with the texture as its colour: GL ES reads pixels from framebuffers
+    // only. An Alpha8 texture (one red channel) is read as one byte a pixel where the driver offers
+    // that, else as RGBA with its red bytes kept.
+    const bool alpha8 = tex.format == Texture::Format::Alpha8;
+    const size_t n = size_t(tex.width) * size_t(tex.height);
+    std::vector<uint8_t> pixels;
+    GLuint fbo = 0;
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, gt.id, 0);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        GLint format = 0, type = 0;
+        glGetIntegerv(GL_IMPLEMENTATION_COLOR_READ_FORMAT, &format);
+        glGetIntegerv(GL_IMPLEMENTATION_COLOR_READ_TYPE, &type);
+        if (alpha8 && format == GL_RED && type == GL_UNSIGNED_BYTE) {
+            pixels.resize(n);
+            glReadPixels(0, 0, tex.width, tex.height, GL_RED, GL_UNSIGNED_BYTE, pixels.data());
+        } else {
+            pixels.resize(n * 4);
+            glReadPixels(0, 0, tex.width, tex.height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+            if (alpha8) {
+                for (size_t i = 0; i < n; ++i) pixels[i] = pixels[i * 4];
+                pixels.resize(n);
+                pixels.shrink_to_fit();
+            }
+        }
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &fbo);
+    return pixels;
 }
 
 GlRenderer::GpuMesh* GlRenderer::meshFor(const MeshRef& mesh) {
@@ -560,13 +629,27 @@ void fillBatchBuffer(GLenum target, const void* data, size_t bytes, size_t& capa
 
 }  // namespace
 
+void GlRenderer::setBatchOpaque(bool opaque) {
+    if (opaque == batchOpaque_) return;
+    flush();
+    batchOpaque_ = opaque;
+}
+
 void GlRenderer::flush() {
     if (indices_.empty()) return;
-    glUseProgram(batchProgram_);
-    glUniformMatrix4fv(batchMvp_, 1, GL_FALSE, glm::value_ptr(batchMatrix_));
-    glUniform1i(batchTex_, 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, batchTexture_ ? batchTexture_ : whiteTexture_);
+    const int k = batchTexture_ == 0 || batchTexture_ == whiteTexture_ ? kPlain : kTextured;
+    glUseProgram(batchPrograms_[k]);
+    glUniformMatrix4fv(batchMvp_[k], 1, GL_FALSE, glm::value_ptr(batchMatrix_));
+    if (k == kTextured) {
+        glUniform1i(batchTex_, 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, batchTexture_);
+    }
+    // Blending is set per batch: every pass that uses the batch blends, except for opaque UI.
+    if (batchOpaque_)
+        glDisable(GL_BLEND);
+    else
+        glEnable(GL_BLEND);
     glBindVertexArray(batchVao_);
     glBindBuffer(GL_ARRAY_BUFFER, batchVbo_);
     fillBatchBuffer(GL_ARRAY_BUFFER, verts_.data(), verts_.size() * sizeof(Vertex), batchVboBytes_);
@@ -643,6 +726,7 @@ void GlRenderer::draw(Engine& engine, const ViewportRect& vp, int drawableWidth,
     flush();
     glDepthMask(GL_TRUE);
     glDisable(GL_DEPTH_TEST);
+    graphicUse_ = TextureUse::Ui;
     drawAdOverlay();
     flush();
 
@@ -650,7 +734,14 @@ void GlRenderer::draw(Engine& engine, const ViewportRect& vp, int drawableWidth,
     glDisable(GL_SCISSOR_TEST);
     batchMatrix_ = Mat4(1.0f);
     batchTexture_ = 0;
+    batchOpaque_ = false;
     if (frames_ % 120 == 0) sweepCaches();
+#if defined(__GLIBC__)
+    // The pages of the CPU copies let go of this frame go back to the system now, rather than
+    // staying with the allocator's free lists (they are large and come back whole).
+    if (releasedThisFrame_) malloc_trim(0);
+#endif
+    releasedThisFrame_ = false;
     stats_.meshesCached = int(meshes_.size());
     stats_.texturesCached = int(textures_.size());
 }
@@ -665,8 +756,9 @@ bool GlRenderer::plainWhite(const TextureRef& tex) {
 void GlRenderer::drawMeshMaterial(const Mat4& model, const GpuMesh& gm, const Material* mat) {
     const Mat4 mvp = list_.view().viewProjection * model;
     const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
-    const GLuint texture =
-        mat && !plainWhite(mat->mainTexture) ? textureFor(mat->mainTexture) : whiteTexture_;
+    const GLuint texture = mat && !plainWhite(mat->mainTexture)
+                               ? textureFor(mat->mainTexture, TextureUse::Scene)
+                               : whiteTexture_;
     const int k = texture == whiteTexture_ ? kPlain : kTextured;
     const MeshUniforms& mu = mu_[k];
     glUseProgram(meshPrograms_[k]);
@@ -795,7 +887,7 @@ void GlRenderer::drawSprite(const SpriteRenderer& sr, const Mat4& model) {
     if (sr.flipX) std::swap(uv.u0, uv.u1);
     if (sr.flipY) std::swap(uv.vTop, uv.vBottom);
     auto world = [&](float x, float y) { return Vec3(model * Vec4(x, y, 0, 1)); };
-    setBatchTexture(textureFor(sp.texture));
+    setBatchTexture(textureFor(sp.texture, TextureUse::Scene));
     const Vertex q[4] = {vertex(world(x0, y0), {uv.u0, uv.vBottom}, sr.color),
                          vertex(world(x0 + w, y0), {uv.u1, uv.vBottom}, sr.color),
                          vertex(world(x0 + w, y0 + h), {uv.u1, uv.vTop}, sr.color),
@@ -806,7 +898,8 @@ void GlRenderer::drawSprite(const SpriteRenderer& sr, const Mat4& model) {
 void GlRenderer::drawParticles(const ParticleSystem& ps) {
     // Each particle is a quad facing the camera, turned by its spin.
     const Sprite::Uv uv = ps.sprite && ps.sprite->texture ? ps.sprite->uv() : Sprite::Uv{};
-    setBatchTexture(ps.sprite && ps.sprite->texture ? textureFor(ps.sprite->texture) : dotTexture_);
+    setBatchTexture(ps.sprite && ps.sprite->texture ? textureFor(ps.sprite->texture, TextureUse::Scene)
+                                                    : dotTexture_);
     const Vec3 camRight = list_.view().right, camUp = list_.view().up;
     for (const auto& p : ps.particles()) {
         const float half = p.size * 0.5f;
@@ -860,6 +953,8 @@ void GlRenderer::drawCanvases() {
             flush();
             glDisable(GL_DEPTH_TEST);
         }
+        // A world-space canvas is seen from any distance, as the scene is.
+        graphicUse_ = c.overlay ? TextureUse::Ui : TextureUse::Scene;
         setBatchMatrix(c.toClip);
         for (const GraphicDraw& g : list_.graphics(c)) {
             switch (g.kind) {
@@ -881,6 +976,7 @@ void GlRenderer::drawCanvases() {
 
 void GlRenderer::drawImage(const GraphicDraw& d) {
     const Image& img = static_cast<const Image&>(*d.graphic);
+    setBatchOpaque(d.opaque);
     RectTransform::Rect r = d.rect;
     const Color col = img.drawColor();
     Sprite::Uv uv;
@@ -889,7 +985,8 @@ void GlRenderer::drawImage(const GraphicDraw& d) {
         const Sprite& sp = *img.sprite;
         if (sp.texture) {
             uv = sp.uv();
-            tex = textureFor(sp.texture);
+            // A ramp is drawn in the vertex colours alone.
+            if (!d.gradient) tex = textureFor(sp.texture, graphicUse_);
         }
         if (img.preserveAspect && sp.width > 0 && sp.height > 0 && r.width > 0 && r.height > 0) {
             const float want = float(sp.width) / float(sp.height);
@@ -910,11 +1007,24 @@ void GlRenderer::drawImage(const GraphicDraw& d) {
     auto at = [&](Vec2 n) {
         const Vec2 local{r.x + n.x * r.width, r.y + n.y * r.height};
         const Vec4 p = d.toCanvas * Vec4(local, 0, 1);
-        return shapedVertex(Vec3(p), {lerp(uv.u0, uv.u1, n.x), lerp(uv.vBottom, uv.vTop, n.y)}, col,
-                            local - centre, half, radius);
+        const Vec2 t{lerp(uv.u0, uv.u1, n.x), lerp(uv.vBottom, uv.vTop, n.y)};
+        const Color c = d.gradient ? lerp(d.gradientFrom, d.gradientTo, d.gradientAlongV ? t.y : t.x) : col;
+        return shapedVertex(Vec3(p), t, c, local - centre, half, radius);
     };
     setBatchTexture(tex);
     const float fill = clamp01(img.fillAmount);
+    if (d.hole) {
+        // The bands around the hole: below, above, left and right of it.
+        const Vec2 h0{(d.holeRect.x - r.x) / r.width, (d.holeRect.y - r.y) / r.height};
+        const Vec2 h1{h0.x + d.holeRect.width / r.width, h0.y + d.holeRect.height / r.height};
+        const Vec2 bands[4][2] = {
+            {{0, 0}, {1, h0.y}}, {{0, h1.y}, {1, 1}}, {{0, h0.y}, {h0.x, h1.y}}, {{h1.x, h0.y}, {1, h1.y}}};
+        for (const auto& b : bands) {
+            const Vertex q[4] = {at(b[0]), at({b[1].x, b[0].y}), at(b[1]), at({b[0].x, b[1].y})};
+            pushQuad(q);
+        }
+        return;
+    }
     if (img.type != Image::Type::Filled || fill >= 1.0f) {
         const Vertex q[4] = {at({0, 0}), at({1, 0}), at({1, 1}), at({0, 1})};
         pushQuad(q);
@@ -946,9 +1056,10 @@ void GlRenderer::drawImage(const GraphicDraw& d) {
 
 void GlRenderer::drawRawImage(const GraphicDraw& d) {
     const RawImage& img = static_cast<const RawImage&>(*d.graphic);
+    setBatchOpaque(d.opaque);
     const RectTransform::Rect& r = d.rect;
     const Color col = img.drawColor();
-    setBatchTexture(img.texture ? textureFor(img.texture) : whiteTexture_);
+    setBatchTexture(img.texture ? textureFor(img.texture, graphicUse_) : whiteTexture_);
     auto at = [&](float nx, float ny) {
         const Vec4 p = d.toCanvas * Vec4(r.x + nx * r.width, r.y + ny * r.height, 0, 1);
         // uvRect counts v from the bottom of the picture; texture rows are stored from the top.
@@ -1004,7 +1115,10 @@ void GlRenderer::drawText(const GraphicDraw& d) {
 
 void GlRenderer::pushTextQuads(const TextLayout& layout, const Mat4& toCanvas, const Color& tint, float alpha,
                                const Text* label) {
-    const GLuint atlas = textureFor(font_->texture());
+    setBatchOpaque(false);
+    // The glyphs keep their mip levels everywhere: labels are drawn at a fraction of the size the
+    // glyphs are rasterised at.
+    const GLuint atlas = textureFor(font_->texture(), TextureUse::Scene);
     for (const TextQuad& q : layout.quads) {
         Sprite::Uv uv{q.uvMin.x, q.uvMax.y, q.uvMax.x, q.uvMin.y};
         if (q.sprite >= 0) {
@@ -1014,7 +1128,7 @@ void GlRenderer::pushTextQuads(const TextLayout& layout, const Mat4& toCanvas, c
             const SpriteRef spr = label->spriteFor(probe);
             if (!spr || !spr->texture) continue;
             uv = spr->uv();
-            setBatchTexture(textureFor(spr->texture));
+            setBatchTexture(textureFor(spr->texture, graphicUse_));
         } else {
             setBatchTexture(atlas);
         }
@@ -1033,6 +1147,7 @@ void GlRenderer::pushTextQuads(const TextLayout& layout, const Mat4& toCanvas, c
 // --- placeholder ads
 
 void GlRenderer::drawBox(Vec2 min, Vec2 max, const Color& c, float radius) {
+    setBatchOpaque(false);
     const Vec2 centre = (min + max) * 0.5f, half = (max - min) * 0.5f;
     const float r = std::min({radius, half.x, half.y});
     auto v = [&](float x, float y) {

@@ -7,6 +7,13 @@
 //
 // GPU copies of meshes and textures are cached by identity and version: a mesh or texture whose
 // `version` changed is uploaded again, and copies of assets nobody holds any more are freed.
+//
+// The one change drawing makes to the model: a texture marked `releaseAfterUpload` lets go of its CPU
+// copy once uploaded (the GL copy is then the only one), and gets it back, read from GL, when the
+// renderer goes. Textures first drawn on a screen-space canvas (images and inline sprites) are
+// uploaded without mip levels, as the UI shows them near their own size; the scene's (meshes,
+// sprites, particles, world-space canvases) and the font's get them (uploaded again for them when
+// the UI had them first and the pixels are still there).
 
 #include <GLES3/gl3.h>
 
@@ -65,6 +72,8 @@ class GlRenderer {
         std::weak_ptr<Texture> source;
         uint64_t version = 0;
         GLuint id = 0;
+        bool mipmapped = false;
+        bool holdsPixels = false;  // the source released its CPU copy to this one
     };
     struct GpuMesh {
         std::weak_ptr<Mesh> source;
@@ -83,7 +92,12 @@ class GlRenderer {
     static Vertex shapedVertex(const Vec3& p, Vec2 uv, const Color& c, Vec2 fromCentre, Vec2 half,
                                float radius);
 
-    GLuint textureFor(const TextureRef& tex);
+    // Where a texture is drawn: the UI samples it near its own size, the scene from any distance.
+    enum class TextureUse { Ui, Scene };
+    GLuint textureFor(const TextureRef& tex, TextureUse use);
+    TextureUse graphicUse_ = TextureUse::Ui;  // of the canvas being drawn
+    // The pixels of an uploaded texture, read back from GL (rows from the top, as uploaded).
+    std::vector<uint8_t> readTexture(const GpuTexture& gt, const Texture& tex) const;
     GpuMesh* meshFor(const MeshRef& mesh);
     static void release(GpuMesh& m);
     void sweepCaches();
@@ -91,6 +105,8 @@ class GlRenderer {
     // Triangle batch shared by sprites, particles, lines and the UI.
     void setBatchMatrix(const Mat4& m);
     void setBatchTexture(GLuint tex);
+    // Opaque batches are drawn without blending (the UI's opaque images); everything else blends.
+    void setBatchOpaque(bool opaque);
     void pushTriangles(const Vertex* v, size_t nv, const uint16_t* idx, size_t ni);
     void pushQuad(const Vertex quad[4]);
     void flush();
@@ -121,7 +137,8 @@ class GlRenderer {
     static constexpr int kTextured = 0, kPlain = 1;
     static bool plainWhite(const TextureRef& tex);
     GLuint meshPrograms_[2] = {0, 0};
-    GLuint outlineProgram_ = 0, batchProgram_ = 0;
+    // The batch, likewise: the plain program when the batch's texture is the white one.
+    GLuint outlineProgram_ = 0, batchPrograms_[2] = {0, 0};
     GLuint batchVao_ = 0, batchVbo_ = 0, batchIbo_ = 0;
     // Bytes of storage the batch buffers have: they keep it from flush to flush and grow when a
     // batch needs more, so a frame only copies into them.
@@ -133,7 +150,7 @@ class GlRenderer {
     struct OutlineUniforms {
         GLint mvp, color, viewport, width, centre;
     } ou_{};
-    GLint batchMvp_ = -1, batchTex_ = -1;
+    GLint batchMvp_[2] = {-1, -1}, batchTex_ = -1;
 
     DrawList list_;
     std::vector<Vertex> verts_;
@@ -145,6 +162,8 @@ class GlRenderer {
     std::vector<uint16_t> scratchIndices_;
     Mat4 batchMatrix_{1.0f};
     GLuint batchTexture_ = 0;
+    bool batchOpaque_ = false;
+    bool releasedThisFrame_ = false;  // a texture let go of its CPU copy while drawing this frame
 
     std::unordered_map<const Texture*, GpuTexture> textures_;
     std::unordered_map<const Mesh*, GpuMesh> meshes_;

@@ -7,6 +7,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/input/input_source.h"
+#include "platform/sdl/gl_context.h"
 #include "platform/sdl/gl_renderer.h"
 #include "platform/services/services.h"
 
@@ -35,17 +36,9 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::st
     }
     std::unique_ptr<SdlWindow> w(new SdlWindow());
 
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    requestGlesContext();
 
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    Uint32 flags = kGameWindowFlags;
     if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
     flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
     w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -85,7 +78,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::st
 
 SdlWindow::~SdlWindow() {
     if (context_) SDL_GL_MakeCurrent(window_, context_);
-    if (inFlight_) glDeleteSync(static_cast<GLsync>(inFlight_));
+    if (inFlight_) glDeleteSync(inFlight_);
     renderer_.reset();
     if (context_) SDL_GL_DeleteContext(context_);
     if (window_) SDL_DestroyWindow(window_);
@@ -163,14 +156,7 @@ bool SdlWindow::pumpEvents(LiveInput& input) {
 }
 
 void SdlWindow::present() {
-    SDL_GL_SwapWindow(window_);
-    // At most one frame in flight: without this a driver that does not block in the swap (a
-    // software one, an offscreen surface) lets the loop run ahead and queue frames without bound.
-    if (inFlight_) {
-        glClientWaitSync(static_cast<GLsync>(inFlight_), GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000ull);
-        glDeleteSync(static_cast<GLsync>(inFlight_));
-    }
-    inFlight_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    swapKeepingOneFrameInFlight(window_, inFlight_);
     if (frameCap_ <= 0) return;
     const uint64_t freq = SDL_GetPerformanceFrequency();
     const uint64_t period = uint64_t(double(freq) / frameCap_);

@@ -11,6 +11,8 @@
 // so a touch never counts twice. Every position handed on is a screen point of the engine (see
 // viewport.h).
 
+#include <GLES3/gl3.h>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -82,7 +84,7 @@ class SdlWindow {
     bool vsync_ = false;
     double frameCap_ = 60.0;
     uint64_t lastPresent_ = 0;
-    void* inFlight_ = nullptr;  // fence of the frame last shown
+    GLsync inFlight_ = nullptr;  // fence of the frame last shown
     std::string glRenderer_;
 };
 

@@ -129,6 +129,8 @@ std::unique_ptr<FontAtlas> FontAtlas::load(const std::filesystem::path& regular,
     tex->format = Texture::Format::Alpha8;
     tex->rgba = std::move(coverage);
     tex->filterLinear = true;
+    // Only the renderer reads the glyphs' pixels.
+    tex->releaseAfterUpload = true;
     atlas->texture_ = std::move(tex);
     return atlas;
 }

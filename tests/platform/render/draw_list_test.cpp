@@ -3,6 +3,8 @@
 
 #include "platform/render/draw_list.h"
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -22,6 +24,7 @@ using fb::Color;
 using fb::SceneObject;
 using fb::Vec2;
 using fb::Vec3;
+using fb::Vec4;
 using Names = std::vector<std::string>;
 
 // One triangle around the object's origin, moved by `offset` in its own space.
@@ -406,6 +409,255 @@ TEST_F(DrawListTest, OnlyAnOpaqueUnturnedFullScreenPanelCoversTheScreen) {
         gather();
         EXPECT_EQ(list.cover(), c.covers ? &img : nullptr);
         EXPECT_EQ(list.opaque().empty(), c.covers);
+    }
+}
+
+// Graphics that draw only opaque pixels are marked for drawing without blending; anything with a
+// fading edge, a see-through colour or a see-through texel is not.
+TEST_F(DrawListTest, OnlyGraphicsWhosePixelsAreAllOpaqueAreDrawnWithoutBlending) {
+    struct Case {
+        const char* name;
+        std::function<void(SceneObject&)> make;
+        bool opaque;
+    };
+    auto opaqueTexture = [] { return std::make_shared<fb::Texture>("opaque", 8, 8); };
+    auto image = [](SceneObject& o) -> fb::Image& { return o.addComponent<fb::Image>(); };
+    const std::vector<Case> cases = {
+        {"a plain panel", [&](SceneObject& o) { image(o); }, true},
+        {"a see-through colour", [&](SceneObject& o) { image(o).color.a = 0.99f; }, false},
+        {"in a faded group",
+         [&](SceneObject& o) {
+             image(o);
+             o.addComponent<fb::CanvasGroup>().alpha = 0.5f;
+         },
+         false},
+        {"rounded corners", [&](SceneObject& o) { image(o).cornerRadius = 8; }, false},
+        {"half filled",
+         [&](SceneObject& o) {
+             fb::Image& i = image(o);
+             i.type = fb::Image::Type::Filled;
+             i.fillAmount = 0.5f;
+         },
+         true},
+        {"an opaque picture", [&](SceneObject& o) { image(o).sprite = sprite(opaqueTexture()); }, true},
+        {"a picture with one clear pixel",
+         [&](SceneObject& o) {
+             auto tex = opaqueTexture();
+             tex->pixel(3, 5)[3] = 254;
+             image(o).sprite = sprite(tex);
+         },
+         false},
+        {"an opaque picture whose pixels a backend holds",
+         [&](SceneObject& o) {
+             auto tex = opaqueTexture();
+             tex->releasePixels();
+             image(o).sprite = sprite(tex);
+         },
+         true},
+        {"a raw image of an opaque texture",
+         [&](SceneObject& o) { o.addComponent<fb::RawImage>().texture = opaqueTexture(); }, true},
+        {"a raw image of a see-through texture",
+         [&](SceneObject& o) {
+             auto tex = opaqueTexture();
+             tex->pixel(0, 0)[3] = 0;
+             o.addComponent<fb::RawImage>().texture = tex;
+         },
+         false},
+        {"a faded raw image",
+         [&](SceneObject& o) {
+             auto& raw = o.addComponent<fb::RawImage>();
+             raw.texture = opaqueTexture();
+             raw.color.a = 0.5f;
+         },
+         false},
+        {"text", [&](SceneObject& o) { o.addComponent<fb::Text>().text = "ink"; }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh();
+        SceneObject& ui = canvas("ui");
+        c.make(panel(ui, "graphic", 100));
+        gather();
+        ASSERT_EQ(list.graphics().size(), 1u);
+        EXPECT_EQ(list.graphics()[0].opaque, c.opaque);
+    }
+}
+
+// A texture `across` wide and 16 lines long whose line l has the colour `line(l)`, give or take the
+// one level of dither the asset kit's pictures carry.
+fb::TextureRef lines(std::function<Color(float t)> line, bool alongV = true, int across = 4) {
+    const int n = 16;
+    auto tex = std::make_shared<fb::Texture>("ramp", alongV ? across : n, alongV ? n : across);
+    for (int l = 0; l < n; ++l)
+        for (int i = 0; i < across; ++i) {
+            const Color c = line((float(l) + 0.5f) / float(n));
+            uint8_t* p = alongV ? tex->pixel(i, l) : tex->pixel(l, i);
+            const float dither = (i % 2) ? 0.4f : -0.4f;
+            const float v[4] = {c.r, c.g, c.b, c.a};
+            for (int k = 0; k < 4; ++k)
+                p[k] = uint8_t(std::clamp(std::lround(v[k] * 255 + dither), 0l, 255l));
+        }
+    return tex;
+}
+
+bool nearColor(const Color& a, const Color& b) {
+    return std::abs(a.r - b.r) < 0.01f && std::abs(a.g - b.g) < 0.01f && std::abs(a.b - b.b) < 0.01f &&
+           std::abs(a.a - b.a) < 0.01f;
+}
+
+// Only a straight ramp along one axis, even across it and clamped at its edges, is drawn as vertex
+// colours; its colours at the two ends carry the image's own colour.
+TEST_F(DrawListTest, ALinearRampIsDrawnAsAGradientOfItsEndColours) {
+    auto fade = [](float t) { return Color(1, 1, 1, 1 - t); };
+    struct Case {
+        const char* name;
+        fb::TextureRef texture;
+        bool gradient;
+        bool alongV;
+    };
+    auto repeated = lines(fade);
+    repeated->repeat = true;
+    auto nearest = lines(fade);
+    nearest->filterLinear = false;
+    auto uneven = lines(fade);
+    uneven->pixel(2, 5)[3] = uint8_t(uneven->pixel(2, 5)[3] + 9);
+    const Case cases[] = {
+        {"white fading down", lines(fade), true, true},
+        {"two colours across u",
+         lines([](float t) { return lerp(Color(1, 0, 0, 1), Color(0, 0, 1, 1), t); }, false), true, false},
+        {"a curve", lines([](float t) { return Color(1, 1, 1, 1 - t * t); }), false, true},
+        {"uneven across", uneven, false, true},
+        {"repeated", repeated, false, true},
+        {"nearest texels", nearest, false, true},
+        {"one colour", lines([](float) { return Color(0.2f, 0.4f, 0.6f, 1); }), false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh();
+        SceneObject& ui = canvas("ui");
+        auto& img = panel(ui, "ramp", 100).addComponent<fb::Image>();
+        img.sprite = sprite(c.texture);
+        img.color = Color(0.5f, 1, 1, 1);
+        gather();
+        ASSERT_EQ(list.graphics().size(), 1u);
+        const fb::GraphicDraw& g = list.graphics()[0];
+        EXPECT_EQ(g.gradient, c.gradient);
+        if (!c.gradient) continue;
+        EXPECT_EQ(g.gradientAlongV, c.alongV);
+        const Color from = c.alongV ? Color(0.5f, 1, 1, 1) : Color(0.5f, 0, 0, 1);
+        const Color to = c.alongV ? Color(0.5f, 1, 1, 0) : Color(0, 0, 1, 1);
+        EXPECT_TRUE(nearColor(g.gradientFrom, from)) << g.gradientFrom.r << " " << g.gradientFrom.a;
+        EXPECT_TRUE(nearColor(g.gradientTo, to)) << g.gradientTo.r << " " << g.gradientTo.a;
+    }
+}
+
+// A ramp over the whole screen straight over an opaque plain image that fills it too becomes one
+// opaque gradient of what the blend gives, and the image below is not drawn; anything between
+// them, or a base that lets the scene through, keeps both.
+TEST_F(DrawListTest, AFullScreenRampOverAnOpaquePlainImageIsFoldedIntoOneOpaqueGradient) {
+    struct Case {
+        const char* name;
+        float baseAlpha;
+        float rampInset;
+        bool between;  // a graphic drawn between them
+        bool folded;
+    };
+    for (const Case& c :
+         {Case{"straight over it", 1, 0, false, true}, Case{"a see-through base", 0.8f, 0, false, false},
+          Case{"a ramp short of the edges", 1, 50, false, false},
+          Case{"something in between", 1, 0, true, false}}) {
+        SCOPED_TRACE(c.name);
+        fresh();
+        meshAt("mesh", {0, 0, 0}, {material(false)});
+        SceneObject& ui = canvas("ui");
+        auto& base = panel(ui, "base").addComponent<fb::Image>();
+        base.color = Color(0.2f, 0.4f, 0.6f, c.baseAlpha);
+        if (c.between) panel(ui, "between", 300).addComponent<fb::Image>();
+        auto& ramp = panel(ui, "ramp", c.rampInset).addComponent<fb::Image>();
+        ramp.sprite = sprite(lines([](float t) { return Color(1, 1, 1, 1 - t); }));
+        gather();
+        const Names drawn = graphicNames(0);
+        if (!c.folded) {
+            EXPECT_EQ(drawn.front(), "base");
+            continue;
+        }
+        ASSERT_EQ(drawn, Names{"ramp"});
+        const fb::GraphicDraw& g = list.graphics()[0];
+        EXPECT_TRUE(g.opaque);
+        EXPECT_TRUE(nearColor(g.gradientFrom, Color(1, 1, 1, 1)));
+        EXPECT_TRUE(nearColor(g.gradientTo, Color(0.2f, 0.4f, 0.6f, 1)));
+        EXPECT_EQ(list.cover(), &ramp);
+        EXPECT_TRUE(list.opaque().empty());
+    }
+}
+
+// Meshes whose bounds lie wholly outside the view are left out; one that reaches into it, or an
+// outlined one (its outline reaches past it), is drawn.
+TEST_F(DrawListTest, MeshesOutsideTheViewAreLeftOutUnlessTheyReachIntoItOrAreOutlined) {
+    struct Case {
+        const char* name;
+        Vec3 position;  // of a triangle 2 across, seen from (0, 0, -10) along +Z
+        bool outlined;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"in the middle", {0, 0, 0}, false, true},
+        {"far to the right", {40, 0, 0}, false, false},
+        {"far below", {0, -40, 0}, false, false},
+        {"behind the camera", {0, 0, -20}, false, false},
+        {"past the far plane", {0, 0, 5000}, false, false},
+        {"half out at the left edge", {-3.5f, 0, 0}, false, true},
+        {"far to the right, outlined", {40, 0, 0}, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh();
+        SceneObject& o = meshAt("mesh", c.position, {material(false)});
+        if (c.outlined) o.addComponent<fb::Outline>();
+        gather();
+        EXPECT_EQ(opaqueNames(), c.drawn ? Names{"mesh:0"} : Names{});
+    }
+}
+
+// A see-through dimmer leaves out what a later opaque card paints over: the card's rectangle less
+// its rounded corners' height at the top and bottom, in the dimmer's own space.
+TEST_F(DrawListTest, ADimmerLeavesAHoleUnderTheOpaqueCoreOfALaterCard) {
+    struct Case {
+        const char* name;
+        float cardAlpha;
+        bool textured;
+        bool hole;
+    };
+    for (const Case& c :
+         {Case{"an opaque card", 1, false, true}, Case{"a see-through card", 0.9f, false, false},
+          Case{"a card with a picture", 1, true, false}}) {
+        SCOPED_TRACE(c.name);
+        fresh();
+        SceneObject& ui = canvas("ui");
+        auto& dim = panel(ui, "dim").addComponent<fb::Image>();
+        dim.color = Color(0, 0, 0, 0.5f);
+        SceneObject& cardObject = e().createObject("card", &ui);
+        auto& rt = cardObject.addComponent<fb::RectTransform>();
+        rt.sizeDelta = {400, 600};
+        rt.anchoredPosition = {100, -50};
+        auto& card = cardObject.addComponent<fb::Image>();
+        card.color.a = c.cardAlpha;
+        card.cornerRadius = 40;
+        if (c.textured) card.sprite = sprite(std::make_shared<fb::Texture>("t", 4, 4));
+        gather();
+        ASSERT_EQ(list.graphics().size(), 2u);
+        const fb::GraphicDraw& d = list.graphics()[0];
+        EXPECT_EQ(d.hole, c.hole);
+        if (!c.hole) continue;
+        // The card's core in canvas space, centred 100 right of and 50 below the canvas centre.
+        const float cx = float(fb::kReferenceWidth) / 2 + 100, cy = float(fb::kReferenceHeight) / 2 - 50;
+        const Vec4 lo = d.toCanvas * fb::Vec4(d.holeRect.x, d.holeRect.y, 0, 1);
+        const Vec4 hi =
+            d.toCanvas * fb::Vec4(d.holeRect.x + d.holeRect.width, d.holeRect.y + d.holeRect.height, 0, 1);
+        EXPECT_NEAR(lo.x, cx - 200, 0.01f);
+        EXPECT_NEAR(hi.x, cx + 200, 0.01f);
+        EXPECT_NEAR(lo.y, cy - 300 + 40, 0.01f);
+        EXPECT_NEAR(hi.y, cy + 300 - 40, 0.01f);
     }
 }
 
