@@ -286,6 +286,12 @@ class TweenManager {
         bool relative = false;
         bool fixedStart = false;
         bool badEnd = false;  // the end given was not finite: the tween holds its start value
+        // Set by a step that left the tween inside a play, with that play's bounds: the next
+        // steps take a short path while their time stays inside them. Whatever changes the
+        // duration, the loops or the clock clears it.
+        bool withinPlay = false;
+        double playEnd = 0;  // playStart + duration
+        double lastEnd = 0;  // the end of the last play (duration times loops), infinite for ever
     };
 
     struct PathData;
@@ -294,7 +300,6 @@ class TweenManager {
     struct Cold {
         std::function<void()> onComplete;
         std::function<void()> onUpdate;
-        std::function<void(float)> setter;
         BoundCall completeCall;
         BoundCall updateCall;
         std::weak_ptr<Material> material;
@@ -309,6 +314,9 @@ class TweenManager {
     static constexpr uint32_t kChunkSize = 1u << kChunkBits;
     struct Chunk {
         Tween hot[kChunkSize];
+        // A value tween's setter is called by every step, so it sits in a dense array of its own
+        // rather than among the cold fields.
+        std::function<void(float)> setters[kChunkSize];
         Cold cold[kChunkSize];
     };
 
@@ -317,6 +325,9 @@ class TweenManager {
     Cold& cold(uint32_t slot) { return chunks_[slot >> kChunkBits]->cold[slot & (kChunkSize - 1)]; }
     const Cold& cold(uint32_t slot) const {
         return chunks_[slot >> kChunkBits]->cold[slot & (kChunkSize - 1)];
+    }
+    std::function<void(float)>& setter(uint32_t slot) {
+        return chunks_[slot >> kChunkBits]->setters[slot & (kChunkSize - 1)];
     }
     // The live tween the handle names, or null.
     Tween* resolve(TweenId id);
@@ -330,13 +341,28 @@ class TweenManager {
     // The target, link, material and scene it belongs to are all still there.
     bool ownerAlive(uint32_t slot) const;
     bool ownerAlive(uint32_t slot, uintptr_t scene, uint64_t loads) const;
+    // The target, link and material are still there (the first half of `ownerAlive`).
+    bool attachedAlive(uint32_t slot) const;
+    // A tween with neither target nor link still belongs to the scene that is active (the second).
+    static bool sceneAlive(const Tween& t, uintptr_t scene, uint64_t loads);
     // Sets a tween's clock to `elapsed` (delay included) and applies its value; true when it has
     // reached its end. Runs its update callbacks.
     bool evaluate(uint32_t slot, double elapsed);
+    // The same, inlined into the frame's step.
+    bool evaluateInline(uint32_t slot, double elapsed);
     // Reads the start value (after the delay) and resolves from/relative.
     void start(uint32_t slot);
+    // The curve's value at `progress` of play `loop` (mirrored on the way back of a yoyo), and
+    // the same moved on by the plays before it for incremental loops.
+    struct Share {
+        float eased;
+        float shifted;
+    };
+    static Share share(const Tween& t, int64_t loop, float progress);
     // Writes the value at `progress` of play `loop`; returns what an update call receives.
     float apply(uint32_t slot, int64_t loop, float progress);
+    // The part of `apply` for rotations and paths, kept out of the step's inlined body.
+    void applyTurnOrPath(uint32_t slot, int64_t loop, float eased, float shifted);
     // Sets the clock back to 0 and, once started, shows the start value (a step of a sequence
     // that begins its next play).
     void rewind(uint32_t slot);
@@ -384,6 +410,10 @@ class TweenManager {
     uint32_t slotCount_ = 0;
     size_t dead_ = 0;
     bool advancing_ = false;
+    // The active scene and the count of completed loads at the last tween step. The scene rule of
+    // `sceneAlive` can only start failing when one of them changes, so the step checks it only then.
+    uintptr_t steppedScene_ = 0;
+    uint64_t steppedLoads_ = ~uint64_t(0);
 };
 
 }  // namespace fb
