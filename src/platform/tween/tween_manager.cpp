@@ -280,8 +280,8 @@ uint32_t TweenManager::allocate() {
     Tween& t = at(slot);
     t.serial = gNextSerial++;
     t.alive = true;
-    t.sceneEpoch = engine_.sceneLoadCount();
-    t.sceneToken = reinterpret_cast<uintptr_t>(&engine_.activeScene());
+    cold(slot).sceneEpoch = engine_.sceneLoadCount();
+    cold(slot).sceneToken = reinterpret_cast<uintptr_t>(&engine_.activeScene());
     return slot;
 }
 
@@ -498,7 +498,7 @@ bool TweenManager::ownerAlive(uint32_t slot) const {
 }
 
 bool TweenManager::ownerAlive(uint32_t slot, uintptr_t scene, uint64_t loads) const {
-    return attachedAlive(slot) && sceneAlive(at(slot), scene, loads);
+    return attachedAlive(slot) && sceneAlive(slot, scene, loads);
 }
 
 [[gnu::always_inline]] inline bool TweenManager::attachedAlive(uint32_t slot) const {
@@ -517,11 +517,13 @@ bool TweenManager::ownerAlive(uint32_t slot, uintptr_t scene, uint64_t loads) co
     return true;
 }
 
-bool TweenManager::sceneAlive(const Tween& t, uintptr_t scene, uint64_t loads) {
+bool TweenManager::sceneAlive(uint32_t slot, uintptr_t scene, uint64_t loads) const {
+    const Tween& t = at(slot);
     if (t.targetKind != TargetKind::None || t.linkKind != TargetKind::None) return true;
     // Scene-bound: made while the scene that is active now was active, and at most one load ago
     // (a tween made while a load builds the new scene counts that load's completion).
-    return scene == t.sceneToken && loads <= t.sceneEpoch + 1;
+    const Cold& c = cold(slot);
+    return scene == c.sceneToken && loads <= c.sceneEpoch + 1;
 }
 
 void TweenManager::advance(float scaledDelta, float unscaledDelta) {
@@ -546,7 +548,7 @@ void TweenManager::advance(float scaledDelta, float unscaledDelta) {
         const uint32_t slot = active_[i];
         Tween& t = at(slot);
         if (!t.alive || t.parent != kNoSlot) continue;
-        if (!attachedAlive(slot) || (sceneMoved && !sceneAlive(t, scene, loads))) [[unlikely]] {
+        if (!attachedAlive(slot) || (sceneMoved && !sceneAlive(slot, scene, loads))) [[unlikely]] {
             markDead(slot);
             continue;
         }
@@ -560,13 +562,7 @@ void TweenManager::advance(float scaledDelta, float unscaledDelta) {
             if (tau >= t.playStart && tau < t.playEnd && tau + kSlack < t.lastEnd) [[likely]] {
                 t.elapsed = elapsed;
                 const float u = float((tau - t.playStart) * t.inverseDuration);
-                if (t.property == TweenProperty::Value) {
-                    // apply() for a value: x is all it reads of the start and the end.
-                    const float s = share(t, t.play, u).shifted;
-                    if (auto& set = setter(slot)) set(t.a.x + (t.b.x - t.a.x) * s);
-                } else {
-                    apply(slot, t.play, u);
-                }
+                if (!applyCommon(slot, t, u)) apply(slot, t.play, u);
                 continue;
             }
         }
@@ -728,6 +724,28 @@ void TweenManager::start(uint32_t slot) {
     Vec4 v = t.a + (t.b - t.a) * s;
     write(slot, v);
     return t.property == TweenProperty::Value ? v.x : e;
+}
+
+// apply() for the properties that most tweens drive, on a target that the step has found alive:
+// the same arithmetic on the components they use, without apply()'s general dispatch.
+[[gnu::always_inline]] inline bool TweenManager::applyCommon(uint32_t slot, Tween& t, float u) {
+    auto lerp = [&t](float s) { return Vec3(t.a) + (Vec3(t.b) - Vec3(t.a)) * s; };
+    switch (t.property) {
+        case TweenProperty::Value:
+            if (auto& set = setter(slot)) set(t.a.x + (t.b.x - t.a.x) * share(t, t.play, u).shifted);
+            return true;
+        case TweenProperty::Position:
+            static_cast<SceneObject*>(t.target.get())->setPosition(lerp(share(t, t.play, u).shifted));
+            return true;
+        case TweenProperty::LocalPosition:
+            static_cast<SceneObject*>(t.target.get())->setLocalPosition(lerp(share(t, t.play, u).shifted));
+            return true;
+        case TweenProperty::LocalScale:
+            static_cast<SceneObject*>(t.target.get())->setLocalScale(lerp(share(t, t.play, u).shifted));
+            return true;
+        default:
+            return false;
+    }
 }
 
 [[gnu::noinline]] void TweenManager::applyTurnOrPath(uint32_t slot, int64_t loop, float e, float s) {

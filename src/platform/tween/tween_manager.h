@@ -243,56 +243,55 @@ class TweenManager {
     enum class TargetKind : uint8_t { None, Object, Component };
 
     // Laid out for the per-frame step: the first cache line holds what it reads of every tween,
-    // the second what it reads to apply a value; the rest is read when a tween starts or ends.
+    // the second what it reads to apply a value; the third is read when a tween starts, ends or
+    // is changed.
     struct alignas(64) Tween {
         bool alive = false;
-        bool started = false;  // the start value has been read
         bool paused = false;
         bool unscaled = false;
-        bool isSequence = false;
         bool hasCallbacks = false;  // any update callback or call to run after each step
         bool hasMaterial = false;
+        // Set by a step that left the tween inside a play, with that play's bounds below: the
+        // next steps take a short path while their time stays inside them. Whatever changes
+        // the duration, the loops or the clock clears it.
+        bool withinPlay = false;
         TargetKind targetKind = TargetKind::None;
         TargetKind linkKind = TargetKind::None;
         TweenProperty property = TweenProperty::None;
         Ease ease = Ease::OutQuad;
         LoopType loopType = LoopType::Restart;
-        RotateMode rotateMode = RotateMode::Shortest;
-        TweenFace face = TweenFace::Fluent;
-        ByNameKind kind = ByNameKind::None;
-        bool from = false;
         uint32_t parent = kNoSlot;  // the sequence that owns this step
-        int32_t loops = 1;
-        float duration = 0;
         float delay = 0;
         double elapsed = 0;          // its own clock, delay included
         double inverseDuration = 0;  // 1 / duration, or 0 for no duration
-        // Identity of the scene active when it was made (compared, never followed), and the
-        // number of scene loads completed by then.
-        uintptr_t sceneToken = 0;
-        uint64_t sceneEpoch = 0;
+        // When the play the clock was in at the last step began, so that a step within the same
+        // play needs no rounding; where it ends (playStart + duration); where the last play ends
+        // (duration times loops, infinite for ever).
+        double playStart = 0;
+        double playEnd = 0;
+        double lastEnd = 0;
 
         Ref<Object> target;
         // Start and end (meaning per property, see tween_manager.cpp).
         Vec4 a{0.0f}, b{0.0f};
-        // The play the clock was in at the last step and when that play began, so that a step
-        // within the same play needs no rounding.
-        double playStart = 0;
-        int64_t play = 0;
+        int64_t play = 0;  // the play the clock was in at the last step
+        int32_t loops = 1;
+        float duration = 0;
 
-        Vec4 c{0.0f};  // derived data (rotations)
-        Ref<Object> link;
-        uint64_t serial = 0;  // 0 while the slot is free
+        bool started = false;  // the start value has been read
+        bool isSequence = false;
+        RotateMode rotateMode = RotateMode::Shortest;
+        TweenFace face = TweenFace::Fluent;
+        ByNameKind kind = ByNameKind::None;
+        bool from = false;
         bool relative = false;
         bool fixedStart = false;
         bool badEnd = false;  // the end given was not finite: the tween holds its start value
-        // Set by a step that left the tween inside a play, with that play's bounds: the next
-        // steps take a short path while their time stays inside them. Whatever changes the
-        // duration, the loops or the clock clears it.
-        bool withinPlay = false;
-        double playEnd = 0;  // playStart + duration
-        double lastEnd = 0;  // the end of the last play (duration times loops), infinite for ever
+        Vec4 c{0.0f};         // derived data (rotations)
+        Ref<Object> link;
+        uint64_t serial = 0;  // 0 while the slot is free
     };
+    static_assert(sizeof(Tween) == 3 * 64, "three cache lines, the first two for the step");
 
     struct PathData;
     struct SequenceData;
@@ -306,6 +305,10 @@ class TweenManager {
         Vec4 requested{0.0f};  // the end value as asked, for the identical-request rule
         std::shared_ptr<PathData> path;
         std::shared_ptr<SequenceData> sequence;
+        // Identity of the scene active when it was made (compared, never followed), and the
+        // number of scene loads completed by then.
+        uintptr_t sceneToken = 0;
+        uint64_t sceneEpoch = 0;
     };
 
     // Fixed-size chunks keep every slot at a stable address, so a callback that makes tweens
@@ -344,7 +347,7 @@ class TweenManager {
     // The target, link and material are still there (the first half of `ownerAlive`).
     bool attachedAlive(uint32_t slot) const;
     // A tween with neither target nor link still belongs to the scene that is active (the second).
-    static bool sceneAlive(const Tween& t, uintptr_t scene, uint64_t loads);
+    bool sceneAlive(uint32_t slot, uintptr_t scene, uint64_t loads) const;
     // Sets a tween's clock to `elapsed` (delay included) and applies its value; true when it has
     // reached its end. Runs its update callbacks.
     bool evaluate(uint32_t slot, double elapsed);
@@ -361,6 +364,9 @@ class TweenManager {
     static Share share(const Tween& t, int64_t loop, float progress);
     // Writes the value at `progress` of play `loop`; returns what an update call receives.
     float apply(uint32_t slot, int64_t loop, float progress);
+    // The part of `apply` for values and whole positions and scales, for the step's short path;
+    // false for other properties, which go through `apply`.
+    bool applyCommon(uint32_t slot, Tween& t, float progress);
     // The part of `apply` for rotations and paths, kept out of the step's inlined body.
     void applyTurnOrPath(uint32_t slot, int64_t loop, float eased, float shifted);
     // Sets the clock back to 0 and, once started, shows the start value (a step of a sequence

@@ -1,6 +1,7 @@
 // The tween core through the fluent face: timing, start values, loops, sequences, kills, order
 // and lifetime. Time is driven through the engine's frames.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -330,6 +331,44 @@ TEST_F(TweenCore, PausedTweensHoldAndResume) {
     t.play();
     frames(30);
     EXPECT_EQ(x(o), 10.0f);
+}
+
+// A setting changed in the middle of a play applies from the tween's next step, exactly as if
+// the tween had been made with it: the step may not go on with what it worked out for the play.
+TEST_F(TweenCore, SettingsChangedInTheMiddleOfAPlayApplyFromTheNextStep) {
+    struct Case {
+        const char* name;
+        float duration;
+        int loops;
+        int framesBefore;  // of 1/64 s
+        std::function<void(fb::TweenManager&, fb::TweenId)> change;
+        float x;  // one frame after the change
+        bool active;
+    };
+    const Case cases[] = {
+        {"shorter duration", 1.0f, 1, 16, [](auto& m, auto id) { m.setDuration(id, 0.5f); },
+         10 * (17.0f / 64) / 0.5f, true},
+        {"duration past the time", 1.0f, 1, 16, [](auto& m, auto id) { m.setDuration(id, 0.25f); }, 10,
+         false},
+        {"loops ending inside the play", 0.25f, -1, 19,
+         [](auto& m, auto id) { m.setLoops(id, 1, LoopType::Restart); }, 10, false},
+        {"yoyo from now on", 0.25f, -1, 19, [](auto& m, auto id) { m.setLoops(id, -1, LoopType::Yoyo); },
+         10 * (1 - 4.0f / 16), true},
+        {"longer delay", 1.0f, 1, 16, [](auto& m, auto id) { m.setDelay(id, 0.5f); }, 10 * 16.0f / 64, true},
+        {"another curve", 1.0f, 1, 16, [](auto& m, auto id) { m.setEase(id, Ease::InQuad); },
+         10 * (17.0f / 64) * (17.0f / 64), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& o = object(c.name);
+        auto t = tw::moveX(o, 10, c.duration).ease(Ease::Linear).loops(c.loops);
+        exactFrames(c.framesBefore);
+        c.change(e().tweens(), t.id());
+        exactFrames(1);
+        EXPECT_NEAR(x(o), c.x, 1e-4f);
+        EXPECT_EQ(t.isActive(), c.active);
+        t.kill();
+    }
 }
 
 TEST_F(TweenCore, UnlinkedSequencesAndValuesBelongToTheSceneAndLinkedOnesToTheirOwner) {
