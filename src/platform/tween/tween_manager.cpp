@@ -734,9 +734,15 @@ void TweenManager::start(uint32_t slot) {
         case TweenProperty::Value:
             if (auto& set = setter(slot)) set(t.a.x + (t.b.x - t.a.x) * share(t, t.play, u).shifted);
             return true;
-        case TweenProperty::Position:
-            static_cast<SceneObject*>(t.target.get())->setPosition(lerp(share(t, t.play, u).shifted));
+        case TweenProperty::Position: {
+            // A root's world position is its local one; setPosition() would say the same.
+            auto* o = static_cast<SceneObject*>(t.target.get());
+            if (o->parent())
+                o->setPosition(lerp(share(t, t.play, u).shifted));
+            else
+                o->setLocalPosition(lerp(share(t, t.play, u).shifted));
             return true;
+        }
         case TweenProperty::LocalPosition:
             static_cast<SceneObject*>(t.target.get())->setLocalPosition(lerp(share(t, t.play, u).shifted));
             return true;
