@@ -2,7 +2,8 @@
 //
 // Counters:
 //   per_object / per_tween  time of one frame divided by the objects or tweens in it
-//                           (BM_PeerValueTweens: the same for the peer of the value tweens)
+//                           (BM_TweenyValueTweens: the same for tweeny, the peer of the value
+//                           tweens; built only where tweeny's header is installed)
 //   allocs_per_frame        heap allocations made inside the measured frames (goal: 0)
 //
 // Allocations are counted by replacing the global allocation functions in this program; only
@@ -10,11 +11,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
-#include <functional>
 #include <memory>
 #include <new>
 #include <vector>
@@ -24,6 +23,10 @@
 #include "platform/physics/physics_world.h"
 #include "platform/tween/by_name.h"
 #include "platform/tween/fluent.h"
+
+#ifdef FB_HAVE_TWEENY
+#include <tweeny/tweeny.h>  // after <cstdint>, which it uses without including
+#endif
 
 namespace {
 std::atomic<uint64_t> gAllocations{0};
@@ -161,67 +164,40 @@ void BM_FrameWithValueTweens(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameWithValueTweens)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
-// The peer for the value tweens above: a stand-in, written here, with the shape of the usual
-// header-only value-tween library. Each tween is its own heap object that holds its key points (a
-// value, and the duration and easing of the segment that leaves it) in a vector and a
-// std::function step callback; the caller owns the tweens and steps each one in a loop, and a
-// step finds the segment the tween's clock is in, eases it and calls back with the value. Looping
-// is the caller's business: a tween that reaches its end is sought back to its start.
-class PeerValueTween {
-  public:
-    using Easing = std::function<float(float)>;
-    using Callback = std::function<void(float)>;
-
-    PeerValueTween(float from, float to, float seconds, Easing easing, Callback onStep) {
-        points_.push_back({from, seconds, std::move(easing)});
-        points_.push_back({to, 0.0f, Easing{}});
-        onStep_ = std::move(onStep);
-        for (const Point& p : points_) total_ += p.duration;
-    }
-
-    // Advances the clock by `dt`, calls back with the value; true once the end is reached.
-    bool step(float dt) {
-        elapsed_ = std::min(elapsed_ + dt, total_);
-        float segmentStart = 0;
-        size_t i = 0;
-        while (i + 2 < points_.size() && elapsed_ >= segmentStart + points_[i].duration)
-            segmentStart += points_[i++].duration;
-        const Point& from = points_[i];
-        const Point& to = points_[i + 1];
-        const float t = from.duration > 0 ? (elapsed_ - segmentStart) / from.duration : 1.0f;
-        const float value = from.value + (to.value - from.value) * from.easing(std::clamp(t, 0.0f, 1.0f));
-        onStep_(value);
-        return elapsed_ >= total_;
-    }
-    // Puts the clock at `seconds` from the start without calling back.
-    void seek(float seconds) { elapsed_ = std::clamp(seconds, 0.0f, total_); }
-
-  private:
-    struct Point {
-        float value;
-        float duration;  // of the segment from this point to the next
-        Easing easing;   // of that segment
-    };
-    std::vector<Point> points_;
-    Callback onStep_;
-    float total_ = 0;
-    float elapsed_ = 0;
-};
-
-// The same work as BM_FrameWithValueTweens (count, durations, curve, looping for ever), on the peer.
-void BM_PeerValueTweens(benchmark::State& state) {
+#ifdef FB_HAVE_TWEENY
+// The peer of the value tweens above: Debian's tweeny doing the same work (10,000 float tweens
+// from 0 to 1 with the same durations and curve, each step calling back with the value into its
+// slot, looping from the start for ever). The caller owns tweeny's tweens and steps each one; a
+// tween that has reached its end is sought back to its start, which is how tweeny loops.
+//
+// tweeny counts time in whole units of its own, at most 65,535 per segment. The unit chosen here
+// is 1/6000 s: the frame step of 1/60 s is exactly 100 units and the longest duration, 1.9 s, is
+// 11,400, so both libraries see the same times without rounding.
+void BM_TweenyValueTweens(benchmark::State& state) {
+    constexpr int kUnitsPerSecond = 6000;
+    constexpr int kStepUnits = 100;
+    static_assert(kStepUnits * 60 == kUnitsPerSecond, "the frame step in tweeny's units");
     const int n = int(state.range(0));
     auto values = std::make_unique<float[]>(size_t(n));
-    std::vector<std::unique_ptr<PeerValueTween>> tweens;
+    std::vector<tweeny::tween<float>> tweens;
+    tweens.reserve(size_t(n));
     for (int i = 0; i < n; ++i) {
         float* slot = &values[size_t(i)];
-        auto outQuad = [](float t) { return t * (2.0f - t); };
-        tweens.push_back(std::make_unique<PeerValueTween>(0.0f, 1.0f, 1.0f + float(i % 10) * 0.1f, outQuad,
-                                                          [slot](float v) { *slot = v; }));
+        const int units = kUnitsPerSecond + (kUnitsPerSecond / 10) * (i % 10);  // 1.0 s + (i % 10) × 0.1 s
+        tweens.push_back(tweeny::from(0.0f)
+                             .to(1.0f)
+                             .during(units)
+                             .via(tweeny::easing::quadraticOut)
+                             .onStep([slot](float v) {
+                                 *slot = v;
+                                 return false;  // keep the callback
+                             }));
     }
     auto frame = [&] {
-        for (auto& t : tweens)
-            if (t->step(kStep)) t->seek(0);
+        for (auto& t : tweens) {
+            t.step(kStepUnits);
+            if (t.progress() >= 1.0f) t.seek(0.0f, true);
+        }
     };
     for (int i = 0; i < 10; ++i) frame();
     uint64_t before = gAllocations.load(std::memory_order_relaxed);
@@ -233,7 +209,8 @@ void BM_PeerValueTweens(benchmark::State& state) {
     state.counters["allocs_per_frame"] = benchmark::Counter(double(after - before) / frames);
     benchmark::DoNotOptimize(values[0]);
 }
-BENCHMARK(BM_PeerValueTweens)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TweenyValueTweens)->Arg(10000)->Unit(benchmark::kMicrosecond);
+#endif
 
 // Physics at a scene's size: boxes on a grid (a tenth of them triggers) that move every frame, so
 // that the broad phase and the trigger contacts have work; one physics step per iteration.
