@@ -547,6 +547,8 @@ void TweenManager::advance(float scaledDelta, float unscaledDelta) {
     for (size_t i = 0; i < n; ++i) {
         const uint32_t slot = active_[i];
         Tween& t = at(slot);
+        if (!sceneMoved && stepWithinPlay(slot, t, scaledDelta, unscaledDelta)) [[likely]]
+            continue;
         if (!t.alive || t.parent != kNoSlot) continue;
         if (!attachedAlive(slot) || (sceneMoved && !sceneAlive(slot, scene, loads))) [[unlikely]] {
             markDead(slot);
@@ -554,23 +556,67 @@ void TweenManager::advance(float scaledDelta, float unscaledDelta) {
         }
         if (t.paused) continue;
         const double dt = t.unscaled ? unscaledDelta : scaledDelta;
-        if (t.withinPlay && !t.hasCallbacks) [[likely]] {
-            // evaluate()'s arithmetic for a tween that stays inside the play of its last step,
-            // with the bounds it worked out then: the same bits, a short path.
-            const double elapsed = t.elapsed + dt;
-            const double tau = elapsed - double(t.delay);
-            if (tau >= t.playStart && tau < t.playEnd && tau + kSlack < t.lastEnd) [[likely]] {
-                t.elapsed = elapsed;
-                const float u = float((tau - t.playStart) * t.inverseDuration);
-                if (!applyCommon(slot, t, u)) apply(slot, t.play, u);
-                continue;
-            }
-        }
         if (evaluateInline(slot, t.elapsed + dt) && t.alive) [[unlikely]]
             finish(slot);
     }
     advancing_ = false;
     compact();
+}
+
+[[gnu::always_inline]] inline bool TweenManager::stepWithinPlay(uint32_t slot, Tween& t, double scaledDelta,
+                                                                double unscaledDelta) {
+    // The general step's checks, in the same order of effect, for a top-level tween with no
+    // callbacks, link or material that stays inside the play of its last step: everything else
+    // (a dead target, a pause, a play's end, the other properties) takes the general step, which
+    // finds what this one found and does the rest. The flags are combined without branching, as
+    // nearly every tween passes them all.
+    const bool ready = t.alive & t.withinPlay & !(t.paused | t.hasCallbacks | t.hasMaterial) &
+                       (t.linkKind == TargetKind::None) & (t.parent == kNoSlot);
+    if (!ready) [[unlikely]]
+        return false;
+    Object* target = nullptr;
+    if (t.targetKind != TargetKind::None) {
+        target = t.target.get();
+        if (!target) [[unlikely]]
+            return false;
+        const bool gone = t.targetKind == TargetKind::Object ? static_cast<SceneObject*>(target)->destroyed()
+                                                             : static_cast<Component*>(target)->destroyed();
+        if (gone) [[unlikely]]
+            return false;
+    }
+    // evaluate()'s arithmetic with the bounds it worked out at the last step: the same bits.
+    const double elapsed = t.elapsed + (t.unscaled ? unscaledDelta : scaledDelta);
+    const double tau = elapsed - double(t.delay);
+    if (!(tau >= t.playStart && tau < t.playEnd && tau + kSlack < t.lastEnd)) [[unlikely]]
+        return false;
+    const float u = float((tau - t.playStart) * t.inverseDuration);
+    switch (t.property) {
+        case TweenProperty::Value:
+        case TweenProperty::LocalPosition:
+        case TweenProperty::LocalScale:
+            break;
+        case TweenProperty::Position:
+            if (!static_cast<SceneObject*>(target)->parent()) break;
+            [[fallthrough]];
+        default:
+            t.elapsed = elapsed;
+            apply(slot, t.play, u);
+            return true;
+    }
+    t.elapsed = elapsed;
+    const float s = share(t, t.play, u).shifted;
+    if (t.property == TweenProperty::Value) {
+        if (auto& set = setter(slot)) set(t.a.x + (t.b.x - t.a.x) * s);
+        return true;
+    }
+    const Vec3 v = Vec3(t.a) + (Vec3(t.b) - Vec3(t.a)) * s;
+    auto* o = static_cast<SceneObject*>(target);
+    // A root's world position is its local one; setPosition() would say the same.
+    if (t.property == TweenProperty::LocalScale)
+        o->setLocalScale(v);
+    else
+        o->setLocalPosition(v);
+    return true;
 }
 
 bool TweenManager::evaluate(uint32_t slot, double elapsed) {
@@ -709,8 +755,12 @@ void TweenManager::start(uint32_t slot) {
 
 // Both run for every tween every frame; inlined into the step, they cost a sixth less.
 [[gnu::always_inline]] inline TweenManager::Share TweenManager::share(const Tween& t, int64_t loop, float u) {
-    const bool back = t.loopType == LoopType::Yoyo && (loop & 1);
-    const float e = ease(t.ease, back ? 1.0f - u : u);
+    // The way back of a yoyo is 1 - u, written as 1 + (-1) × u so that no branch chooses it
+    // (tweens of different lengths turn on different frames, which no predictor follows) and the
+    // choice stays off the chain from the clock to the value: both products are exact, so the
+    // curve sees the same bits as from a branch.
+    const float back = float(t.loopType == LoopType::Yoyo && (loop & 1));
+    const float e = ease(t.ease, back + (1.0f - 2.0f * back) * u);
     return {e, t.loopType == LoopType::Incremental ? e + float(loop) : e};
 }
 
@@ -724,34 +774,6 @@ void TweenManager::start(uint32_t slot) {
     Vec4 v = t.a + (t.b - t.a) * s;
     write(slot, v);
     return t.property == TweenProperty::Value ? v.x : e;
-}
-
-// apply() for the properties that most tweens drive, on a target that the step has found alive:
-// the same arithmetic on the components they use, without apply()'s general dispatch.
-[[gnu::always_inline]] inline bool TweenManager::applyCommon(uint32_t slot, Tween& t, float u) {
-    auto lerp = [&t](float s) { return Vec3(t.a) + (Vec3(t.b) - Vec3(t.a)) * s; };
-    switch (t.property) {
-        case TweenProperty::Value:
-            if (auto& set = setter(slot)) set(t.a.x + (t.b.x - t.a.x) * share(t, t.play, u).shifted);
-            return true;
-        case TweenProperty::Position: {
-            // A root's world position is its local one; setPosition() would say the same.
-            auto* o = static_cast<SceneObject*>(t.target.get());
-            if (o->parent())
-                o->setPosition(lerp(share(t, t.play, u).shifted));
-            else
-                o->setLocalPosition(lerp(share(t, t.play, u).shifted));
-            return true;
-        }
-        case TweenProperty::LocalPosition:
-            static_cast<SceneObject*>(t.target.get())->setLocalPosition(lerp(share(t, t.play, u).shifted));
-            return true;
-        case TweenProperty::LocalScale:
-            static_cast<SceneObject*>(t.target.get())->setLocalScale(lerp(share(t, t.play, u).shifted));
-            return true;
-        default:
-            return false;
-    }
 }
 
 [[gnu::noinline]] void TweenManager::applyTurnOrPath(uint32_t slot, int64_t loop, float e, float s) {

@@ -353,6 +353,9 @@ class TweenManager {
     bool evaluate(uint32_t slot, double elapsed);
     // The same, inlined into the frame's step.
     bool evaluateInline(uint32_t slot, double elapsed);
+    // The frame's step of a tween that stays inside the play of its last step and needs nothing
+    // but its value applied; false, having changed nothing, for any other tween.
+    bool stepWithinPlay(uint32_t slot, Tween& t, double scaledDelta, double unscaledDelta);
     // Reads the start value (after the delay) and resolves from/relative.
     void start(uint32_t slot);
     // The curve's value at `progress` of play `loop` (mirrored on the way back of a yoyo), and
@@ -364,9 +367,6 @@ class TweenManager {
     static Share share(const Tween& t, int64_t loop, float progress);
     // Writes the value at `progress` of play `loop`; returns what an update call receives.
     float apply(uint32_t slot, int64_t loop, float progress);
-    // The part of `apply` for values and whole positions and scales, for the step's short path;
-    // false for other properties, which go through `apply`.
-    bool applyCommon(uint32_t slot, Tween& t, float progress);
     // The part of `apply` for rotations and paths, kept out of the step's inlined body.
     void applyTurnOrPath(uint32_t slot, int64_t loop, float eased, float shifted);
     // Sets the clock back to 0 and, once started, shows the start value (a step of a sequence

@@ -171,6 +171,67 @@ TEST_F(TweenCore, LoopKinds) {
     }
 }
 
+// Whole positions (of a root and of a child), local positions, scales and values take the step's
+// short path while they stay inside a play: on every kind of loop each shows the curve of the play
+// it is in, mirrored on a yoyo's way back and moved on by the plays before it when incremental.
+TEST_F(TweenCore, WholeVectorsAndValuesFollowThePlayTheyAreInOnEveryLoopKind) {
+    auto& parent = object("parent");
+    parent.setLocalPosition({5, 0, 0});
+    parent.setLocalEulerAngles({0, 90, 0});
+    float value = 0;
+    struct Drive {
+        const char* name;
+        Vec3 start;
+        std::function<tw::Tween(fb::SceneObject&, const Vec3&)> make;
+        std::function<Vec3(const fb::SceneObject&)> read;
+    };
+    const Drive drives[] = {
+        {"root position", Vec3(0), [](auto& o, auto& to) { return tw::move(o, to, 0.5f); },
+         [](auto& o) { return o.position(); }},
+        {"child position", Vec3(0),
+         [&](auto& o, auto& to) {
+             o.setParent(&parent, false);
+             o.setPosition(Vec3(0));
+             return tw::move(o, to, 0.5f);
+         },
+         [](auto& o) { return o.position(); }},
+        {"local position", Vec3(0), [](auto& o, auto& to) { return tw::localMove(o, to, 0.5f); },
+         [](auto& o) { return o.localPosition(); }},
+        {"scale", Vec3(1), [](auto& o, auto& to) { return tw::scale(o, to, 0.5f); },
+         [](auto& o) { return o.localScale(); }},
+        {"value", Vec3(0),
+         [&](auto&, auto& to) { return tw::value(0, to.x, 0.5f, [&](float v) { value = v; }); },
+         [&](auto&) { return Vec3(value, 0, 0); }},
+    };
+    const Vec3 to{2, 4, 8};
+    for (const Drive& d : drives) {
+        for (LoopType type : {LoopType::Restart, LoopType::Yoyo, LoopType::Incremental}) {
+            SCOPED_TRACE(testing::Message() << d.name << ", loop type " << int(type));
+            auto& o = object(d.name);
+            const Vec3 end = d.name == std::string("value") ? Vec3(to.x, 0, 0) : to;
+            auto t = d.make(o, end).loops(-1, type);
+            int frame = 0;
+            // Inside the second, third and fourth plays of 0.5 s (32 frames each).
+            for (int at : {40, 76, 116}) {
+                exactFrames(at - frame);
+                frame = at;
+                const int play = at / 32;
+                const float u = float(at % 32) / 32;
+                const bool back = type == LoopType::Yoyo && play % 2 == 1;
+                float s = fb::ease(Ease::OutQuad, back ? 1 - u : u);
+                if (type == LoopType::Incremental) s += float(play);
+                const Vec3 want = d.start + (end - d.start) * s;
+                const Vec3 got = d.read(o);
+                EXPECT_NEAR(got.x, want.x, 1e-4f) << "at frame " << at;
+                EXPECT_NEAR(got.y, want.y, 1e-4f) << "at frame " << at;
+                EXPECT_NEAR(got.z, want.z, 1e-4f) << "at frame " << at;
+            }
+            t.kill();
+            e().destroy(&o);
+        }
+    }
+}
+
 TEST_F(TweenCore, YoyoMirrorsTheCurveOnTheWayBack) {
     auto& o = object();
     tw::moveX(o, 1, 1.0f).ease(Ease::InCubic).loops(2, LoopType::Yoyo);
