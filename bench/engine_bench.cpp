@@ -2,6 +2,8 @@
 //
 // Counters:
 //   per_object / per_tween  time of one frame divided by the objects or tweens in it
+//                           (BM_TweenyValueTweens: the same for tweeny, the peer of the value
+//                           tweens; built only where tweeny's header is installed)
 //   allocs_per_frame        heap allocations made inside the measured frames (goal: 0)
 //
 // Allocations are counted by replacing the global allocation functions in this program; only
@@ -14,12 +16,17 @@
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <vector>
 
 #include "platform/core/engine.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/tween/by_name.h"
 #include "platform/tween/fluent.h"
+
+#ifdef FB_HAVE_TWEENY
+#include <tweeny/tweeny.h>  // after <cstdint>, which it uses without including
+#endif
 
 namespace {
 std::atomic<uint64_t> gAllocations{0};
@@ -157,6 +164,54 @@ void BM_FrameWithValueTweens(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameWithValueTweens)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
+#ifdef FB_HAVE_TWEENY
+// The peer of the value tweens above: Debian's tweeny doing the same work (10,000 float tweens
+// from 0 to 1 with the same durations and curve, each step calling back with the value into its
+// slot, looping from the start for ever). The caller owns tweeny's tweens and steps each one; a
+// tween that has reached its end is sought back to its start, which is how tweeny loops.
+//
+// tweeny counts time in whole units of its own, at most 65,535 per segment. The unit chosen here
+// is 1/6000 s: the frame step of 1/60 s is exactly 100 units and the longest duration, 1.9 s, is
+// 11,400, so both libraries see the same times without rounding.
+void BM_TweenyValueTweens(benchmark::State& state) {
+    constexpr int kUnitsPerSecond = 6000;
+    constexpr int kStepUnits = 100;
+    static_assert(kStepUnits * 60 == kUnitsPerSecond, "the frame step in tweeny's units");
+    const int n = int(state.range(0));
+    auto values = std::make_unique<float[]>(size_t(n));
+    std::vector<tweeny::tween<float>> tweens;
+    tweens.reserve(size_t(n));
+    for (int i = 0; i < n; ++i) {
+        float* slot = &values[size_t(i)];
+        const int units = kUnitsPerSecond + (kUnitsPerSecond / 10) * (i % 10);  // 1.0 s + (i % 10) × 0.1 s
+        tweens.push_back(tweeny::from(0.0f)
+                             .to(1.0f)
+                             .during(units)
+                             .via(tweeny::easing::quadraticOut)
+                             .onStep([slot](float v) {
+                                 *slot = v;
+                                 return false;  // keep the callback
+                             }));
+    }
+    auto frame = [&] {
+        for (auto& t : tweens) {
+            t.step(kStepUnits);
+            if (t.progress() >= 1.0f) t.seek(0.0f, true);
+        }
+    };
+    for (int i = 0; i < 10; ++i) frame();
+    uint64_t before = gAllocations.load(std::memory_order_relaxed);
+    for (auto _ : state) frame();
+    uint64_t after = gAllocations.load(std::memory_order_relaxed);
+    const double frames = double(state.iterations());
+    state.counters["per_tween"] =
+        benchmark::Counter(frames * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["allocs_per_frame"] = benchmark::Counter(double(after - before) / frames);
+    benchmark::DoNotOptimize(values[0]);
+}
+BENCHMARK(BM_TweenyValueTweens)->Arg(10000)->Unit(benchmark::kMicrosecond);
+#endif
+
 // Physics at a scene's size: boxes on a grid (a tenth of them triggers) that move every frame, so
 // that the broad phase and the trigger contacts have work; one physics step per iteration.
 void BM_PhysicsStep(benchmark::State& state) {
@@ -174,7 +229,8 @@ void BM_PhysicsStep(benchmark::State& state) {
     uint64_t before = gAllocations.load(std::memory_order_relaxed);
     for (auto _ : state) engine.physics().step(engine.time().fixedDeltaTime);
     uint64_t after = gAllocations.load(std::memory_order_relaxed);
-    state.counters["allocs_per_step"] = benchmark::Counter(double(after - before) / double(state.iterations()));
+    state.counters["allocs_per_step"] =
+        benchmark::Counter(double(after - before) / double(state.iterations()));
 }
 BENCHMARK(BM_PhysicsStep)->Arg(200)->Unit(benchmark::kMicrosecond);
 

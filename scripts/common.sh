@@ -7,7 +7,8 @@ FB_PACKAGES=(
   g++ cmake ninja-build pkg-config
   libsdl2-dev libsdl2-mixer-dev libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
   libglm-dev nlohmann-json3-dev libstb-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev jq
+  libtweeny-dev  # header-only, for the benchmarks only: the peer of the value tweens
   fonts-dejavu-core xdg-utils
 )
 

@@ -222,11 +222,6 @@ void SceneObject::markPoseDirty() {
     for (auto& ch : children_) ch->markPoseDirty();
 }
 
-void SceneObject::setLocalPosition(const Vec3& p) {
-    localPosition_ = p;
-    markPoseDirty();
-}
-
 void SceneObject::setLocalRotation(const Quat& q) {
     localRotation_ = glm::normalize(q);
     markPoseDirty();

@@ -123,7 +123,11 @@ class SceneObject final : public Object {
 
     // --- transform (local)
     const Vec3& localPosition() const { return localPosition_; }
-    void setLocalPosition(const Vec3& p);
+    // Inline: move tweens call it for every object they move, every frame.
+    void setLocalPosition(const Vec3& p) {
+        localPosition_ = p;
+        if (!worldDirty_) markPoseDirty();
+    }
     const Quat& localRotation() const { return localRotation_; }
     void setLocalRotation(const Quat& q);
     const Vec3& localScale() const { return localScale_; }

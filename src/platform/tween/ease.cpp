@@ -33,13 +33,13 @@ float outBounce(float t) {
 float inShape(Family f, float t) {
     switch (f) {
         case Family::Quad:
-            return t * t;
+            return ease_detail::power<2>(t);
         case Family::Cubic:
-            return t * t * t;
+            return ease_detail::power<3>(t);
         case Family::Quart:
-            return t * t * t * t;
+            return ease_detail::power<4>(t);
         case Family::Quint:
-            return t * t * t * t * t;
+            return ease_detail::power<5>(t);
         case Family::Sine:
             return 1.0f - std::cos(t * kHalfPi);
         // Normalised so that it starts at exactly 0 rather than at 2^-10.
@@ -114,10 +114,7 @@ constexpr Curve kCurves[kEaseCount] = {
 
 }  // namespace
 
-float ease(Ease curve, float t) {
-    // Exact end points, and NaN treated as the start, whatever the curve's formula gives there.
-    if (!(t > 0.0f)) return 0.0f;
-    if (t >= 1.0f) return 1.0f;
+float ease_detail::curve(Ease curve, float t) {
     auto i = unsigned(curve);
     return i < unsigned(kEaseCount) ? kCurves[i](t) : t;
 }

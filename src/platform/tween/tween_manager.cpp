@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <limits>
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -279,8 +280,8 @@ uint32_t TweenManager::allocate() {
     Tween& t = at(slot);
     t.serial = gNextSerial++;
     t.alive = true;
-    t.sceneEpoch = engine_.sceneLoadCount();
-    t.sceneToken = reinterpret_cast<uintptr_t>(&engine_.activeScene());
+    cold(slot).sceneEpoch = engine_.sceneLoadCount();
+    cold(slot).sceneToken = reinterpret_cast<uintptr_t>(&engine_.activeScene());
     return slot;
 }
 
@@ -360,7 +361,7 @@ TweenId TweenManager::create(TweenRequest req) {
         t.fixedStart = true;
         t.a.x = std::isfinite(req.start) ? req.start : 0.0f;
     }
-    if (req.setter) c.setter = std::move(req.setter);
+    if (req.setter) setter(slot) = std::move(req.setter);
     if (req.property == TweenProperty::Path) {
         auto path = std::make_shared<PathData>();
         path->type = req.pathType;
@@ -400,6 +401,7 @@ void TweenManager::setDuration(TweenId id, float seconds) {
     }
     t->duration = checkedTime(seconds, "a duration");
     t->inverseDuration = t->duration > 0 ? 1.0 / double(t->duration) : 0.0;
+    t->withinPlay = false;
 }
 
 void TweenManager::setLoops(TweenId id, int loops, LoopType type) {
@@ -418,6 +420,7 @@ void TweenManager::setLoops(TweenId id, int loops, LoopType type) {
     }
     t->loops = loops;
     t->loopType = type;
+    t->withinPlay = false;
 }
 
 void TweenManager::setUnscaled(TweenId id, bool unscaled) {
@@ -495,6 +498,10 @@ bool TweenManager::ownerAlive(uint32_t slot) const {
 }
 
 bool TweenManager::ownerAlive(uint32_t slot, uintptr_t scene, uint64_t loads) const {
+    return attachedAlive(slot) && sceneAlive(slot, scene, loads);
+}
+
+[[gnu::always_inline]] inline bool TweenManager::attachedAlive(uint32_t slot) const {
     const Tween& t = at(slot);
     auto check = [](const Ref<Object>& ref, TargetKind kind) {
         Object* p = ref.get();
@@ -503,15 +510,20 @@ bool TweenManager::ownerAlive(uint32_t slot, uintptr_t scene, uint64_t loads) co
         return !static_cast<Component*>(p)->destroyed();
     };
     if (t.targetKind != TargetKind::None && !check(t.target, t.targetKind)) return false;
-    if (t.linkKind != TargetKind::None && !check(t.link, t.linkKind)) return false;
-    if (t.hasMaterial && cold(slot).material.expired()) return false;
-    if (t.targetKind == TargetKind::None && t.linkKind == TargetKind::None) {
-        // Scene-bound: made while the scene that is active now was active, and at most one load
-        // ago (a tween made while a load builds the new scene counts that load's completion).
-        if (scene != t.sceneToken) return false;
-        if (loads > t.sceneEpoch + 1) return false;
-    }
+    if (t.linkKind != TargetKind::None && !check(t.link, t.linkKind)) [[unlikely]]
+        return false;
+    if (t.hasMaterial && cold(slot).material.expired()) [[unlikely]]
+        return false;
     return true;
+}
+
+bool TweenManager::sceneAlive(uint32_t slot, uintptr_t scene, uint64_t loads) const {
+    const Tween& t = at(slot);
+    if (t.targetKind != TargetKind::None || t.linkKind != TargetKind::None) return true;
+    // Scene-bound: made while the scene that is active now was active, and at most one load ago
+    // (a tween made while a load builds the new scene counts that load's completion).
+    const Cold& c = cold(slot);
+    return scene == c.sceneToken && loads <= c.sceneEpoch + 1;
 }
 
 void TweenManager::advance(float scaledDelta, float unscaledDelta) {
@@ -522,6 +534,12 @@ void TweenManager::advance(float scaledDelta, float unscaledDelta) {
     // Scenes load at the start or the end of a frame, never during the tween step.
     const uintptr_t scene = reinterpret_cast<uintptr_t>(&engine_.activeScene());
     const uint64_t loads = engine_.sceneLoadCount();
+    // A tween fails the scene rule only once a load has completed since it was made; while the
+    // scene and the load count are the last step's, no tween has started failing it since that
+    // step checked them all.
+    const bool sceneMoved = scene != steppedScene_ || loads != steppedLoads_;
+    steppedScene_ = scene;
+    steppedLoads_ = loads;
     advancing_ = true;
     // Tweens made earlier in this frame, and those made while this runs, are past `n`: they
     // first advance in the next frame.
@@ -529,31 +547,94 @@ void TweenManager::advance(float scaledDelta, float unscaledDelta) {
     for (size_t i = 0; i < n; ++i) {
         const uint32_t slot = active_[i];
         Tween& t = at(slot);
+        if (!sceneMoved && stepWithinPlay(slot, t, scaledDelta, unscaledDelta)) [[likely]]
+            continue;
         if (!t.alive || t.parent != kNoSlot) continue;
-        if (!ownerAlive(slot, scene, loads)) {
+        if (!attachedAlive(slot) || (sceneMoved && !sceneAlive(slot, scene, loads))) [[unlikely]] {
             markDead(slot);
             continue;
         }
         if (t.paused) continue;
         const double dt = t.unscaled ? unscaledDelta : scaledDelta;
-        if (evaluate(slot, t.elapsed + dt) && t.alive) finish(slot);
+        if (evaluateInline(slot, t.elapsed + dt) && t.alive) [[unlikely]]
+            finish(slot);
     }
     advancing_ = false;
     compact();
 }
 
+[[gnu::always_inline]] inline bool TweenManager::stepWithinPlay(uint32_t slot, Tween& t, double scaledDelta,
+                                                                double unscaledDelta) {
+    // The general step's checks, in the same order of effect, for a top-level tween with no
+    // callbacks, link or material that stays inside the play of its last step: everything else
+    // (a dead target, a pause, a play's end, the other properties) takes the general step, which
+    // finds what this one found and does the rest. The flags are combined without branching, as
+    // nearly every tween passes them all.
+    const bool ready = t.alive & t.withinPlay & !(t.paused | t.hasCallbacks | t.hasMaterial) &
+                       (t.linkKind == TargetKind::None) & (t.parent == kNoSlot);
+    if (!ready) [[unlikely]]
+        return false;
+    Object* target = nullptr;
+    if (t.targetKind != TargetKind::None) {
+        target = t.target.get();
+        if (!target) [[unlikely]]
+            return false;
+        const bool gone = t.targetKind == TargetKind::Object ? static_cast<SceneObject*>(target)->destroyed()
+                                                             : static_cast<Component*>(target)->destroyed();
+        if (gone) [[unlikely]]
+            return false;
+    }
+    // evaluate()'s arithmetic with the bounds it worked out at the last step: the same bits.
+    const double elapsed = t.elapsed + (t.unscaled ? unscaledDelta : scaledDelta);
+    const double tau = elapsed - double(t.delay);
+    if (!(tau >= t.playStart && tau < t.playEnd && tau + kSlack < t.lastEnd)) [[unlikely]]
+        return false;
+    const float u = float((tau - t.playStart) * t.inverseDuration);
+    switch (t.property) {
+        case TweenProperty::Value:
+        case TweenProperty::LocalPosition:
+        case TweenProperty::LocalScale:
+            break;
+        case TweenProperty::Position:
+            if (!static_cast<SceneObject*>(target)->parent()) break;
+            [[fallthrough]];
+        default:
+            t.elapsed = elapsed;
+            apply(slot, t.play, u);
+            return true;
+    }
+    t.elapsed = elapsed;
+    const float s = share(t, t.play, u).shifted;
+    if (t.property == TweenProperty::Value) {
+        if (auto& set = setter(slot)) set(t.a.x + (t.b.x - t.a.x) * s);
+        return true;
+    }
+    const Vec3 v = Vec3(t.a) + (Vec3(t.b) - Vec3(t.a)) * s;
+    auto* o = static_cast<SceneObject*>(target);
+    // A root's world position is its local one; setPosition() would say the same.
+    if (t.property == TweenProperty::LocalScale)
+        o->setLocalScale(v);
+    else
+        o->setLocalPosition(v);
+    return true;
+}
+
 bool TweenManager::evaluate(uint32_t slot, double elapsed) {
+    return evaluateInline(slot, elapsed);
+}
+
+[[gnu::always_inline]] inline bool TweenManager::evaluateInline(uint32_t slot, double elapsed) {
     Tween& t = at(slot);
     t.elapsed = elapsed;
     if (elapsed + kSlack < double(t.delay)) return false;
-    if (!t.started) {
+    if (!t.started) [[unlikely]] {
         start(slot);
         if (!t.alive) return false;
     }
     const double tau = std::max(0.0, elapsed - double(t.delay));
     float reported = 0;
     bool ended;
-    if (t.isSequence) {
+    if (t.isSequence) [[unlikely]] {
         ended = evaluateSequence(slot, tau, reported);
         if (!t.alive) return false;
     } else {
@@ -578,9 +659,14 @@ bool TweenManager::evaluate(uint32_t slot, double elapsed) {
             t.play = loop;
             t.playStart = double(loop) * d;
         }
+        if (!ended) {
+            t.withinPlay = true;
+            t.playEnd = t.playStart + d;
+            t.lastEnd = t.loops > 0 ? d * t.loops : std::numeric_limits<double>::infinity();
+        }
         reported = apply(slot, loop, u);
     }
-    if (t.hasCallbacks) {
+    if (t.hasCallbacks) [[unlikely]] {
         Cold& c = cold(slot);
         if (c.onUpdate) c.onUpdate();
         if (t.alive && !c.updateCall.empty()) c.updateCall.run(reported);
@@ -668,42 +754,21 @@ void TweenManager::start(uint32_t slot) {
 }
 
 // Both run for every tween every frame; inlined into the step, they cost a sixth less.
+[[gnu::always_inline]] inline TweenManager::Share TweenManager::share(const Tween& t, int64_t loop, float u) {
+    // The way back of a yoyo is 1 - u, written as 1 + (-1) × u so that no branch chooses it
+    // (tweens of different lengths turn on different frames, which no predictor follows) and the
+    // choice stays off the chain from the clock to the value: both products are exact, so the
+    // curve sees the same bits as from a branch.
+    const float back = float(t.loopType == LoopType::Yoyo && (loop & 1));
+    const float e = ease(t.ease, back + (1.0f - 2.0f * back) * u);
+    return {e, t.loopType == LoopType::Incremental ? e + float(loop) : e};
+}
+
 [[gnu::always_inline]] inline float TweenManager::apply(uint32_t slot, int64_t loop, float u) {
     Tween& t = at(slot);
-    const bool back = t.loopType == LoopType::Yoyo && (loop & 1);
-    const float e = ease(t.ease, back ? 1.0f - u : u);
-    const float s = t.loopType == LoopType::Incremental ? e + float(loop) : e;
-    if (isRotation(t.property)) {
-        Quat q;
-        switch (t.rotateMode) {
-            case RotateMode::Shortest:
-                q = toQuat(t.a) * glm::angleAxis(t.c.w * s, Vec3(t.c));
-                break;
-            case RotateMode::Euler:
-                q = quatFromEuler(glm::mix(Vec3(t.a), Vec3(t.b), s));
-                break;
-            // An added turn is applied as the step from the share already applied, on top of the
-            // rotation the target has now: it adds to what other motion does to the same object
-            // (a spin started while a turn to a pose still runs keeps the pose), and alone it
-            // lands exactly on start times the whole turn.
-            case RotateMode::AddLocal: {
-                Quat step = glm::inverse(quatFromEuler(Vec3(t.b) * t.c.x)) * quatFromEuler(Vec3(t.b) * s);
-                q = glm::normalize(toQuat(read(slot)) * step);
-                t.c.x = s;
-                break;
-            }
-            case RotateMode::AddWorld: {
-                Quat step = quatFromEuler(Vec3(t.b) * s) * glm::inverse(quatFromEuler(Vec3(t.b) * t.c.x));
-                q = glm::normalize(step * toQuat(read(slot)));
-                t.c.x = s;
-                break;
-            }
-        }
-        write(slot, fromQuat(q));
-        return e;
-    }
-    if (t.property == TweenProperty::Path) {
-        write(slot, Vec4(pathPoint(slot, e, t.loopType == LoopType::Incremental ? loop : 0), 0));
+    const auto [e, s] = share(t, loop, u);
+    if (isRotation(t.property) || t.property == TweenProperty::Path) [[unlikely]] {
+        applyTurnOrPath(slot, loop, e, s);
         return e;
     }
     Vec4 v = t.a + (t.b - t.a) * s;
@@ -711,11 +776,46 @@ void TweenManager::start(uint32_t slot) {
     return t.property == TweenProperty::Value ? v.x : e;
 }
 
+[[gnu::noinline]] void TweenManager::applyTurnOrPath(uint32_t slot, int64_t loop, float e, float s) {
+    Tween& t = at(slot);
+    if (t.property == TweenProperty::Path) {
+        write(slot, Vec4(pathPoint(slot, e, t.loopType == LoopType::Incremental ? loop : 0), 0));
+        return;
+    }
+    Quat q;
+    switch (t.rotateMode) {
+        case RotateMode::Shortest:
+            q = toQuat(t.a) * glm::angleAxis(t.c.w * s, Vec3(t.c));
+            break;
+        case RotateMode::Euler:
+            q = quatFromEuler(glm::mix(Vec3(t.a), Vec3(t.b), s));
+            break;
+        // An added turn is applied as the step from the share already applied, on top of the
+        // rotation the target has now: it adds to what other motion does to the same object (a
+        // spin started while a turn to a pose still runs keeps the pose), and alone it lands
+        // exactly on start times the whole turn.
+        case RotateMode::AddLocal: {
+            Quat step = glm::inverse(quatFromEuler(Vec3(t.b) * t.c.x)) * quatFromEuler(Vec3(t.b) * s);
+            q = glm::normalize(toQuat(read(slot)) * step);
+            t.c.x = s;
+            break;
+        }
+        case RotateMode::AddWorld: {
+            Quat step = quatFromEuler(Vec3(t.b) * s) * glm::inverse(quatFromEuler(Vec3(t.b) * t.c.x));
+            q = glm::normalize(step * toQuat(read(slot)));
+            t.c.x = s;
+            break;
+        }
+    }
+    write(slot, fromQuat(q));
+}
+
 void TweenManager::rewind(uint32_t slot) {
     Tween& t = at(slot);
     t.elapsed = 0;
     t.play = 0;
     t.playStart = 0;
+    t.withinPlay = false;
     if (t.started && ownerAlive(slot)) apply(slot, 0, 0.0f);
 }
 
@@ -835,7 +935,7 @@ Vec4 TweenManager::read(uint32_t slot) const {
             static_cast<RectTransform*>(c)->anchoredPosition.y = v.x;
             break;
         case TweenProperty::Value:
-            if (auto& setter = cold(slot).setter) setter(v.x);
+            if (auto& set = setter(slot)) set(v.x);
             break;
         case TweenProperty::None:
             break;

@@ -243,50 +243,55 @@ class TweenManager {
     enum class TargetKind : uint8_t { None, Object, Component };
 
     // Laid out for the per-frame step: the first cache line holds what it reads of every tween,
-    // the second what it reads to apply a value; the rest is read when a tween starts or ends.
+    // the second what it reads to apply a value; the third is read when a tween starts, ends or
+    // is changed.
     struct alignas(64) Tween {
         bool alive = false;
-        bool started = false;  // the start value has been read
         bool paused = false;
         bool unscaled = false;
-        bool isSequence = false;
         bool hasCallbacks = false;  // any update callback or call to run after each step
         bool hasMaterial = false;
+        // Set by a step that left the tween inside a play, with that play's bounds below: the
+        // next steps take a short path while their time stays inside them. Whatever changes
+        // the duration, the loops or the clock clears it.
+        bool withinPlay = false;
         TargetKind targetKind = TargetKind::None;
         TargetKind linkKind = TargetKind::None;
         TweenProperty property = TweenProperty::None;
         Ease ease = Ease::OutQuad;
         LoopType loopType = LoopType::Restart;
-        RotateMode rotateMode = RotateMode::Shortest;
-        TweenFace face = TweenFace::Fluent;
-        ByNameKind kind = ByNameKind::None;
-        bool from = false;
         uint32_t parent = kNoSlot;  // the sequence that owns this step
-        int32_t loops = 1;
-        float duration = 0;
         float delay = 0;
         double elapsed = 0;          // its own clock, delay included
         double inverseDuration = 0;  // 1 / duration, or 0 for no duration
-        // Identity of the scene active when it was made (compared, never followed), and the
-        // number of scene loads completed by then.
-        uintptr_t sceneToken = 0;
-        uint64_t sceneEpoch = 0;
+        // When the play the clock was in at the last step began, so that a step within the same
+        // play needs no rounding; where it ends (playStart + duration); where the last play ends
+        // (duration times loops, infinite for ever).
+        double playStart = 0;
+        double playEnd = 0;
+        double lastEnd = 0;
 
         Ref<Object> target;
         // Start and end (meaning per property, see tween_manager.cpp).
         Vec4 a{0.0f}, b{0.0f};
-        // The play the clock was in at the last step and when that play began, so that a step
-        // within the same play needs no rounding.
-        double playStart = 0;
-        int64_t play = 0;
+        int64_t play = 0;  // the play the clock was in at the last step
+        int32_t loops = 1;
+        float duration = 0;
 
-        Vec4 c{0.0f};  // derived data (rotations)
-        Ref<Object> link;
-        uint64_t serial = 0;  // 0 while the slot is free
+        bool started = false;  // the start value has been read
+        bool isSequence = false;
+        RotateMode rotateMode = RotateMode::Shortest;
+        TweenFace face = TweenFace::Fluent;
+        ByNameKind kind = ByNameKind::None;
+        bool from = false;
         bool relative = false;
         bool fixedStart = false;
         bool badEnd = false;  // the end given was not finite: the tween holds its start value
+        Vec4 c{0.0f};         // derived data (rotations)
+        Ref<Object> link;
+        uint64_t serial = 0;  // 0 while the slot is free
     };
+    static_assert(sizeof(Tween) == 3 * 64, "three cache lines, the first two for the step");
 
     struct PathData;
     struct SequenceData;
@@ -294,13 +299,16 @@ class TweenManager {
     struct Cold {
         std::function<void()> onComplete;
         std::function<void()> onUpdate;
-        std::function<void(float)> setter;
         BoundCall completeCall;
         BoundCall updateCall;
         std::weak_ptr<Material> material;
         Vec4 requested{0.0f};  // the end value as asked, for the identical-request rule
         std::shared_ptr<PathData> path;
         std::shared_ptr<SequenceData> sequence;
+        // Identity of the scene active when it was made (compared, never followed), and the
+        // number of scene loads completed by then.
+        uintptr_t sceneToken = 0;
+        uint64_t sceneEpoch = 0;
     };
 
     // Fixed-size chunks keep every slot at a stable address, so a callback that makes tweens
@@ -309,6 +317,9 @@ class TweenManager {
     static constexpr uint32_t kChunkSize = 1u << kChunkBits;
     struct Chunk {
         Tween hot[kChunkSize];
+        // A value tween's setter is called by every step, so it sits in a dense array of its own
+        // rather than among the cold fields.
+        std::function<void(float)> setters[kChunkSize];
         Cold cold[kChunkSize];
     };
 
@@ -317,6 +328,9 @@ class TweenManager {
     Cold& cold(uint32_t slot) { return chunks_[slot >> kChunkBits]->cold[slot & (kChunkSize - 1)]; }
     const Cold& cold(uint32_t slot) const {
         return chunks_[slot >> kChunkBits]->cold[slot & (kChunkSize - 1)];
+    }
+    std::function<void(float)>& setter(uint32_t slot) {
+        return chunks_[slot >> kChunkBits]->setters[slot & (kChunkSize - 1)];
     }
     // The live tween the handle names, or null.
     Tween* resolve(TweenId id);
@@ -330,13 +344,31 @@ class TweenManager {
     // The target, link, material and scene it belongs to are all still there.
     bool ownerAlive(uint32_t slot) const;
     bool ownerAlive(uint32_t slot, uintptr_t scene, uint64_t loads) const;
+    // The target, link and material are still there (the first half of `ownerAlive`).
+    bool attachedAlive(uint32_t slot) const;
+    // A tween with neither target nor link still belongs to the scene that is active (the second).
+    bool sceneAlive(uint32_t slot, uintptr_t scene, uint64_t loads) const;
     // Sets a tween's clock to `elapsed` (delay included) and applies its value; true when it has
     // reached its end. Runs its update callbacks.
     bool evaluate(uint32_t slot, double elapsed);
+    // The same, inlined into the frame's step.
+    bool evaluateInline(uint32_t slot, double elapsed);
+    // The frame's step of a tween that stays inside the play of its last step and needs nothing
+    // but its value applied; false, having changed nothing, for any other tween.
+    bool stepWithinPlay(uint32_t slot, Tween& t, double scaledDelta, double unscaledDelta);
     // Reads the start value (after the delay) and resolves from/relative.
     void start(uint32_t slot);
+    // The curve's value at `progress` of play `loop` (mirrored on the way back of a yoyo), and
+    // the same moved on by the plays before it for incremental loops.
+    struct Share {
+        float eased;
+        float shifted;
+    };
+    static Share share(const Tween& t, int64_t loop, float progress);
     // Writes the value at `progress` of play `loop`; returns what an update call receives.
     float apply(uint32_t slot, int64_t loop, float progress);
+    // The part of `apply` for rotations and paths, kept out of the step's inlined body.
+    void applyTurnOrPath(uint32_t slot, int64_t loop, float eased, float shifted);
     // Sets the clock back to 0 and, once started, shows the start value (a step of a sequence
     // that begins its next play).
     void rewind(uint32_t slot);
@@ -384,6 +416,10 @@ class TweenManager {
     uint32_t slotCount_ = 0;
     size_t dead_ = 0;
     bool advancing_ = false;
+    // The active scene and the count of completed loads at the last tween step. The scene rule of
+    // `sceneAlive` can only start failing when one of them changes, so the step checks it only then.
+    uintptr_t steppedScene_ = 0;
+    uint64_t steppedLoads_ = ~uint64_t(0);
 };
 
 }  // namespace fb

@@ -1,6 +1,7 @@
 // The tween core through the fluent face: timing, start values, loops, sequences, kills, order
 // and lifetime. Time is driven through the engine's frames.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -170,6 +171,67 @@ TEST_F(TweenCore, LoopKinds) {
     }
 }
 
+// Whole positions (of a root and of a child), local positions, scales and values take the step's
+// short path while they stay inside a play: on every kind of loop each shows the curve of the play
+// it is in, mirrored on a yoyo's way back and moved on by the plays before it when incremental.
+TEST_F(TweenCore, WholeVectorsAndValuesFollowThePlayTheyAreInOnEveryLoopKind) {
+    auto& parent = object("parent");
+    parent.setLocalPosition({5, 0, 0});
+    parent.setLocalEulerAngles({0, 90, 0});
+    float value = 0;
+    struct Drive {
+        const char* name;
+        Vec3 start;
+        std::function<tw::Tween(fb::SceneObject&, const Vec3&)> make;
+        std::function<Vec3(const fb::SceneObject&)> read;
+    };
+    const Drive drives[] = {
+        {"root position", Vec3(0), [](auto& o, auto& to) { return tw::move(o, to, 0.5f); },
+         [](auto& o) { return o.position(); }},
+        {"child position", Vec3(0),
+         [&](auto& o, auto& to) {
+             o.setParent(&parent, false);
+             o.setPosition(Vec3(0));
+             return tw::move(o, to, 0.5f);
+         },
+         [](auto& o) { return o.position(); }},
+        {"local position", Vec3(0), [](auto& o, auto& to) { return tw::localMove(o, to, 0.5f); },
+         [](auto& o) { return o.localPosition(); }},
+        {"scale", Vec3(1), [](auto& o, auto& to) { return tw::scale(o, to, 0.5f); },
+         [](auto& o) { return o.localScale(); }},
+        {"value", Vec3(0),
+         [&](auto&, auto& to) { return tw::value(0, to.x, 0.5f, [&](float v) { value = v; }); },
+         [&](auto&) { return Vec3(value, 0, 0); }},
+    };
+    const Vec3 to{2, 4, 8};
+    for (const Drive& d : drives) {
+        for (LoopType type : {LoopType::Restart, LoopType::Yoyo, LoopType::Incremental}) {
+            SCOPED_TRACE(testing::Message() << d.name << ", loop type " << int(type));
+            auto& o = object(d.name);
+            const Vec3 end = d.name == std::string("value") ? Vec3(to.x, 0, 0) : to;
+            auto t = d.make(o, end).loops(-1, type);
+            int frame = 0;
+            // Inside the second, third and fourth plays of 0.5 s (32 frames each).
+            for (int at : {40, 76, 116}) {
+                exactFrames(at - frame);
+                frame = at;
+                const int play = at / 32;
+                const float u = float(at % 32) / 32;
+                const bool back = type == LoopType::Yoyo && play % 2 == 1;
+                float s = fb::ease(Ease::OutQuad, back ? 1 - u : u);
+                if (type == LoopType::Incremental) s += float(play);
+                const Vec3 want = d.start + (end - d.start) * s;
+                const Vec3 got = d.read(o);
+                EXPECT_NEAR(got.x, want.x, 1e-4f) << "at frame " << at;
+                EXPECT_NEAR(got.y, want.y, 1e-4f) << "at frame " << at;
+                EXPECT_NEAR(got.z, want.z, 1e-4f) << "at frame " << at;
+            }
+            t.kill();
+            e().destroy(&o);
+        }
+    }
+}
+
 TEST_F(TweenCore, YoyoMirrorsTheCurveOnTheWayBack) {
     auto& o = object();
     tw::moveX(o, 1, 1.0f).ease(Ease::InCubic).loops(2, LoopType::Yoyo);
@@ -330,6 +392,44 @@ TEST_F(TweenCore, PausedTweensHoldAndResume) {
     t.play();
     frames(30);
     EXPECT_EQ(x(o), 10.0f);
+}
+
+// A setting changed in the middle of a play applies from the tween's next step, exactly as if
+// the tween had been made with it: the step may not go on with what it worked out for the play.
+TEST_F(TweenCore, SettingsChangedInTheMiddleOfAPlayApplyFromTheNextStep) {
+    struct Case {
+        const char* name;
+        float duration;
+        int loops;
+        int framesBefore;  // of 1/64 s
+        std::function<void(fb::TweenManager&, fb::TweenId)> change;
+        float x;  // one frame after the change
+        bool active;
+    };
+    const Case cases[] = {
+        {"shorter duration", 1.0f, 1, 16, [](auto& m, auto id) { m.setDuration(id, 0.5f); },
+         10 * (17.0f / 64) / 0.5f, true},
+        {"duration past the time", 1.0f, 1, 16, [](auto& m, auto id) { m.setDuration(id, 0.25f); }, 10,
+         false},
+        {"loops ending inside the play", 0.25f, -1, 19,
+         [](auto& m, auto id) { m.setLoops(id, 1, LoopType::Restart); }, 10, false},
+        {"yoyo from now on", 0.25f, -1, 19, [](auto& m, auto id) { m.setLoops(id, -1, LoopType::Yoyo); },
+         10 * (1 - 4.0f / 16), true},
+        {"longer delay", 1.0f, 1, 16, [](auto& m, auto id) { m.setDelay(id, 0.5f); }, 10 * 16.0f / 64, true},
+        {"another curve", 1.0f, 1, 16, [](auto& m, auto id) { m.setEase(id, Ease::InQuad); },
+         10 * (17.0f / 64) * (17.0f / 64), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& o = object(c.name);
+        auto t = tw::moveX(o, 10, c.duration).ease(Ease::Linear).loops(c.loops);
+        exactFrames(c.framesBefore);
+        c.change(e().tweens(), t.id());
+        exactFrames(1);
+        EXPECT_NEAR(x(o), c.x, 1e-4f);
+        EXPECT_EQ(t.isActive(), c.active);
+        t.kill();
+    }
 }
 
 TEST_F(TweenCore, UnlinkedSequencesAndValuesBelongToTheSceneAndLinkedOnesToTheirOwner) {
