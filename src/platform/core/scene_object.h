@@ -181,24 +181,26 @@ class SceneObject final : public Object {
         for (auto& ch : children_) ch->collect<T>(out, includeInactive);
     }
 
-    std::string name_;
-    std::string tag_ = "Untagged";
-    int layer_ = 0;
+    // What a moving object touches every frame (its flags, the pose it is given and the mark that its
+    // world matrix is stale) shares the object's first cache line with its parent link; names, children
+    // and components come after.
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool dead_ = false;
-
-    SceneObject* parent_ = nullptr;  // owner; null for a root
-    Scene* scene_ = nullptr;         // set on roots only; null while staged for instantiation
-    std::vector<std::unique_ptr<SceneObject>> children_;
-    std::vector<std::unique_ptr<Component>> components_;
-
-    Vec3 localPosition_{0, 0, 0};
-    Quat localRotation_{1, 0, 0, 0};
-    Vec3 localScale_{1, 1, 1};
-    mutable Mat4 world_{1.0f};
     mutable bool worldDirty_ = true;
     mutable uint32_t poseVersion_ = 1;
+    SceneObject* parent_ = nullptr;  // owner; null for a root
+    Vec3 localPosition_{0, 0, 0};
+    Vec3 localScale_{1, 1, 1};
+    Quat localRotation_{1, 0, 0, 0};
+    int layer_ = 0;
+
+    Scene* scene_ = nullptr;  // set on roots only; null while staged for instantiation
+    std::string name_;
+    std::string tag_ = "Untagged";
+    std::vector<std::unique_ptr<SceneObject>> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+    mutable Mat4 world_{1.0f};
 };
 
 }  // namespace fb
