@@ -130,7 +130,10 @@ class GlRenderer {
     void pushTextQuads(const TextLayout& layout, const Mat4& toCanvas, const Color& tint, float alpha,
                        const Text* label);
     void drawBox(Vec2 min, Vec2 max, const Color& c, float radius);
-    void drawLabel(const std::string& text, Vec2 min, Vec2 max, float size, const Color& c, bool bold);
+    struct TextCache;
+    // A label of the ad overlay, laid out again only when it changes (`cache` keeps its layout).
+    void drawLabel(const std::string& text, Vec2 min, Vec2 max, float size, const Color& c, bool bold,
+                   TextCache& cache);
 
     // Meshes are drawn with the textured program, or with the plain one when the material has no
     // texture or a 1 x 1 white one (no texture read per pixel).
@@ -173,6 +176,8 @@ class GlRenderer {
         uint64_t frame = 0;
     };
     std::unordered_map<uint64_t, TextCache> textCache_;
+    std::vector<TextCache> overlayText_;  // one per shape of the ad overlay, by its index
+    TextLayoutInput layoutInput_;         // the last label laid out again (its lists keep their storage)
     std::shared_ptr<const FontAtlas> font_;
     ViewportRect viewport_;
     uint64_t frames_ = 0;
