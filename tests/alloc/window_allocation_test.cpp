@@ -1,6 +1,7 @@
-// Frames in steady state allocate nothing on the heap in the window either: the real game drawn by
-// the GL renderer (SDL's offscreen driver) with sound through the mixer (SDL's dummy device),
-// played by the built-in player on the title and in a level of every job, after a warm-up.
+// Heap allocations of steady frames in the window: the real game drawn by the GL renderer with
+// sound through the mixer, played by the built-in player on the title and in a level of every job,
+// after a warm-up. The title allocates nothing; a level only where something is first drawn or
+// heard.
 //
 // Only the allocations that the engine's and the game's own code asks for count. The GL driver is
 // mostly C and allocates with malloc, which the count never sees, but llvmpipe's shader compiler
@@ -8,7 +9,6 @@
 // own when the code that called operator new lies in this program (through libstdc++, whose
 // strings and functions allocate on their caller's behalf), and the driver's or SDL's otherwise.
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -31,15 +31,11 @@ using fixbench::AutoPlayer;
 using fixbench::Job;
 using fixbench::WorkshopController;
 
-// Each launch gets a window of its own, opened after the previous engine is gone and closed before
+// The drivers are SDL's offscreen video and dummy sound (sdl/test_environment.cpp). Each launch
+// gets a window of its own, opened after the previous engine is gone and closed before
 // the next one: the renderer's GL objects belong to one engine's assets.
 class WindowAllocations : public fbtest::AutoplayTest {
   protected:
-    static void SetUpTestSuite() {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-    }
-
     void TearDown() override {
         AutoplayTest::TearDown();
         window.reset();
