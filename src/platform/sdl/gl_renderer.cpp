@@ -363,7 +363,7 @@ GlRenderer::~GlRenderer() {
     // after the window closed, may need them), one at a time, each GL copy deleted as soon as it is
     // read so that the two copies of all of them are never held at once.
     for (auto& [k, t] : textures_) {
-        if (t.holdsPixels)
+        if (t.holdsPixels && restorePixelsOnClose_)
             if (TextureRef tex = t.source.lock(); tex && tex->pixelsReleased() && tex->version == t.version)
                 tex->restorePixels(readTexture(t, *tex));
         glDeleteTextures(1, &t.id);

@@ -56,6 +56,10 @@ class GlRenderer {
     bool init(std::string& error);
     // The font for text labels; without one, labels are skipped.
     void setFont(std::shared_ptr<const FontAtlas> font) { font_ = std::move(font); }
+    // Whether textures that handed their CPU copy over get it back when the renderer goes (the
+    // default: another renderer, or a reader after the window closed, may need them). A program
+    // that ends with its window turns it off: read back, the copies would only add to its peak.
+    void setRestorePixelsOnClose(bool restore) { restorePixelsOnClose_ = restore; }
 
     // Draws the engine's scene into `viewport` of the bound framebuffer (drawable pixels).
     void draw(Engine& engine, const ViewportRect& viewport, int drawableWidth, int drawableHeight);
@@ -182,6 +186,7 @@ class GlRenderer {
     ViewportRect viewport_;
     uint64_t frames_ = 0;
     Stats stats_;
+    bool restorePixelsOnClose_ = true;
 };
 
 // The polygon of a radial image fill in the image's unit square (0,0 lower left to 1,1): a fan whose
