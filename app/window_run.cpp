@@ -85,6 +85,9 @@ int runWindow(fb::Engine& engine, int firstScene, const AppOptions& options, Run
         return 1;
     }
     window->renderer().setFont(font);
+    // The program ends with the window and nothing reads the kit's pictures after it: the copies
+    // handed over at upload stay with the driver and go with it (read back, they set the peak).
+    window->renderer().setRestorePixelsOnClose(false);
     stats.glRenderer = window->glRendererName();
     stats.vsync = window->vsync();
 

@@ -3,92 +3,8 @@
 // allocation functions, so it is a test program of its own; the count covers every thread while a
 // frame runs, and the first allocations met are kept with their call stacks for the failure message.
 
-#include <cxxabi.h>
-#include <execinfo.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <functional>
-#include <new>
-#include <sstream>
-#include <string>
-
+#include "alloc/allocation_count.h"
 #include "support/autoplay_fixture.h"
-
-namespace {
-
-constexpr int kStackDepth = 24;
-constexpr int kStacksKept = 16;
-constexpr int kFramesShown = 8;  // the callers nearest the allocation say where it is
-
-std::atomic<bool> gCounting{false};
-std::atomic<long> gCount{0};
-void* gStacks[kStacksKept][kStackDepth];
-int gStackDepths[kStacksKept];
-
-void* countedAlloc(std::size_t size, std::size_t align) {
-    if (gCounting.load(std::memory_order_relaxed)) {
-        const long n = gCount.fetch_add(1, std::memory_order_relaxed);
-        // backtrace() itself does not allocate once it has run once (warmed up in main's fixture).
-        if (n < kStacksKept) {
-            gCounting = false;
-            gStackDepths[n] = backtrace(gStacks[n], kStackDepth);
-            gCounting = true;
-        }
-    }
-    if (size == 0) size = 1;
-    void* p = align > alignof(std::max_align_t)
-                  ? std::aligned_alloc(align, (size + align - 1) / align * align)
-                  : std::malloc(size);
-    return p;
-}
-
-}  // namespace
-
-void* operator new(std::size_t n) {
-    if (void* p = countedAlloc(n, 0)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-    return operator new(n);
-}
-void* operator new(std::size_t n, std::align_val_t a) {
-    if (void* p = countedAlloc(n, std::size_t(a))) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n, std::align_val_t a) {
-    return operator new(n, a);
-}
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-    return countedAlloc(n, 0);
-}
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
-    return countedAlloc(n, 0);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -96,63 +12,13 @@ using fixbench::AutoPlayer;
 using fixbench::Job;
 using fixbench::WorkshopController;
 
-// "program(mangled+0x1c) [0x...]" as the function's name, when it has one.
-std::string readable(const char* line) {
-    std::string s(line);
-    const size_t open = s.find('('), plus = s.find('+', open);
-    if (open == std::string::npos || plus == std::string::npos || plus == open + 1) return s;
-    const std::string mangled = s.substr(open + 1, plus - open - 1);
-    int status = 0;
-    char* name = abi::__cxa_demangle(mangled.c_str(), nullptr, nullptr, &status);
-    std::string out = status == 0 && name ? name : mangled;
-    std::free(name);
-    return out;
-}
-
 class FrameAllocations : public fbtest::AutoplayTest {
   protected:
-    void SetUp() override {
-        void* warm[2];
-        backtrace(warm, 2);
-        AutoplayTest::SetUp();
-    }
+    using Count = fbtest::alloc::FrameCount;
 
-    struct Count {
-        long allocations = 0;
-        int frames = 0;  // frames counted
-        int framesThatAllocated = 0;
-        std::string where;  // the first allocations' call stacks
-    };
-
-    // Runs up to `n` frames with the count on. Counting stops at the frame after which `over`
-    // holds (the level has ended: what follows is the next scene's build, not its steady state);
-    // that frame's allocations are left out, as it belongs to the end.
     Count countOver(int n, const std::function<bool()>& over = {}) {
-        Count out;
-        gCount = 0;
-        for (int i = 0; i < n; ++i) {
-            const long before = gCount;
-            gCounting = true;
-            frames(1);
-            gCounting = false;
-            if (over && over()) {
-                gCount = before;
-                break;
-            }
-            ++out.frames;
-            out.framesThatAllocated += gCount != before;
-        }
-        out.allocations = gCount;
-        std::ostringstream os;
-        for (int i = 0; i < std::min<long>(out.allocations, kStacksKept); ++i) {
-            os << "allocation " << i + 1 << ":\n";
-            char** lines = backtrace_symbols(gStacks[i], gStackDepths[i]);
-            for (int j = 1; lines && j < std::min(gStackDepths[i], kFramesShown + 1); ++j)
-                os << "  " << readable(lines[j]) << "\n";
-            std::free(lines);
-        }
-        out.where = os.str();
-        return out;
+        return fbtest::alloc::countFrames(
+            n, fbtest::alloc::Callers::Any, [this] { frames(1); }, over);
     }
 };
 

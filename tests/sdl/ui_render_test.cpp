@@ -524,4 +524,19 @@ TEST_F(UiRender, ATextureThatOnlyTheRendererReadsHandsOverItsPixelsAndGetsThemBa
     }
 }
 
+// The game ends with its window: a renderer told so leaves the handed-over copies with the driver
+// (read back at the end, they set the program's peak), and the picture stays released.
+TEST_F(UiRender, ARendererThatEndsWithTheProgramGivesNoPixelsBack) {
+    auto tex = std::make_shared<fb::Texture>("released", 4, 4);
+    tex->releaseAfterUpload = true;
+    fb::SceneObject& o = addElement(*canvas, {0, 0}, {800, 800});
+    o.addComponent<fb::RawImage>().texture = tex;
+    window->renderer().setRestorePixelsOnClose(false);
+    draw();
+    ASSERT_TRUE(tex->pixelsReleased());
+    TearDown();
+    EXPECT_TRUE(tex->pixelsReleased());
+    EXPECT_TRUE(tex->rgba.empty());
+}
+
 }  // namespace

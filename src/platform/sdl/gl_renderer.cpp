@@ -20,6 +20,18 @@ namespace fb {
 
 namespace {
 
+// What shapes a text layout, folded into one number: a label is laid out again only when it changes.
+struct LayoutKey {
+    explicit LayoutKey(const std::string& text) : value(std::hash<std::string>{}(text)) {}
+    void mix(uint64_t v) { value ^= v + 0x9e3779b97f4a7c15ull + (value << 6) + (value >> 2); }
+    void add(float f) {
+        uint32_t u;
+        std::memcpy(&u, &f, 4);
+        mix(u);
+    }
+    uint64_t value;
+};
+
 // Every shader runs at highp: the same frame gives the same pixels on every driver that has it.
 // Lighting is worked out per vertex: exact for the diffuse term of a directional light on flat
 // faces, smooth enough on the rounded bodies, and it keeps the per-pixel work (the bulk of a frame
@@ -163,10 +175,10 @@ uint8_t toByte(float v) {
 
 // The next smaller mip level: each pixel the mean of (up to) four, colours weighted by alpha so
 // that clear pixels do not darken the edges of what is drawn.
-std::vector<uint8_t> halve(const std::vector<uint8_t>& src, int w, int h, int& nw, int& nh) {
+void halve(const uint8_t* src, int w, int h, std::vector<uint8_t>& out, int& nw, int& nh) {
     nw = std::max(1, w / 2);
     nh = std::max(1, h / 2);
-    std::vector<uint8_t> out(size_t(nw) * nh * 4);
+    out.resize(size_t(nw) * nh * 4);
     for (int y = 0; y < nh; ++y)
         for (int x = 0; x < nw; ++x) {
             float rgb[3] = {0, 0, 0}, alpha = 0;
@@ -183,14 +195,13 @@ std::vector<uint8_t> halve(const std::vector<uint8_t>& src, int w, int h, int& n
                 o[k] = alpha > 0 ? uint8_t(std::min(255.0f, rgb[k] / alpha + 0.5f)) : 0;
             o[3] = uint8_t(std::min(255.0f, alpha / 4 * 255 + 0.5f));
         }
-    return out;
 }
 
 // The next smaller mip level of a one-byte coverage picture: each byte the mean of (up to) four.
-std::vector<uint8_t> halveCoverage(const std::vector<uint8_t>& src, int w, int h, int& nw, int& nh) {
+void halveCoverage(const uint8_t* src, int w, int h, std::vector<uint8_t>& out, int& nw, int& nh) {
     nw = std::max(1, w / 2);
     nh = std::max(1, h / 2);
-    std::vector<uint8_t> out(size_t(nw) * nh);
+    out.resize(size_t(nw) * nh);
     for (int y = 0; y < nh; ++y)
         for (int x = 0; x < nw; ++x) {
             int sum = 0;
@@ -199,7 +210,6 @@ std::vector<uint8_t> halveCoverage(const std::vector<uint8_t>& src, int w, int h
                     sum += src[size_t(std::min(h - 1, y * 2 + dy)) * w + size_t(std::min(w - 1, x * 2 + dx))];
             out[size_t(y) * nw + x] = uint8_t((sum + 2) / 4);
         }
-    return out;
 }
 
 // An Alpha8 picture is stored as one red channel and read through a swizzle as white with that
@@ -245,14 +255,22 @@ GLuint makeTexture(int w, int h, const uint8_t* rgba, bool linear, bool repeat, 
     if (mipmaps && linear) {
         // Made here rather than by the driver: a software driver takes far longer, and start-up
         // time is the player's first impression.
-        std::vector<uint8_t> level(rgba, rgba + size_t(w) * h * (alpha8 ? 1 : 4));
+        // Each level is made from the one before into the other of two buffers, kept between
+        // uploads: a picture that changes while it is shown goes up again without allocating.
+        thread_local std::vector<uint8_t> levels[2];
+        const uint8_t* from = rgba;
         int lw = w, lh = h, index = 0;
         while (lw > 1 || lh > 1) {
             int nw = 0, nh = 0;
-            level = alpha8 ? halveCoverage(level, lw, lh, nw, nh) : halve(level, lw, lh, nw, nh);
+            std::vector<uint8_t>& to = levels[index % 2];
+            if (alpha8)
+                halveCoverage(from, lw, lh, to, nw, nh);
+            else
+                halve(from, lw, lh, to, nw, nh);
             lw = nw;
             lh = nh;
-            uploadLevel(++index, lw, lh, level.data(), alpha8);
+            from = to.data();
+            uploadLevel(++index, lw, lh, from, alpha8);
         }
         // Bilinear within the nearest level: trilinear costs twice the texture reads per pixel.
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
@@ -345,7 +363,7 @@ GlRenderer::~GlRenderer() {
     // after the window closed, may need them), one at a time, each GL copy deleted as soon as it is
     // read so that the two copies of all of them are never held at once.
     for (auto& [k, t] : textures_) {
-        if (t.holdsPixels)
+        if (t.holdsPixels && restorePixelsOnClose_)
             if (TextureRef tex = t.source.lock(); tex && tex->pixelsReleased() && tex->version == t.version)
                 tex->restorePixels(readTexture(t, *tex));
         glDeleteTextures(1, &t.id);
@@ -1077,35 +1095,31 @@ void GlRenderer::drawText(const GraphicDraw& d) {
     const RectTransform::Rect& r = d.rect;
 
     // Layouts are cached per label and rebuilt only when something that shapes them changes.
-    uint64_t key = std::hash<std::string>{}(t.text);
-    auto mix = [&key](uint64_t v) { key ^= v + 0x9e3779b97f4a7c15ull + (key << 6) + (key >> 2); };
-    auto bits = [](float f) {
-        uint32_t u;
-        std::memcpy(&u, &f, 4);
-        return uint64_t(u);
-    };
+    LayoutKey key(t.text);
     for (float f : {t.fontSize, r.x, r.y, r.width, r.height, t.color.r, t.color.g, t.color.b, t.color.a})
-        mix(bits(f));
-    mix(uint64_t(t.alignment) | uint64_t(t.wrap) << 8 | uint64_t(t.richText) << 9 | uint64_t(t.bold) << 10);
+        key.add(f);
+    key.mix(uint64_t(t.alignment) | uint64_t(t.wrap) << 8 | uint64_t(t.richText) << 9 |
+            uint64_t(t.bold) << 10);
     // Kept in a member so that a label drawn from its cache costs no allocation.
     std::vector<float>& aspects = spriteAspects_;
     aspects.clear();
     for (const SpriteRef& s : t.spriteAsset) {
         aspects.push_back(s && s->height > 0 ? float(s->width) / float(s->height) : 1.0f);
-        mix(bits(aspects.back()));
+        key.add(aspects.back());
     }
     TextCache& cache = textCache_[t.instanceId()];
-    if (cache.frame == 0 || cache.key != key) {
-        TextLayoutInput in;
-        in.runs = t.runs();
+    if (cache.frame == 0 || cache.key != key.value) {
+        // The input is a member so that its lists keep their storage from one layout to the next.
+        TextLayoutInput& in = layoutInput_;
+        t.runs(in.runs);
         in.rect = r;
         in.alignment = t.alignment;
         in.wrap = t.wrap;
         in.fontSize = t.fontSize;
         in.baseColor = t.color;
         in.spriteAspect = aspects;
-        cache.layout = layoutText(*font_, in);
-        cache.key = key;
+        layoutText(*font_, in, cache.layout);
+        cache.key = key.value;
     }
     cache.frame = frames_;
     // Runs carry the label's colour and alpha; the button tint and the canvas groups apply on top.
@@ -1158,9 +1172,18 @@ void GlRenderer::drawBox(Vec2 min, Vec2 max, const Color& c, float radius) {
     pushQuad(q);
 }
 
-void GlRenderer::drawLabel(const std::string& text, Vec2 min, Vec2 max, float size, const Color& c,
-                           bool bold) {
+void GlRenderer::drawLabel(const std::string& text, Vec2 min, Vec2 max, float size, const Color& c, bool bold,
+                           TextCache& cache) {
     if (!font_ || text.empty()) return;
+    LayoutKey key(text);
+    for (float f : {min.x, min.y, max.x, max.y, size, c.r, c.g, c.b, c.a}) key.add(f);
+    key.mix(uint64_t(bold));
+    const bool laidOut = cache.frame != 0 && cache.key == key.value;
+    cache.frame = frames_;
+    if (laidOut) {
+        pushTextQuads(cache.layout, Mat4(1.0f), Color::white(), 1.0f, nullptr);
+        return;
+    }
     TextLayoutInput in;
     Text::Run run{};
     run.text = text;
@@ -1170,17 +1193,23 @@ void GlRenderer::drawLabel(const std::string& text, Vec2 min, Vec2 max, float si
     in.runs = {run};
     in.rect = {min.x, min.y, max.x - min.x, max.y - min.y};
     in.fontSize = size;
-    pushTextQuads(layoutText(*font_, in), Mat4(1.0f), Color::white(), 1.0f, nullptr);
+    layoutText(*font_, in, cache.layout);
+    cache.key = key.value;
+    pushTextQuads(cache.layout, Mat4(1.0f), Color::white(), 1.0f, nullptr);
 }
 
 void GlRenderer::drawAdOverlay() {
     if (list_.adOverlay().empty()) return;
     setBatchMatrix(referenceCanvasToClip());
-    for (const LocalAdService::OverlayShape& s : list_.adOverlay()) {
+    // One layout kept per shape of the overlay: the same ad is drawn for many frames.
+    const auto& shapes = list_.adOverlay();
+    if (overlayText_.size() < shapes.size()) overlayText_.resize(shapes.size());
+    for (size_t i = 0; i < shapes.size(); ++i) {
+        const LocalAdService::OverlayShape& s = shapes[i];
         if (s.kind == LocalAdService::OverlayShape::Kind::Box)
             drawBox(s.min, s.max, s.color, s.cornerRadius);
         else
-            drawLabel(s.text, s.min, s.max, s.textSize, s.color, s.bold);
+            drawLabel(s.text, s.min, s.max, s.textSize, s.color, s.bold, overlayText_[i]);
     }
 }
 

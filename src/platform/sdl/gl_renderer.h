@@ -56,6 +56,10 @@ class GlRenderer {
     bool init(std::string& error);
     // The font for text labels; without one, labels are skipped.
     void setFont(std::shared_ptr<const FontAtlas> font) { font_ = std::move(font); }
+    // Whether textures that handed their CPU copy over get it back when the renderer goes (the
+    // default: another renderer, or a reader after the window closed, may need them). A program
+    // that ends with its window turns it off: read back, the copies would only add to its peak.
+    void setRestorePixelsOnClose(bool restore) { restorePixelsOnClose_ = restore; }
 
     // Draws the engine's scene into `viewport` of the bound framebuffer (drawable pixels).
     void draw(Engine& engine, const ViewportRect& viewport, int drawableWidth, int drawableHeight);
@@ -130,7 +134,10 @@ class GlRenderer {
     void pushTextQuads(const TextLayout& layout, const Mat4& toCanvas, const Color& tint, float alpha,
                        const Text* label);
     void drawBox(Vec2 min, Vec2 max, const Color& c, float radius);
-    void drawLabel(const std::string& text, Vec2 min, Vec2 max, float size, const Color& c, bool bold);
+    struct TextCache;
+    // A label of the ad overlay, laid out again only when it changes (`cache` keeps its layout).
+    void drawLabel(const std::string& text, Vec2 min, Vec2 max, float size, const Color& c, bool bold,
+                   TextCache& cache);
 
     // Meshes are drawn with the textured program, or with the plain one when the material has no
     // texture or a 1 x 1 white one (no texture read per pixel).
@@ -173,10 +180,13 @@ class GlRenderer {
         uint64_t frame = 0;
     };
     std::unordered_map<uint64_t, TextCache> textCache_;
+    std::vector<TextCache> overlayText_;  // one per shape of the ad overlay, by its index
+    TextLayoutInput layoutInput_;         // the last label laid out again (its lists keep their storage)
     std::shared_ptr<const FontAtlas> font_;
     ViewportRect viewport_;
     uint64_t frames_ = 0;
     Stats stats_;
+    bool restorePixelsOnClose_ = true;
 };
 
 // The polygon of a radial image fill in the image's unit square (0,0 lower left to 1,1): a fan whose

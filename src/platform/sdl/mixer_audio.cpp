@@ -85,17 +85,18 @@ VoiceId MixerAudioBackend::start(const AudioClipRef& clip, bool loop, float volu
     if (ch < 0 || size_t(ch) >= mixChannels_.size()) return 0;
     const VoiceId id = next_++;
     // A channel reused by this voice no longer belongs to the one before.
-    if (VoiceId old = mixChannels_[size_t(ch)].voice) voices_.erase(old);
     mixChannels_[size_t(ch)] = {id, clip.get(), volume, mute};
-    voices_[id] = ch;
     applyVolume(ch);
     return id;
 }
 
 int MixerAudioBackend::channelOf(VoiceId voice) const {
-    auto it = voices_.find(voice);
-    if (it == voices_.end()) return -1;
-    return mixChannels_[size_t(it->second)].voice == voice ? it->second : -1;
+    // A voice is the channel that holds its id: there are a few dozen channels, and a search of
+    // them allocates nothing where a map would at every start.
+    if (voice == 0) return -1;
+    for (size_t ch = 0; ch < mixChannels_.size(); ++ch)
+        if (mixChannels_[ch].voice == voice) return int(ch);
+    return -1;
 }
 
 void MixerAudioBackend::applyVolume(int ch) {
@@ -109,7 +110,6 @@ void MixerAudioBackend::stop(VoiceId voice) {
     if (ch < 0) return;
     Mix_HaltChannel(ch);
     mixChannels_[size_t(ch)].voice = 0;
-    voices_.erase(voice);
 }
 
 bool MixerAudioBackend::isPlaying(VoiceId voice) const {
@@ -141,7 +141,6 @@ void MixerAudioBackend::update() {
     for (size_t ch = 0; ch < mixChannels_.size(); ++ch) {
         Channel& c = mixChannels_[ch];
         if (c.voice && !Mix_Playing(int(ch))) {
-            voices_.erase(c.voice);
             c = Channel{};
         }
     }

@@ -58,7 +58,6 @@ class MixerAudioBackend final : public AudioBackend {
     int channels_ = 2;
     std::unordered_map<const AudioClip*, Chunk> chunks_;
     std::vector<Channel> mixChannels_;
-    std::unordered_map<VoiceId, int> voices_;
     VoiceId next_ = 1;
 };
 

@@ -148,8 +148,14 @@ float FontAtlas::kerning(uint32_t left, uint32_t right, bool bold) const {
 }
 
 std::vector<uint32_t> decodeUtf8(std::string_view s) {
-    static constexpr uint32_t kMin[4] = {0, 0x80, 0x800, 0x10000};
     std::vector<uint32_t> out;
+    decodeUtf8(s, out);
+    return out;
+}
+
+void decodeUtf8(std::string_view s, std::vector<uint32_t>& out) {
+    static constexpr uint32_t kMin[4] = {0, 0x80, 0x800, 0x10000};
+    out.clear();
     out.reserve(s.size());
     size_t i = 0;
     while (i < s.size()) {
@@ -177,7 +183,6 @@ std::vector<uint32_t> decodeUtf8(std::string_view s) {
         out.push_back(cp);
         i += size_t(extra) + 1;
     }
-    return out;
 }
 
 namespace {
@@ -199,6 +204,20 @@ struct Line {
 
 TextLayout layoutText(const FontAtlas& font, const TextLayoutInput& in) {
     TextLayout out;
+    layoutText(font, in, out);
+    return out;
+}
+
+void layoutText(const FontAtlas& font, const TextLayoutInput& in, TextLayout& out) {
+    // The working lists are kept between calls (per thread): a label laid out again reuses them.
+    thread_local std::vector<Atom> atoms;
+    thread_local std::vector<Line> lines;
+    thread_local std::vector<uint32_t> codepoints;
+    atoms.clear();
+    lines.clear();
+    out.quads.clear();
+    out.lines = 0;
+    out.size = {0, 0};
     const float bake = font.bakeSize();
     const float lineFactor = (font.ascent() - font.descent() + font.lineGap()) / bake;
     const float ascentFactor = font.ascent() / bake;
@@ -210,7 +229,6 @@ TextLayout layoutText(const FontAtlas& font, const TextLayoutInput& in) {
     };
 
     // 1. Atoms with their advances.
-    std::vector<Atom> atoms;
     for (size_t r = 0; r < in.runs.size(); ++r) {
         const Text::Run& run = in.runs[r];
         const float scale = scaleOf(run);
@@ -221,7 +239,8 @@ TextLayout layoutText(const FontAtlas& font, const TextLayoutInput& in) {
             continue;
         }
         uint32_t prev = 0;
-        for (uint32_t cp : decodeUtf8(run.text)) {
+        decodeUtf8(run.text, codepoints);
+        for (uint32_t cp : codepoints) {
             if (cp == '\n') {
                 atoms.push_back({Atom::Break, 0, int(r), 0});
                 prev = 0;
@@ -243,7 +262,6 @@ TextLayout layoutText(const FontAtlas& font, const TextLayoutInput& in) {
     // 2. Lines: greedy, breaking at the last space that fits; a word longer than the line breaks
     // where it overflows.
     const bool wrap = in.wrap && in.rect.width > 0;
-    std::vector<Line> lines;
     Line cur;
     cur.begin = 0;
     float penWidth = 0;
@@ -350,7 +368,6 @@ TextLayout layoutText(const FontAtlas& font, const TextLayoutInput& in) {
         }
         y -= l.height;
     }
-    return out;
 }
 
 }  // namespace fb

@@ -92,8 +92,12 @@ struct TextLayout {
 };
 
 TextLayout layoutText(const FontAtlas& font, const TextLayoutInput& input);
+// The same into `out`, whose storage is reused: a label laid out again allocates only when it grows.
+void layoutText(const FontAtlas& font, const TextLayoutInput& input, TextLayout& out);
 
 // Decodes UTF-8; malformed bytes read as U+FFFD, never past the end.
 std::vector<uint32_t> decodeUtf8(std::string_view text);
+// The same into `out` (cleared first, its storage reused).
+void decodeUtf8(std::string_view text, std::vector<uint32_t>& out);
 
 }  // namespace fb

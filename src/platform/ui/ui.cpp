@@ -400,51 +400,76 @@ struct Style {
     bool operator==(const Style&) const = default;
 };
 
-// Builds runs, merging text of one style on one line.
+// Builds runs into `runs`, merging text of one style on one line. The runs already in the list
+// are written over, so that a label split again keeps its strings' storage.
 struct RunBuilder {
-    std::vector<Text::Run> runs;
-    std::string pending;
+    std::vector<Text::Run>& runs;
+    std::string& pending;
+    size_t used = 0;
     bool lineBreakPending = false;
 
-    void push(Text::Run run) {
-        if (!run.newline && run.sprite < 0 && !runs.empty()) {
-            Text::Run& last = runs.back();
-            if (last.sprite < 0 && last.color == run.color && last.size == run.size &&
-                last.bold == run.bold && last.italic == run.italic) {
-                last.text += run.text;
+    RunBuilder(std::vector<Text::Run>& out, std::string& scratch) : runs(out), pending(scratch) {
+        pending.clear();
+    }
+
+    void push(std::string_view text, const Style& s, int sprite, bool newline) {
+        if (!newline && sprite < 0 && used > 0) {
+            Text::Run& last = runs[used - 1];
+            if (last.sprite < 0 && last.color == s.color && last.size == s.size && last.bold == s.bold &&
+                last.italic == s.italic) {
+                last.text += text;
                 return;
             }
         }
-        runs.push_back(std::move(run));
+        if (used == runs.size()) runs.emplace_back();
+        Text::Run& r = runs[used++];
+        r.text.assign(text);
+        r.color = s.color;
+        r.size = s.size;
+        r.bold = s.bold;
+        r.italic = s.italic;
+        r.sprite = sprite;
+        r.newline = newline;
     }
     void flush(const Style& s) {
         if (pending.empty()) return;
-        push({std::move(pending), s.color, s.size, s.bold, s.italic, -1, lineBreakPending});
+        push(pending, s, -1, lineBreakPending);
         pending.clear();
         lineBreakPending = false;
     }
     void lineBreak(const Style& s) {
         flush(s);
         // Two breaks in a row: the line between them is empty and still takes its place.
-        if (lineBreakPending) push({"", s.color, s.size, s.bold, s.italic, -1, true});
+        if (lineBreakPending) push("", s, -1, true);
         lineBreakPending = true;
     }
     void sprite(const Style& s, int index) {
         flush(s);
-        push({"", s.color, s.size, s.bold, s.italic, index, lineBreakPending});
+        push("", s, index, lineBreakPending);
         lineBreakPending = false;
     }
     void finish(const Style& s) {
         flush(s);
-        if (lineBreakPending) push({"", s.color, s.size, s.bold, s.italic, -1, true});
+        if (lineBreakPending) push("", s, -1, true);
+        runs.erase(runs.begin() + std::ptrdiff_t(used), runs.end());
     }
 };
 
 }  // namespace
 
 std::vector<Text::Run> Text::runs() const {
+    std::vector<Run> out;
+    runs(out);
+    return out;
+}
+
+void Text::runs(std::vector<Run>& out) const {
+    // The working storage is kept between calls (per thread), as `out` is by its owner.
+    thread_local std::string pending;
+    thread_local std::vector<Color> colors;
+    thread_local std::vector<float> sizes;
     const Style base{color, fontSize, bold, false};
-    RunBuilder b;
+    RunBuilder b(out, pending);
     if (!richText) {
         for (char c : text) {
             if (c == '\n')
@@ -453,11 +478,11 @@ std::vector<Text::Run> Text::runs() const {
                 b.pending += c;
         }
         b.finish(base);
-        return std::move(b.runs);
+        return;
     }
 
-    std::vector<Color> colors;
-    std::vector<float> sizes;
+    colors.clear();
+    sizes.clear();
     int boldDepth = 0, italicDepth = 0;
     auto style = [&] {
         Style s = base;
@@ -549,7 +574,6 @@ std::vector<Text::Run> Text::runs() const {
         i = close + 1;
     }
     b.finish(style());
-    return std::move(b.runs);
 }
 
 std::string Text::plainText() const {

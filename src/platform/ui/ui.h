@@ -208,6 +208,8 @@ class Text final : public Graphic {
     // The text split into runs of one style (the tags removed), as they are drawn. Each line break
     // starts a run with `newline` set; an empty line is an empty run.
     std::vector<Run> runs() const;
+    // The same into `out`, whose runs are written over (their storage reused).
+    void runs(std::vector<Run>& out) const;
     // The visible characters without tags (sprites count as one U+FFFC character each).
     std::string plainText() const;
     // The sprite a run shows, or null (not a sprite, or no such entry in `spriteAsset`).

@@ -1,0 +1,116 @@
+// Heap allocations of steady frames in the window: the real game drawn by the GL renderer with
+// sound through the mixer, played by the built-in player on the title and in a level of every job,
+// after a warm-up. The title allocates nothing; a level only where something is first drawn or
+// heard.
+//
+// Only the allocations that the engine's and the game's own code asks for count. The GL driver is
+// mostly C and allocates with malloc, which the count never sees, but llvmpipe's shader compiler
+// is C++ (LLVM) and its operator new resolves to this program's: an allocation is the program's
+// own when the code that called operator new lies in this program (through libstdc++, whose
+// strings and functions allocate on their caller's behalf), and the driver's or SDL's otherwise.
+
+#include <memory>
+#include <string>
+
+#include "alloc/allocation_count.h"
+#include "content/assets/asset_kit.h"
+#include "platform/audio/audio.h"
+#include "platform/sdl/gl_capture.h"
+#include "platform/sdl/gl_renderer.h"
+#include "platform/sdl/mixer_audio.h"
+#include "platform/sdl/sdl_window.h"
+#include "platform/sdl/text_layout.h"
+#include "platform/services/services.h"
+#include "sdl/gl_fixture.h"
+#include "support/autoplay_fixture.h"
+
+namespace {
+
+using fbtest::alloc::Callers;
+using fixbench::AutoPlayer;
+using fixbench::Job;
+using fixbench::WorkshopController;
+
+// The drivers are SDL's offscreen video and dummy sound (sdl/test_environment.cpp). Each launch
+// gets a window of its own, opened after the previous engine is gone and closed before
+// the next one: the renderer's GL objects belong to one engine's assets.
+class WindowAllocations : public fbtest::AutoplayTest {
+  protected:
+    void TearDown() override {
+        AutoplayTest::TearDown();
+        window.reset();
+    }
+
+    // Launches the game in a window of the game's own size, as app/window_run.cpp does.
+    void launchWindowed(std::function<void(fb::Engine&)> beforeLoad = {}) {
+        launch(0, [this, beforeLoad](fb::Engine& en) {
+            window.reset();
+            content::AssetKit::get();
+            fb::WindowOptions o;
+            o.hidden = true;
+            o.vsync = false;
+            o.frameCap = false;
+            std::string error;
+            window = fb::SdlWindow::open(o, error);
+            ASSERT_TRUE(window) << error;
+            window->renderer().setFont(fbtest::testFont());
+            std::unique_ptr<fb::MixerAudioBackend> mixer = fb::MixerAudioBackend::open(error);
+            ASSERT_TRUE(mixer) << error;
+            en.audio().setBackend(std::move(mixer));
+            en.services().capture().setProvider(std::make_unique<fb::GlCaptureProvider>(window->renderer()));
+            const fb::WindowMapping& m = window->mapping();
+            en.setScreenSize(m.viewport.width, m.viewport.height);
+            en.onDraw = [this](fb::Engine& e) {
+                const fb::WindowMapping& wm = window->mapping();
+                window->renderer().draw(e, wm.viewport, wm.drawableWidth, wm.drawableHeight);
+                window->present();
+            };
+            if (beforeLoad) beforeLoad(en);
+        });
+    }
+
+    fbtest::alloc::FrameCount countOver(int n, const std::function<bool()>& over = {}) {
+        return fbtest::alloc::countFrames(
+            n, Callers::OwnCode, [this] { frames(1); }, over);
+    }
+
+    std::unique_ptr<fb::SdlWindow> window;
+};
+
+TEST_F(WindowAllocations, TheTitleScreenAllocatesNothingPerFrame) {
+    launchWindowed();
+    frames(120);
+    const fbtest::alloc::FrameCount c = countOver(300);
+    EXPECT_EQ(c.allocations, 0) << c.framesThatAllocated << " of " << c.frames << " frames allocated\n"
+                                << c.where;
+}
+
+TEST_F(WindowAllocations, ALevelOfEveryJobAllocatesOnlyWhereSomethingIsFirstDrawnOrHeard) {
+    // As in the headless test: the middle of a level, where tools come and go, sounds and bursts
+    // start and labels change; here they are also drawn and heard. Labels laid out again, pictures
+    // that change while shown (the dirt being scrubbed) and sounds started on the mixer's
+    // channels allocate nothing. What still does is a first: a sound's first play converts it to
+    // the device's format, a mesh's or a texture's first draw uploads it, a label's first layout
+    // takes its storage. Those come in a few frames of a level, never in most.
+    constexpr int kCounted = 300, kAtLeast = 60, kFirstsAllowed = 10;
+    for (Job job : {Job::Spray, Job::Cleaning, Job::Repair, Job::Passcode, Job::Protector}) {
+        SCOPED_TRACE(fixbench::jobName(job));
+        records.clear();
+        launchWindowed([&](fb::Engine& en) {
+            en.settings().setInt("CurrentLvlNo", 3);
+            WorkshopController::requestedJob = job;
+            WorkshopController::requestedPhone = 2;
+            startPlayer(en, 1);
+        });
+        frames(240);
+        ASSERT_TRUE(records.empty()) << "the level ended during the warm-up";
+        const fbtest::alloc::FrameCount c = countOver(kCounted, [&] { return !records.empty(); });
+        EXPECT_GE(c.frames, kAtLeast);
+        EXPECT_LE(c.framesThatAllocated, kFirstsAllowed)
+            << c.allocations << " allocations in " << c.framesThatAllocated << " of " << c.frames
+            << " frames\n"
+            << c.where;
+    }
+}
+
+}  // namespace
