@@ -78,6 +78,23 @@ bool graphicFrame(const Graphic& g, RectTransform::Rect& rect, Mat4& toCanvas) {
     return false;
 }
 
+bool shaped(const Image& img) {
+    return img.sprite && img.sprite->shape;
+}
+
+// An image that shows a picture (a texture or a shape) rather than its plain colour.
+bool pictured(const Image& img) {
+    return img.sprite && (img.sprite->texture || img.sprite->shape);
+}
+
+// The shape an image is drawn as: its sprite's, when the whole sprite is drawn.
+const SpriteShape* drawnShape(const Image& img) {
+    if (!shaped(img) || !img.sprite->shape->valid()) return nullptr;
+    if (img.type == Image::Type::Sliced || (img.type == Image::Type::Filled && img.fillAmount < 1.0f))
+        return nullptr;
+    return img.sprite->shape.get();
+}
+
 // What kind of graphic it is, and whether it shows at all.
 bool drawnKind(Graphic& g, GraphicDraw::Kind& kind) {
     if (auto* img = SceneObject::as<Image>(&g)) {
@@ -211,7 +228,10 @@ void DrawList::gatherCanvases(Engine& engine) {
             GraphicDraw gd{GraphicDraw::Kind::Image, g, {}, Mat4(1.0f)};
             if (!drawnKind(*g, gd.kind) || !graphicFrame(*g, gd.rect, gd.toCanvas)) continue;
             gd.opaque = drawnOpaque(*g, gd.kind);
-            if (gd.kind == GraphicDraw::Kind::Image) markGradient(gd, cd.first, engine);
+            if (gd.kind == GraphicDraw::Kind::Image) {
+                gd.shape = drawnShape(static_cast<const Image&>(*g));
+                if (!gd.shape) markGradient(gd, cd.first, engine);
+            }
             // The last cover in drawing order hides all the others.
             if (cd.overlay && gd.kind == GraphicDraw::Kind::Image &&
                 coversScreen(static_cast<Image&>(*g), engine)) {
@@ -239,7 +259,7 @@ void DrawList::gatherCanvases(Engine& engine) {
 // A plain, opaque image (no see-through pixel, square corners, fully filled) that covers the whole
 // screen without a turn: nothing drawn before it can show.
 bool DrawList::coversScreen(const Image& img, const Engine& engine) {
-    if (img.drawColor().a < 1.0f) return false;
+    if (img.drawColor().a < 1.0f || shaped(img)) return false;
     if (img.sprite && !spriteOpaque(*img.sprite)) return false;
     return fillsScreen(img, engine);
 }
@@ -270,7 +290,7 @@ bool DrawList::fillsScreen(const Image& img, const Engine& engine) {
 bool DrawList::drawnOpaque(Graphic& g, GraphicDraw::Kind kind) {
     if (kind == GraphicDraw::Kind::Image) {
         const auto& img = static_cast<const Image&>(g);
-        if (img.cornerRadius > 0.0f || img.drawColor().a < 1.0f) return false;
+        if (img.cornerRadius > 0.0f || img.drawColor().a < 1.0f || shaped(img)) return false;
         return !img.sprite || !img.sprite->texture || spriteOpaque(*img.sprite);
     }
     if (kind == GraphicDraw::Kind::RawImage) {
@@ -304,7 +324,7 @@ void DrawList::markGradient(GraphicDraw& gd, size_t canvasFirst, const Engine& e
     if (graphics_.size() <= canvasFirst) return;
     const GraphicDraw& below = graphics_.back();
     const auto* base = SceneObject::as<Image>(below.graphic);
-    if (!base || !below.opaque || below.gradient || (base->sprite && base->sprite->texture)) return;
+    if (!base || !below.opaque || below.gradient || pictured(*base)) return;
     if (!fillsScreen(img, engine) || !fillsScreen(*base, engine)) return;
     const Color under = base->drawColor();
     auto over = [&under](const Color& c) {
@@ -343,8 +363,8 @@ void DrawList::markHoles(size_t first, size_t end) {
     for (size_t i = first; i < end; ++i) {
         GraphicDraw& under = graphics_[i];
         const auto* dim = SceneObject::as<Image>(under.graphic);
-        if (!dim || under.opaque || under.gradient || (dim->sprite && dim->sprite->texture) ||
-            dim->cornerRadius > 0 || (dim->type == Image::Type::Filled && dim->fillAmount < 1.0f))
+        if (!dim || under.opaque || under.gradient || pictured(*dim) || dim->cornerRadius > 0 ||
+            (dim->type == Image::Type::Filled && dim->fillAmount < 1.0f))
             continue;
         RectTransform::Rect area;
         if (!straightRect(under.toCanvas, under.rect, area)) continue;
@@ -352,7 +372,7 @@ void DrawList::markHoles(size_t first, size_t end) {
             const GraphicDraw& over = graphics_[j];
             const auto* top = SceneObject::as<Image>(over.graphic);
             // Opaque inside its rounded corners (which the core leaves out).
-            if (!top || top->drawColor().a < 1.0f || (top->sprite && top->sprite->texture) ||
+            if (!top || top->drawColor().a < 1.0f || pictured(*top) ||
                 (top->type == Image::Type::Filled && top->fillAmount < 1.0f))
                 continue;
             const float radius =

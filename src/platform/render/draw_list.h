@@ -23,12 +23,14 @@
 // the whole screen, unturned, with square corners, fully filled and fully opaque (its colour, its
 // groups, and every pixel of its sprite's texture, if it has one) hides everything drawn before
 // it: then steps 2 to 4, the world-space canvases and the graphics under it are left out (a
-// software rasteriser pays for every covered pixel). Graphics whose every pixel is opaque (plain
-// images and raw images, fully opaque, with square corners) are marked so, and drawn without
-// blending. An image of a linear ramp (a gradient texture, smooth along one axis and even across
-// it) is marked as a gradient of vertex colours; one that fills the screen straight over an opaque
-// plain image that fills it too is folded into it: the pair becomes one opaque gradient, the
-// colours the blend would give, and the image below is left out. A see-through plain image (a
+// software rasteriser pays for every covered pixel). An image drawn whole (not partly filled) whose
+// sprite has a shape is drawn as that shape; an image whose sprite has one never covers, leaves a
+// hole or counts as opaque. Graphics whose every pixel is opaque (plain images and raw images,
+// fully opaque, with square corners) are marked so, and drawn without blending. An image of a
+// linear ramp (a gradient texture, smooth along one axis and even across it) is marked as a
+// gradient of vertex colours; one that fills the screen straight over an opaque plain image that
+// fills it too is folded into it: the pair becomes one opaque gradient, the colours the blend would
+// give, and the image below is left out. A see-through plain image (a
 // dimmer) that a later opaque image of its canvas partly covers leaves a hole under that image's
 // core.
 //
@@ -136,6 +138,9 @@ struct GraphicDraw {
     // would show there is painted over.
     bool hole = false;
     RectTransform::Rect holeRect{};
+    // An image drawn whole whose sprite carries a shape is drawn as that shape's triangles, their
+    // colours times its own, blended; the texture is not read.
+    const SpriteShape* shape = nullptr;
 };
 
 // One canvas and the range of `DrawList::graphics()` drawn on it.

@@ -1001,6 +1001,10 @@ void GlRenderer::drawImage(const GraphicDraw& d) {
             }
         }
     }
+    if (d.shape) {
+        drawShape(*d.shape, d.toCanvas, r, col);
+        return;
+    }
     const float radius = std::min({img.cornerRadius, r.width * 0.5f, r.height * 0.5f});
     const Vec2 centre = r.center(), half{r.width * 0.5f, r.height * 0.5f};
     // A point of the unit square of the rectangle, as a vertex.
@@ -1052,6 +1056,20 @@ void GlRenderer::drawImage(const GraphicDraw& d) {
     for (size_t i = 1; i + 1 < fan.size(); ++i)
         scratchIndices_.insert(scratchIndices_.end(), {0, uint16_t(i), uint16_t(i + 1)});
     pushTriangles(scratchVerts_.data(), scratchVerts_.size(), scratchIndices_.data(), scratchIndices_.size());
+}
+
+void GlRenderer::drawShape(const SpriteShape& shape, const Mat4& toCanvas, const RectTransform::Rect& r,
+                           const Color& tint) {
+    setBatchTexture(whiteTexture_);
+    scratchVerts_.clear();
+    for (size_t i = 0; i < shape.points.size(); ++i) {
+        const Vec2 p = shape.points[i];
+        const Vec4 at = toCanvas * Vec4(r.x + p.x * r.width, r.y + p.y * r.height, 0, 1);
+        const Color& c = shape.colors[i];
+        scratchVerts_.push_back(
+            vertex(Vec3(at), {0, 0}, {c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a}));
+    }
+    pushTriangles(scratchVerts_.data(), scratchVerts_.size(), shape.indices.data(), shape.indices.size());
 }
 
 void GlRenderer::drawRawImage(const GraphicDraw& d) {

@@ -123,6 +123,8 @@ class GlRenderer {
     void drawParticles(const ParticleSystem& ps);
     void drawLine(const LineRenderer& lr, const Mat4& model);
     void drawImage(const GraphicDraw& d);
+    void drawShape(const SpriteShape& shape, const Mat4& toCanvas, const RectTransform::Rect& r,
+                   const Color& tint);
     void drawRawImage(const GraphicDraw& d);
     void drawText(const GraphicDraw& d);
     // Quads of laid-out text, coloured by `tint` and `alpha` on top of their runs' colours;
