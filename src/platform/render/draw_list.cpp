@@ -61,6 +61,12 @@ float depthOf(const CameraView& view, const Vec3& p) {
     return std::isnan(d) ? std::numeric_limits<float>::infinity() : d;
 }
 
+// Depth of the box's corner farthest along the camera's forward axis (sorted as `depthOf` is).
+float farSideDepthOf(const CameraView& view, const Bounds& box) {
+    const float d = depthOf(view, box.center()) + glm::dot(glm::abs(view.forward), box.size() * 0.5f);
+    return std::isnan(d) ? std::numeric_limits<float>::infinity() : d;
+}
+
 // Where a graphic is drawn: its own rectangle, or for a plain node (no rectangle of its own) the
 // nearest rectangle above it, carried through the node's own transform.
 bool graphicFrame(const Graphic& g, RectTransform::Rect& rect, Mat4& toCanvas) {
@@ -168,16 +174,18 @@ void DrawList::gatherScene(SceneObject& o) {
                 if (outline && !outline->isActiveAndEnabled()) outline = nullptr;
                 const Bounds bounds = mr->worldBounds();
                 if (!outline && !view_.mayShow(bounds)) continue;
+                // Transparent materials sort by the centre, opaque ones by the far side.
                 const float depth = depthOf(view_, bounds.center());
+                const float farDepth = farSideDepthOf(view_, bounds);
                 const Mat4& model = o.localToWorld();
-                if (mr->materialCount() == 0) opaque_.push_back({mr, -1, outline, depth, rank_++, model});
+                if (mr->materialCount() == 0) opaque_.push_back({mr, -1, outline, farDepth, rank_++, model});
                 for (int m = 0; m < mr->materialCount(); ++m) {
                     const MaterialRef& mat = mr->sharedMaterial(m);
                     if (mat && mat->transparent)
                         transparent_.push_back(
                             {TransparentDraw::Kind::Mesh, mr, m, 0, depth, rank_++, model});
                     else
-                        opaque_.push_back({mr, m, outline, depth, rank_++, model});
+                        opaque_.push_back({mr, m, outline, farDepth, rank_++, model});
                 }
             } else if (auto* sr = SceneObject::as<SpriteRenderer>(c)) {
                 if (sr->sprite)

@@ -5,8 +5,10 @@
 //
 // Order of a drawn frame:
 //   1. the viewport cleared to the main camera's background;
-//   2. opaque mesh materials, nearest first (the depth test then throws away hidden pixels before
-//      they are shaded), lit by the first directional light;
+//   2. opaque mesh materials, nearest first by the far side of their bounds (the depth test then
+//      throws away hidden pixels before they are shaded; by the far side, a mesh that others stand
+//      on, such as the bench under everything, comes after them however near its centre is), lit
+//      by the first directional light;
 //   3. outlines around the outlined opaque meshes, in the same order;
 //   4. everything transparent (sprites, transparent mesh materials, particles, lines), by sorting
 //      order and, within one, back to front;
@@ -93,7 +95,7 @@ struct OpaqueDraw {
     MeshRenderer* renderer;
     int material;
     const Outline* outline;  // the enabled outline ringing it (it then marks the stencil), or null
-    float depth;             // of its bounds' centre along the camera's forward axis
+    float depth;             // of its bounds' far side along the camera's forward axis
     uint32_t rank;           // hierarchy order, the tie-break of the sort
     Mat4 model;
 };

@@ -254,7 +254,7 @@ TEST_F(DrawListTest, WhatIsInactiveDisabledCulledOrEmptyIsLeftOut) {
     }
 }
 
-TEST_F(DrawListTest, OpaqueMaterialsGoNearestFirstAndOutlinesRingTheirRenderersOnce) {
+TEST_F(DrawListTest, OpaqueMaterialsGoByTheirFarSideNearestFirstAndOutlinesRingTheirRenderersOnce) {
     // Two opaque slots around a transparent one; a renderer without materials; outlines on a
     // parent (enabled) and on an object of its own (disabled).
     SceneObject& phone = e().createObject("phone");
@@ -262,9 +262,14 @@ TEST_F(DrawListTest, OpaqueMaterialsGoNearestFirstAndOutlinesRingTheirRenderersO
     meshAt("body", {0, 0, 4}, {material(false), material(true), material(false)}, &phone);
     meshAt("bare", {0, 0, 2}, {});
     meshAt("far", {0, 0, 8}, {material(false)}).addComponent<fb::Outline>().setEnabled(false);
+    // A bench lying along the view, from nearer than the body to just short of "far": its centre
+    // is nearer than the body's, its far side beyond it, so it goes after what stands on it.
+    SceneObject& bench = meshAt("bench", {0, -2, 3}, {material(false)});
+    bench.setLocalEulerAngles({90, 0, 0});
+    bench.setLocalScale(Vec3(4));
 
     gather();
-    EXPECT_EQ(opaqueNames(), (Names{"bare:-1", "body:0", "body:2", "far:0"}));
+    EXPECT_EQ(opaqueNames(), (Names{"bare:-1", "body:0", "body:2", "bench:0", "far:0"}));
     EXPECT_EQ(transparentNames(), (Names{"body"}));
     EXPECT_EQ(list.transparent()[0].material, 1);
     ASSERT_EQ(list.outlines().size(), 1u);
@@ -277,7 +282,7 @@ TEST_F(DrawListTest, OpaqueMaterialsGoNearestFirstAndOutlinesRingTheirRenderersO
     camera->object().setPosition({0, 0, 20});
     camera->object().setEulerAngles({0, 180, 0});
     gather();
-    EXPECT_EQ(opaqueNames(), (Names{"far:0", "body:0", "body:2", "bare:-1"}));
+    EXPECT_EQ(opaqueNames(), (Names{"far:0", "body:0", "body:2", "bare:-1", "bench:0"}));
 }
 
 TEST_F(DrawListTest, TheFirstEnabledDirectionalLightLightsTheScene) {
