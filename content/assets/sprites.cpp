@@ -532,27 +532,82 @@ Pending ribbon() {
     return {"ribbon", std::move(c)};
 }
 
+// The sunburst: white rays from the centre, fading in just off the centre and out towards the rim.
+constexpr int kSunburstSize = 256;
+constexpr int kSunburstRays = 14;
+constexpr float kSunburstRayHalf = 0.24f;  // half a ray's angle, in sectors
+
+// The rays' alpha at `rim`: the distance from the centre over the radius (1 at the rim).
+float sunburstAlpha(float rim) {
+    return 0.85f * std::pow(fb::clamp01(1.0f - rim), 1.3f) * smoothstep(0.0f, 0.15f, rim);
+}
+
 Pending sunburst() {
-    const int n = 256;
+    const int n = kSunburstSize;
     Canvas c(n, n);
     View v = View::unit(float(n));
-    constexpr int rays = 14;
     fill(
         c, v, Box{{0, 0}, {1, 1}},
         [](Vec2 p) {
             Vec2 q = p - Vec2(0.5f);
             float r = glm::length(q);
-            float sector = 2.0f * fb::kPi / float(rays);
+            float sector = 2.0f * fb::kPi / float(kSunburstRays);
             float a = std::atan2(q.y, q.x) / sector;
             float m = (a - std::floor(a) - 0.5f) * sector;
-            return std::max(std::abs(m) * r - sector * 0.24f * r, r - 0.5f);
+            return std::max(std::abs(m) * r - sector * kSunburstRayHalf * r, r - 0.5f);
         },
-        [](Vec2 p) {
-            float r = glm::length(p - Vec2(0.5f)) * 2.0f;
-            return withAlpha(col::white,
-                             0.85f * std::pow(fb::clamp01(1.0f - r), 1.3f) * smoothstep(0.0f, 0.15f, r));
-        });
+        [](Vec2 p) { return withAlpha(col::white, sunburstAlpha(glm::length(p - Vec2(0.5f)) * 2.0f)); });
     return {"sunburst", std::move(c)};
+}
+
+// The same rays as triangles (see fb::SpriteShape), so that only their pixels are drawn. Each ray
+// is a strip from the centre to the rim cut at rings, close enough together that the alpha is
+// near linear between them (closest where the fade-in bends, near the centre). A fringe along each
+// edge takes the alpha down to nothing over three quarters of a texel either side, as the texture's edge
+// (one texel of coverage, magnified through linear filtering) does; near the centre, where rays and
+// gaps are narrower than that, the fringe shrinks with them.
+std::shared_ptr<fb::SpriteShape> sunburstShape() {
+    auto shape = std::make_shared<fb::SpriteShape>();
+    const float sector = 2.0f * fb::kPi / float(kSunburstRays);
+    const float half = sector * kSunburstRayHalf, gapHalf = sector * 0.5f - half;
+    const float fringe = 0.75f / float(kSunburstSize);
+    std::vector<float> rims;
+    for (int i = 0; i < 6; ++i) rims.push_back(0.15f * float(i) / 6.0f);
+    for (int i = 0; i <= 14; ++i) rims.push_back(0.15f + 0.85f * float(i) / 14.0f);
+    const Vec2 centre(0.5f);
+    for (int k = 0; k < kSunburstRays; ++k) {
+        const float mid = (float(k) + 0.5f) * sector;
+        for (float rim : rims) {
+            const float r = rim * 0.5f;
+            // Across the ray: outer fringe, the two edges, outer fringe; canvas rows run down, the
+            // shape's points up.
+            for (int side : {-1, 1}) {
+                const float edge = mid + float(side) * half;
+                const Vec2 along(std::cos(edge), std::sin(edge));
+                const Vec2 out = Vec2(-along.y, along.x) * float(side);
+                const Vec2 at = centre + along * r;
+                const Vec2 inner = at - out * std::min(fringe, r * std::sin(half));
+                const Vec2 outer = at + out * std::min(fringe, r * std::sin(gapHalf));
+                const Vec2 pair[2] = {side < 0 ? outer : inner, side < 0 ? inner : outer};
+                for (int i = 0; i < 2; ++i) {
+                    const Vec2 p = pair[i];
+                    const bool covered = (side < 0) == (i == 1);
+                    shape->points.push_back({p.x, 1.0f - p.y});
+                    const float a = covered ? sunburstAlpha(glm::length(p - centre) * 2.0f) : 0.0f;
+                    shape->colors.push_back(fb::Color(1, 1, 1, a));
+                }
+            }
+        }
+        // Three bands across the strip (fringe, ray, fringe) between each ring and the next.
+        const auto first = uint16_t(size_t(k) * rims.size() * 4);
+        for (size_t j = 0; j + 1 < rims.size(); ++j)
+            for (uint16_t q = 0; q < 3; ++q) {
+                const auto a = uint16_t(first + j * 4 + q), b = uint16_t(a + 1), c = uint16_t(a + 5),
+                           d = uint16_t(a + 4);
+                shape->indices.insert(shape->indices.end(), {a, b, c, a, c, d});
+            }
+    }
+    return shape;
 }
 
 std::vector<Pending> keys() {
@@ -725,7 +780,12 @@ void finishSprites(std::vector<SpriteBatch>& batches, AssetKit::Textures& t, Ass
     s.progressBack = get("progress_back");
     s.progressFill = get("progress_fill");
     s.ribbon = get("ribbon");
-    s.sunburst = get("sunburst");
+    {
+        // Drawn as its rays; the texture stays in the atlas for anything that reads it.
+        auto burst = std::make_shared<fb::Sprite>(*get("sunburst"));
+        burst->shape = sunburstShape();
+        s.sunburst = burst;
+    }
     s.keypadButton = get("keypad_button");
     s.passcodeEmpty = get("passcode_empty");
     s.passcodeFilled = get("passcode_filled");

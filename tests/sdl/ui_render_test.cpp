@@ -205,6 +205,36 @@ TEST_F(UiRender, SpritesTintByTheImageColourAndKeepTheirAspectWhenAsked) {
     EXPECT_TRUE(near(inSquare(0.02f, 0.5f), {255, 128, 0, 255}));
 }
 
+// A sprite with a shape is drawn as its triangles: each point where the shape puts it (from the
+// lower left), its colour blended in times the image's, and nothing of the texture, inside the
+// triangles or out. Turned with its image, the shape turns too.
+TEST_F(UiRender, ASpritesShapeDrawsOnlyItsTrianglesInTheirColoursTimesTheImages) {
+    auto tex = std::make_shared<fb::Texture>("red", 8, 8);
+    for (int i = 0; i < 64; ++i) tex->rgba[size_t(i) * 4 + 1] = tex->rgba[size_t(i) * 4 + 2] = 0;
+    auto sprite = std::make_shared<fb::Sprite>(*fb::spriteFromTexture(tex));
+    auto shape = std::make_shared<fb::SpriteShape>();
+    // The lower-left half of the square: green at the left edge fading to clear at the right.
+    shape->points = {{0, 0}, {1, 0}, {0, 1}};
+    shape->colors = {Color(0, 1, 0, 1), Color(0, 1, 0, 0), Color(0, 1, 0, 1)};
+    shape->indices = {0, 1, 2};
+    sprite->shape = shape;
+    Image& img = square(Color(1, 1, 1, 0.5f));
+    img.sprite = sprite;
+    draw();
+    // Inside, at an eighth of the way across: 7/8 of the green at half the image's alpha.
+    EXPECT_TRUE(near(inSquare(0.125f, 0.3f), {0, int(std::lround(255 * 0.875f * 0.5f)), 0, 255}, 3))
+        << str(inSquare(0.125f, 0.3f));
+    // Outside the triangle the texture does not show; the fade reaches nothing at the right edge.
+    EXPECT_TRUE(dark(inSquare(0.8f, 0.8f))) << str(inSquare(0.8f, 0.8f));
+    EXPECT_TRUE(dark(inSquare(0.95f, 0.02f))) << str(inSquare(0.95f, 0.02f));
+    // A half turn puts the triangle in the upper right.
+    img.object().setLocalEulerAngles({0, 0, 180});
+    draw();
+    EXPECT_TRUE(dark(inSquare(0.125f, 0.3f))) << str(inSquare(0.125f, 0.3f));
+    EXPECT_TRUE(near(inSquare(0.875f, 0.7f), {0, int(std::lround(255 * 0.875f * 0.5f)), 0, 255}, 3))
+        << str(inSquare(0.875f, 0.7f));
+}
+
 TEST_F(UiRender, LaterSiblingsDrawOnTop) {
     square(Color(1, 0, 0));
     fb::SceneObject& o = addElement(*canvas, {200, 0}, {800, 800});

@@ -24,6 +24,11 @@ void Texture::restorePixels(std::vector<uint8_t> pixels) {
     pixelsReleased_ = false;
 }
 
+bool SpriteShape::valid() const {
+    if (colors.size() != points.size() || indices.empty() || indices.size() % 3 != 0) return false;
+    return std::all_of(indices.begin(), indices.end(), [this](uint16_t i) { return i < points.size(); });
+}
+
 void Mesh::recalculateBounds() {
     if (positions.empty()) {
         bounds = {};

@@ -57,9 +57,25 @@ struct Texture {
 };
 using TextureRef = std::shared_ptr<Texture>;
 
+// Triangles that show a sprite without reading its texture: each corner a point of the sprite's
+// rectangle (0 to 1 from its lower left) with a straight-alpha colour, blended over what is below.
+// A picture that is mostly clear (rays, a ring) then costs only the pixels it covers. Its maker
+// keeps it the same picture as the texture, to within the softening of the texture's edges; the
+// texture stays for whatever reads pixels or draws the sprite in part (a partial fill).
+struct SpriteShape {
+    std::vector<Vec2> points;
+    std::vector<Color> colors;      // one per point
+    std::vector<uint16_t> indices;  // three per triangle, into `points`
+
+    // Points and colours pair up, and every index names a point.
+    bool valid() const;
+};
+
 struct Sprite {
     std::string name;
     TextureRef texture;
+    // Drawn in place of the texture where the whole sprite is drawn (see `SpriteShape`), or null.
+    std::shared_ptr<const SpriteShape> shape;
     // Pixel rectangle of the texture, origin at the texture's top-left.
     int x = 0, y = 0, width = 0, height = 0;
     Vec2 pivot{0.5f, 0.5f};

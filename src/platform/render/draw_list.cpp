@@ -61,6 +61,12 @@ float depthOf(const CameraView& view, const Vec3& p) {
     return std::isnan(d) ? std::numeric_limits<float>::infinity() : d;
 }
 
+// Depth of the box's corner farthest along the camera's forward axis (sorted as `depthOf` is).
+float farSideDepthOf(const CameraView& view, const Bounds& box) {
+    const float d = depthOf(view, box.center()) + glm::dot(glm::abs(view.forward), box.size() * 0.5f);
+    return std::isnan(d) ? std::numeric_limits<float>::infinity() : d;
+}
+
 // Where a graphic is drawn: its own rectangle, or for a plain node (no rectangle of its own) the
 // nearest rectangle above it, carried through the node's own transform.
 bool graphicFrame(const Graphic& g, RectTransform::Rect& rect, Mat4& toCanvas) {
@@ -76,6 +82,23 @@ bool graphicFrame(const Graphic& g, RectTransform::Rect& rect, Mat4& toCanvas) {
             return true;
         }
     return false;
+}
+
+bool shaped(const Image& img) {
+    return img.sprite && img.sprite->shape;
+}
+
+// An image that shows a picture (a texture or a shape) rather than its plain colour.
+bool pictured(const Image& img) {
+    return img.sprite && (img.sprite->texture || img.sprite->shape);
+}
+
+// The shape an image is drawn as: its sprite's, when the whole sprite is drawn.
+const SpriteShape* drawnShape(const Image& img) {
+    if (!shaped(img) || !img.sprite->shape->valid()) return nullptr;
+    if (img.type == Image::Type::Sliced || (img.type == Image::Type::Filled && img.fillAmount < 1.0f))
+        return nullptr;
+    return img.sprite->shape.get();
 }
 
 // What kind of graphic it is, and whether it shows at all.
@@ -151,16 +174,18 @@ void DrawList::gatherScene(SceneObject& o) {
                 if (outline && !outline->isActiveAndEnabled()) outline = nullptr;
                 const Bounds bounds = mr->worldBounds();
                 if (!outline && !view_.mayShow(bounds)) continue;
+                // Transparent materials sort by the centre, opaque ones by the far side.
                 const float depth = depthOf(view_, bounds.center());
+                const float farDepth = farSideDepthOf(view_, bounds);
                 const Mat4& model = o.localToWorld();
-                if (mr->materialCount() == 0) opaque_.push_back({mr, -1, outline, depth, rank_++, model});
+                if (mr->materialCount() == 0) opaque_.push_back({mr, -1, outline, farDepth, rank_++, model});
                 for (int m = 0; m < mr->materialCount(); ++m) {
                     const MaterialRef& mat = mr->sharedMaterial(m);
                     if (mat && mat->transparent)
                         transparent_.push_back(
                             {TransparentDraw::Kind::Mesh, mr, m, 0, depth, rank_++, model});
                     else
-                        opaque_.push_back({mr, m, outline, depth, rank_++, model});
+                        opaque_.push_back({mr, m, outline, farDepth, rank_++, model});
                 }
             } else if (auto* sr = SceneObject::as<SpriteRenderer>(c)) {
                 if (sr->sprite)
@@ -211,7 +236,10 @@ void DrawList::gatherCanvases(Engine& engine) {
             GraphicDraw gd{GraphicDraw::Kind::Image, g, {}, Mat4(1.0f)};
             if (!drawnKind(*g, gd.kind) || !graphicFrame(*g, gd.rect, gd.toCanvas)) continue;
             gd.opaque = drawnOpaque(*g, gd.kind);
-            if (gd.kind == GraphicDraw::Kind::Image) markGradient(gd, cd.first, engine);
+            if (gd.kind == GraphicDraw::Kind::Image) {
+                gd.shape = drawnShape(static_cast<const Image&>(*g));
+                if (!gd.shape) markGradient(gd, cd.first, engine);
+            }
             // The last cover in drawing order hides all the others.
             if (cd.overlay && gd.kind == GraphicDraw::Kind::Image &&
                 coversScreen(static_cast<Image&>(*g), engine)) {
@@ -239,7 +267,7 @@ void DrawList::gatherCanvases(Engine& engine) {
 // A plain, opaque image (no see-through pixel, square corners, fully filled) that covers the whole
 // screen without a turn: nothing drawn before it can show.
 bool DrawList::coversScreen(const Image& img, const Engine& engine) {
-    if (img.drawColor().a < 1.0f) return false;
+    if (img.drawColor().a < 1.0f || shaped(img)) return false;
     if (img.sprite && !spriteOpaque(*img.sprite)) return false;
     return fillsScreen(img, engine);
 }
@@ -270,7 +298,7 @@ bool DrawList::fillsScreen(const Image& img, const Engine& engine) {
 bool DrawList::drawnOpaque(Graphic& g, GraphicDraw::Kind kind) {
     if (kind == GraphicDraw::Kind::Image) {
         const auto& img = static_cast<const Image&>(g);
-        if (img.cornerRadius > 0.0f || img.drawColor().a < 1.0f) return false;
+        if (img.cornerRadius > 0.0f || img.drawColor().a < 1.0f || shaped(img)) return false;
         return !img.sprite || !img.sprite->texture || spriteOpaque(*img.sprite);
     }
     if (kind == GraphicDraw::Kind::RawImage) {
@@ -304,7 +332,7 @@ void DrawList::markGradient(GraphicDraw& gd, size_t canvasFirst, const Engine& e
     if (graphics_.size() <= canvasFirst) return;
     const GraphicDraw& below = graphics_.back();
     const auto* base = SceneObject::as<Image>(below.graphic);
-    if (!base || !below.opaque || below.gradient || (base->sprite && base->sprite->texture)) return;
+    if (!base || !below.opaque || below.gradient || pictured(*base)) return;
     if (!fillsScreen(img, engine) || !fillsScreen(*base, engine)) return;
     const Color under = base->drawColor();
     auto over = [&under](const Color& c) {
@@ -343,8 +371,8 @@ void DrawList::markHoles(size_t first, size_t end) {
     for (size_t i = first; i < end; ++i) {
         GraphicDraw& under = graphics_[i];
         const auto* dim = SceneObject::as<Image>(under.graphic);
-        if (!dim || under.opaque || under.gradient || (dim->sprite && dim->sprite->texture) ||
-            dim->cornerRadius > 0 || (dim->type == Image::Type::Filled && dim->fillAmount < 1.0f))
+        if (!dim || under.opaque || under.gradient || pictured(*dim) || dim->cornerRadius > 0 ||
+            (dim->type == Image::Type::Filled && dim->fillAmount < 1.0f))
             continue;
         RectTransform::Rect area;
         if (!straightRect(under.toCanvas, under.rect, area)) continue;
@@ -352,7 +380,7 @@ void DrawList::markHoles(size_t first, size_t end) {
             const GraphicDraw& over = graphics_[j];
             const auto* top = SceneObject::as<Image>(over.graphic);
             // Opaque inside its rounded corners (which the core leaves out).
-            if (!top || top->drawColor().a < 1.0f || (top->sprite && top->sprite->texture) ||
+            if (!top || top->drawColor().a < 1.0f || pictured(*top) ||
                 (top->type == Image::Type::Filled && top->fillAmount < 1.0f))
                 continue;
             const float radius =

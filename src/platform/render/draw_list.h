@@ -5,8 +5,10 @@
 //
 // Order of a drawn frame:
 //   1. the viewport cleared to the main camera's background;
-//   2. opaque mesh materials, nearest first (the depth test then throws away hidden pixels before
-//      they are shaded), lit by the first directional light;
+//   2. opaque mesh materials, nearest first by the far side of their bounds (the depth test then
+//      throws away hidden pixels before they are shaded; by the far side, a mesh that others stand
+//      on, such as the bench under everything, comes after them however near its centre is), lit
+//      by the first directional light;
 //   3. outlines around the outlined opaque meshes, in the same order;
 //   4. everything transparent (sprites, transparent mesh materials, particles, lines), by sorting
 //      order and, within one, back to front;
@@ -23,12 +25,14 @@
 // the whole screen, unturned, with square corners, fully filled and fully opaque (its colour, its
 // groups, and every pixel of its sprite's texture, if it has one) hides everything drawn before
 // it: then steps 2 to 4, the world-space canvases and the graphics under it are left out (a
-// software rasteriser pays for every covered pixel). Graphics whose every pixel is opaque (plain
-// images and raw images, fully opaque, with square corners) are marked so, and drawn without
-// blending. An image of a linear ramp (a gradient texture, smooth along one axis and even across
-// it) is marked as a gradient of vertex colours; one that fills the screen straight over an opaque
-// plain image that fills it too is folded into it: the pair becomes one opaque gradient, the
-// colours the blend would give, and the image below is left out. A see-through plain image (a
+// software rasteriser pays for every covered pixel). An image drawn whole (not partly filled) whose
+// sprite has a shape is drawn as that shape; an image whose sprite has one never covers, leaves a
+// hole or counts as opaque. Graphics whose every pixel is opaque (plain images and raw images,
+// fully opaque, with square corners) are marked so, and drawn without blending. An image of a
+// linear ramp (a gradient texture, smooth along one axis and even across it) is marked as a
+// gradient of vertex colours; one that fills the screen straight over an opaque plain image that
+// fills it too is folded into it: the pair becomes one opaque gradient, the colours the blend would
+// give, and the image below is left out. A see-through plain image (a
 // dimmer) that a later opaque image of its canvas partly covers leaves a hole under that image's
 // core.
 //
@@ -91,7 +95,7 @@ struct OpaqueDraw {
     MeshRenderer* renderer;
     int material;
     const Outline* outline;  // the enabled outline ringing it (it then marks the stencil), or null
-    float depth;             // of its bounds' centre along the camera's forward axis
+    float depth;             // of its bounds' far side along the camera's forward axis
     uint32_t rank;           // hierarchy order, the tie-break of the sort
     Mat4 model;
 };
@@ -136,6 +140,9 @@ struct GraphicDraw {
     // would show there is painted over.
     bool hole = false;
     RectTransform::Rect holeRect{};
+    // An image drawn whole whose sprite carries a shape is drawn as that shape's triangles, their
+    // colours times its own, blended; the texture is not read.
+    const SpriteShape* shape = nullptr;
 };
 
 // One canvas and the range of `DrawList::graphics()` drawn on it.

@@ -157,6 +157,9 @@ void main() {
 #else
     vec4 c = texture(uTex, vUv) * vColor;
 #endif
+#ifndef SQUARE
+    // SQUARE: a batch without rounded corners, which needs neither the distance nor the discard
+    // (a clear pixel blends to nothing).
     if (vRadius > 0.0) {
         // Rounded rectangle: signed distance to the edge, antialiased over one pixel.
         vec2 q = abs(vShape.xy) - vShape.zw + vec2(vRadius);
@@ -165,6 +168,7 @@ void main() {
         c.a *= clamp(0.5 - d / aa, 0.0, 1.0);
     }
     if (c.a <= 0.0) discard;
+#endif
     fragColor = c;
 }
 )";
@@ -358,7 +362,7 @@ std::vector<Vec2> radialFillPolygon(Image::FillMethod method, int origin, bool c
 GlRenderer::GlRenderer() = default;
 
 GlRenderer::~GlRenderer() {
-    if (!batchPrograms_[kPlain]) return;
+    if (!batchPrograms_[batchProgram(kPlain, true)]) return;
     // Textures that live on get back the pixels they handed over (another renderer, or a reader
     // after the window closed, may need them), one at a time, each GL copy deleted as soon as it is
     // read so that the two copies of all of them are never held at once.
@@ -382,17 +386,22 @@ GlRenderer::~GlRenderer() {
 bool GlRenderer::init(std::string& error) {
     meshPrograms_[kTextured] = gl::buildProgram(kMeshVs, kMeshFs, error);
     if (!meshPrograms_[kTextured]) return false;
-    // The plain variants are the same source with PLAIN defined just after the #version line.
-    auto plain = [](std::string source) { return source.insert(source.find('\n') + 1, "#define PLAIN\n"); };
+    // The variants are the same source with PLAIN (and SQUARE) defined just after the #version line.
+    auto define = [](std::string source, const char* name) {
+        return source.insert(source.find('\n') + 1, std::string("#define ") + name + "\n");
+    };
+    auto plain = [&define](std::string source) { return define(std::move(source), "PLAIN"); };
     meshPrograms_[kPlain] = gl::buildProgram(kMeshVs, plain(kMeshFs).c_str(), error);
     if (!meshPrograms_[kPlain]) return false;
     outlineProgram_ = gl::buildProgram(kOutlineVs, kOutlineFs, error);
     if (!outlineProgram_) return false;
-    for (int k : {kTextured, kPlain}) {
-        batchPrograms_[k] =
-            gl::buildProgram(kBatchVs, k == kPlain ? plain(kBatchFs).c_str() : kBatchFs, error);
-        if (!batchPrograms_[k]) return false;
-    }
+    for (int k : {kTextured, kPlain})
+        for (bool square : {false, true}) {
+            std::string fs = k == kPlain ? plain(kBatchFs) : std::string(kBatchFs);
+            if (square) fs = define(fs, "SQUARE");
+            batchPrograms_[batchProgram(k, square)] = gl::buildProgram(kBatchVs, fs.c_str(), error);
+            if (!batchPrograms_[batchProgram(k, square)]) return false;
+        }
 
     auto loc = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
     for (int k : {kTextured, kPlain}) {
@@ -403,8 +412,10 @@ bool GlRenderer::init(std::string& error) {
     }
     ou_ = {loc(outlineProgram_, "uMvp"), loc(outlineProgram_, "uColor"), loc(outlineProgram_, "uViewport"),
            loc(outlineProgram_, "uWidth"), loc(outlineProgram_, "uCentre")};
-    for (int k : {kTextured, kPlain}) batchMvp_[k] = loc(batchPrograms_[k], "uMvp");
-    batchTex_ = loc(batchPrograms_[kTextured], "uTex");
+    for (int i = 0; i < 4; ++i) {
+        batchMvp_[i] = loc(batchPrograms_[i], "uMvp");
+        batchTex_[i] = loc(batchPrograms_[i], "uTex");
+    }
 
     const uint8_t white[4] = {255, 255, 255, 255};
     whiteTexture_ = makeTexture(1, 1, white, true, false, false);
@@ -625,6 +636,7 @@ void GlRenderer::pushTriangles(const Vertex* v, size_t nv, const uint16_t* idx, 
     if (verts_.size() + nv > 65535) flush();
     const auto base = uint16_t(verts_.size());
     verts_.insert(verts_.end(), v, v + nv);
+    for (size_t i = 0; i < nv && !batchRounded_; ++i) batchRounded_ = v[i].radius > 0;
     for (size_t i = 0; i < ni; ++i) indices_.push_back(uint16_t(base + idx[i]));
 }
 
@@ -656,10 +668,11 @@ void GlRenderer::setBatchOpaque(bool opaque) {
 void GlRenderer::flush() {
     if (indices_.empty()) return;
     const int k = batchTexture_ == 0 || batchTexture_ == whiteTexture_ ? kPlain : kTextured;
-    glUseProgram(batchPrograms_[k]);
-    glUniformMatrix4fv(batchMvp_[k], 1, GL_FALSE, glm::value_ptr(batchMatrix_));
+    const int program = batchProgram(k, !batchRounded_);
+    glUseProgram(batchPrograms_[program]);
+    glUniformMatrix4fv(batchMvp_[program], 1, GL_FALSE, glm::value_ptr(batchMatrix_));
     if (k == kTextured) {
-        glUniform1i(batchTex_, 0);
+        glUniform1i(batchTex_[program], 0);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, batchTexture_);
     }
@@ -680,6 +693,7 @@ void GlRenderer::flush() {
     stats_.triangles += int(indices_.size() / 3);
     verts_.clear();
     indices_.clear();
+    batchRounded_ = false;
 }
 
 // --- the frame
@@ -1019,6 +1033,10 @@ void GlRenderer::drawImage(const GraphicDraw& d) {
             }
         }
     }
+    if (d.shape) {
+        drawShape(*d.shape, d.toCanvas, r, col);
+        return;
+    }
     const float radius = std::min({img.cornerRadius, r.width * 0.5f, r.height * 0.5f});
     const Vec2 centre = r.center(), half{r.width * 0.5f, r.height * 0.5f};
     // A point of the unit square of the rectangle, as a vertex.
@@ -1070,6 +1088,20 @@ void GlRenderer::drawImage(const GraphicDraw& d) {
     for (size_t i = 1; i + 1 < fan.size(); ++i)
         scratchIndices_.insert(scratchIndices_.end(), {0, uint16_t(i), uint16_t(i + 1)});
     pushTriangles(scratchVerts_.data(), scratchVerts_.size(), scratchIndices_.data(), scratchIndices_.size());
+}
+
+void GlRenderer::drawShape(const SpriteShape& shape, const Mat4& toCanvas, const RectTransform::Rect& r,
+                           const Color& tint) {
+    setBatchTexture(whiteTexture_);
+    scratchVerts_.clear();
+    for (size_t i = 0; i < shape.points.size(); ++i) {
+        const Vec2 p = shape.points[i];
+        const Vec4 at = toCanvas * Vec4(r.x + p.x * r.width, r.y + p.y * r.height, 0, 1);
+        const Color& c = shape.colors[i];
+        scratchVerts_.push_back(
+            vertex(Vec3(at), {0, 0}, {c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a}));
+    }
+    pushTriangles(scratchVerts_.data(), scratchVerts_.size(), shape.indices.data(), shape.indices.size());
 }
 
 void GlRenderer::drawRawImage(const GraphicDraw& d) {

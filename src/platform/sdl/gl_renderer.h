@@ -127,6 +127,8 @@ class GlRenderer {
     void drawParticles(const ParticleSystem& ps);
     void drawLine(const LineRenderer& lr, const Mat4& model);
     void drawImage(const GraphicDraw& d);
+    void drawShape(const SpriteShape& shape, const Mat4& toCanvas, const RectTransform::Rect& r,
+                   const Color& tint);
     void drawRawImage(const GraphicDraw& d);
     void drawText(const GraphicDraw& d);
     // Quads of laid-out text, coloured by `tint` and `alpha` on top of their runs' colours;
@@ -144,8 +146,11 @@ class GlRenderer {
     static constexpr int kTextured = 0, kPlain = 1;
     static bool plainWhite(const TextureRef& tex);
     GLuint meshPrograms_[2] = {0, 0};
-    // The batch, likewise: the plain program when the batch's texture is the white one.
-    GLuint outlineProgram_ = 0, batchPrograms_[2] = {0, 0};
+    // The batch, likewise: the plain program when the batch's texture is the white one, each in
+    // two kinds: with rounded corners, or square (no corner distance, no discard: cheaper per
+    // pixel), for batches in which no vertex has a corner radius.
+    static constexpr int batchProgram(int kind, bool square) { return kind + (square ? 2 : 0); }
+    GLuint outlineProgram_ = 0, batchPrograms_[4] = {0, 0, 0, 0};
     GLuint batchVao_ = 0, batchVbo_ = 0, batchIbo_ = 0;
     // Bytes of storage the batch buffers have: they keep it from flush to flush and grow when a
     // batch needs more, so a frame only copies into them.
@@ -157,7 +162,7 @@ class GlRenderer {
     struct OutlineUniforms {
         GLint mvp, color, viewport, width, centre;
     } ou_{};
-    GLint batchMvp_[2] = {-1, -1}, batchTex_ = -1;
+    GLint batchMvp_[4] = {-1, -1, -1, -1}, batchTex_[4] = {-1, -1, -1, -1};
 
     DrawList list_;
     std::vector<Vertex> verts_;
@@ -170,6 +175,7 @@ class GlRenderer {
     Mat4 batchMatrix_{1.0f};
     GLuint batchTexture_ = 0;
     bool batchOpaque_ = false;
+    bool batchRounded_ = false;       // a vertex of the batch has a corner radius
     bool releasedThisFrame_ = false;  // a texture let go of its CPU copy while drawing this frame
 
     std::unordered_map<const Texture*, GpuTexture> textures_;

@@ -293,6 +293,47 @@ TEST(AssetKitPixels, CutOutPicturesAreNotClippedAtTheirEdges) {
     EXPECT_GT(checked, 50);
 }
 
+// The sunburst is drawn as its shape's triangles: they must show the texture's picture. Sampled
+// on a grid of texel centres, the alpha the triangles give (interpolated within the one that holds
+// the point; nothing outside them) is close to the texture's everywhere but along the rays' soft
+// edges, and about the same on average, so rays turned, missing or faded differently show.
+TEST(AssetKitPixels, TheSunburstsShapeShowsItsTexturesPicture) {
+    const fb::Sprite& s = *kit().sprites().sunburst;
+    ASSERT_TRUE(s.shape && s.shape->valid());
+    const fb::SpriteShape& shape = *s.shape;
+    auto shapeAlpha = [&shape](fb::Vec2 p) {
+        for (size_t i = 0; i + 2 < shape.indices.size(); i += 3) {
+            const fb::Vec2 a = shape.points[shape.indices[i]], b = shape.points[shape.indices[i + 1]],
+                           c = shape.points[shape.indices[i + 2]];
+            const float area = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
+            if (std::abs(area) < 1e-12f) continue;
+            const float wb = ((p.x - a.x) * (c.y - a.y) - (c.x - a.x) * (p.y - a.y)) / area;
+            const float wc = ((b.x - a.x) * (p.y - a.y) - (p.x - a.x) * (b.y - a.y)) / area;
+            const float wa = 1 - wb - wc;
+            if (wa < -1e-5f || wb < -1e-5f || wc < -1e-5f) continue;
+            return wa * shape.colors[shape.indices[i]].a + wb * shape.colors[shape.indices[i + 1]].a +
+                   wc * shape.colors[shape.indices[i + 2]].a;
+        }
+        return 0.0f;
+    };
+    double sumDiff = 0, sumAlpha = 0;
+    int samples = 0, far = 0;
+    for (int y = 1; y < s.height; y += 3)
+        for (int x = 1; x < s.width; x += 3) {
+            // Texture rows run down from the top; the shape's points up from the bottom.
+            const fb::Vec2 p{(float(x) + 0.5f) / float(s.width), 1.0f - (float(y) + 0.5f) / float(s.height)};
+            const float texture = float(s.texture->pixel(s.x + x, s.y + y)[3]);
+            const float diff = std::abs(shapeAlpha(p) * 255.0f - texture);
+            sumDiff += diff;
+            sumAlpha += texture;
+            far += diff > 6.0f;
+            ++samples;
+        }
+    EXPECT_GT(sumAlpha / samples, 10.0);  // there is a picture to match
+    EXPECT_LT(sumDiff / samples, 1.5);
+    EXPECT_LT(double(far) / samples, 0.04);
+}
+
 // A damaged component reads as broken at a glance, not only dimmer: a share of it is charred (near
 // black) where the clean picture is not, and the char reaches its middle, where the eye lands on a
 // part a few tens of pixels wide.

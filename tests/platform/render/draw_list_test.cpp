@@ -254,7 +254,7 @@ TEST_F(DrawListTest, WhatIsInactiveDisabledCulledOrEmptyIsLeftOut) {
     }
 }
 
-TEST_F(DrawListTest, OpaqueMaterialsGoNearestFirstAndOutlinesRingTheirRenderersOnce) {
+TEST_F(DrawListTest, OpaqueMaterialsGoByTheirFarSideNearestFirstAndOutlinesRingTheirRenderersOnce) {
     // Two opaque slots around a transparent one; a renderer without materials; outlines on a
     // parent (enabled) and on an object of its own (disabled).
     SceneObject& phone = e().createObject("phone");
@@ -262,9 +262,14 @@ TEST_F(DrawListTest, OpaqueMaterialsGoNearestFirstAndOutlinesRingTheirRenderersO
     meshAt("body", {0, 0, 4}, {material(false), material(true), material(false)}, &phone);
     meshAt("bare", {0, 0, 2}, {});
     meshAt("far", {0, 0, 8}, {material(false)}).addComponent<fb::Outline>().setEnabled(false);
+    // A bench lying along the view, from nearer than the body to just short of "far": its centre
+    // is nearer than the body's, its far side beyond it, so it goes after what stands on it.
+    SceneObject& bench = meshAt("bench", {0, -2, 3}, {material(false)});
+    bench.setLocalEulerAngles({90, 0, 0});
+    bench.setLocalScale(Vec3(4));
 
     gather();
-    EXPECT_EQ(opaqueNames(), (Names{"bare:-1", "body:0", "body:2", "far:0"}));
+    EXPECT_EQ(opaqueNames(), (Names{"bare:-1", "body:0", "body:2", "bench:0", "far:0"}));
     EXPECT_EQ(transparentNames(), (Names{"body"}));
     EXPECT_EQ(list.transparent()[0].material, 1);
     ASSERT_EQ(list.outlines().size(), 1u);
@@ -277,7 +282,7 @@ TEST_F(DrawListTest, OpaqueMaterialsGoNearestFirstAndOutlinesRingTheirRenderersO
     camera->object().setPosition({0, 0, 20});
     camera->object().setEulerAngles({0, 180, 0});
     gather();
-    EXPECT_EQ(opaqueNames(), (Names{"far:0", "body:0", "body:2", "bare:-1"}));
+    EXPECT_EQ(opaqueNames(), (Names{"far:0", "body:0", "body:2", "bare:-1", "bench:0"}));
 }
 
 TEST_F(DrawListTest, TheFirstEnabledDirectionalLightLightsTheScene) {
@@ -481,6 +486,58 @@ TEST_F(DrawListTest, OnlyGraphicsWhosePixelsAreAllOpaqueAreDrawnWithoutBlending)
         ASSERT_EQ(list.graphics().size(), 1u);
         EXPECT_EQ(list.graphics()[0].opaque, c.opaque);
     }
+}
+
+// An image whose sprite has a shape is drawn as that shape when the whole sprite shows, and from its
+// texture when only part of it does; with a shape it never counts as opaque or as a cover, even over
+// an opaque texture (the shape may leave gaps), and drawn as its shape it is not read as a ramp.
+TEST_F(DrawListTest, AnImageDrawnWholeIsDrawnAsItsSpritesShapeWhichNeverCovers) {
+    auto shaped = [](fb::TextureRef tex, bool valid = true) {
+        auto s = std::make_shared<fb::Sprite>(*sprite(std::move(tex)));
+        auto shape = std::make_shared<fb::SpriteShape>();
+        shape->points = {{0, 0}, {1, 0}, {0, 1}};
+        shape->colors.assign(3, Color::white());
+        shape->indices = {0, 1, uint16_t(valid ? 2 : 3)};
+        s->shape = shape;
+        return fb::SpriteRef(s);
+    };
+    struct Case {
+        const char* name;
+        fb::Image::Type type;
+        float fill;
+        bool valid;
+        bool drawnAsShape;
+    };
+    const Case cases[] = {
+        {"a simple image", fb::Image::Type::Simple, 1, true, true},
+        {"filled to the full", fb::Image::Type::Filled, 1, true, true},
+        {"half filled", fb::Image::Type::Filled, 0.5f, true, false},
+        {"nine-sliced", fb::Image::Type::Sliced, 1, true, false},
+        {"a shape whose index names no point", fb::Image::Type::Simple, 1, false, false},
+    };
+    // Opaque pictures and a linear ramp: what would make a plain sprite opaque, a cover or a gradient.
+    auto ramp = std::make_shared<fb::Texture>("ramp", 4, 16);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 4; ++x) ramp->pixel(x, y)[0] = ramp->pixel(x, y)[1] = uint8_t(y * 16);
+    for (const fb::TextureRef& tex : {std::make_shared<fb::Texture>("opaque", 8, 8), fb::TextureRef(ramp)})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " of " + tex->name);
+            fresh();
+            meshAt("mesh", {0, 0, 0}, {material(false)});
+            SceneObject& ui = canvas("ui");
+            fb::Image& img = panel(ui, "burst").addComponent<fb::Image>();
+            img.sprite = shaped(tex, c.valid);
+            img.type = c.type;
+            img.fillAmount = c.fill;
+            gather();
+            ASSERT_EQ(list.graphics().size(), 1u);
+            const fb::GraphicDraw& g = list.graphics()[0];
+            EXPECT_EQ(g.shape, c.drawnAsShape ? img.sprite->shape.get() : nullptr);
+            EXPECT_FALSE(g.opaque);
+            EXPECT_EQ(list.cover(), nullptr);
+            EXPECT_EQ(opaqueNames(), Names{"mesh:0"});
+            EXPECT_EQ(g.gradient, tex == ramp && !c.drawnAsShape);
+        }
 }
 
 // A texture `across` wide and 16 lines long whose line l has the colour `line(l)`, give or take the
