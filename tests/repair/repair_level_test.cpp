@@ -95,6 +95,21 @@ class RepairLevel : public fbtest::EngineTest {
         double t = script_->later(kStep);
         run(script_->tap(t, at, 0.05) - e().time().time + 2 * kStep);
     }
+    // Waits for the job ticket, presses its button and waits until it has closed (the tools and
+    // the parts wait for that). False, with the failure recorded, when a stage never comes.
+    bool closeTicket() {
+        if (!waitFor("ticket",
+                     [&] { return gm->ticketOpen && gm->ticket()->refs.panel->activeInHierarchy(); }))
+            return false;
+        run(1.0);
+        auto buttons = gm->ticket()->refs.panel->getComponentsInChildren<fb::Button>();
+        if (buttons.empty()) {
+            ADD_FAILURE() << "the ticket has no button";
+            return false;
+        }
+        tap(buttons.front()->object().getComponent<fb::RectTransform>()->screenPosition());
+        return waitFor("ticket closed", [&] { return !gm->ticketOpen; });
+    }
     void swipe(float dx) {
         const float w = float(e().screenWidth());
         double t = script_->later(kStep);
@@ -178,17 +193,7 @@ class RepairLevel : public fbtest::EngineTest {
         const bool bottomScrews = gm->bottomScrews;
 
         // The ticket: the tools and the parts wait until it is closed.
-        if (!waitFor("ticket",
-                     [&] { return gm->ticketOpen && gm->ticket()->refs.panel->activeInHierarchy(); }))
-            return false;
-        run(1.0);
-        auto buttons = gm->ticket()->refs.panel->getComponentsInChildren<fb::Button>();
-        if (buttons.empty()) {
-            ADD_FAILURE() << "the ticket has no button";
-            return false;
-        }
-        tap(buttons.front()->object().getComponent<fb::RectTransform>()->screenPosition());
-        if (!waitFor("ticket closed", [&] { return !gm->ticketOpen; })) return false;
+        if (!closeTicket()) return false;
 
         if (bottomScrews &&
             !swipeScrews("cover screws out", coverScrews, 500, [] { return RunState::coverScrewsOut; }))
@@ -285,13 +290,7 @@ TEST_F(RepairLevel, PlaysFromTheTicketToTheDeliverPanel) {
 TEST_F(RepairLevel, AHeldPartStaysUnderTheFinger) {
     startRepair(7, 2);
     ASSERT_TRUE(gm);
-    ASSERT_TRUE(
-        waitFor("ticket", [&] { return gm->ticketOpen && gm->ticket()->refs.panel->activeInHierarchy(); }));
-    run(1.0);
-    auto buttons = gm->ticket()->refs.panel->getComponentsInChildren<fb::Button>();
-    ASSERT_FALSE(buttons.empty());
-    tap(buttons.front()->object().getComponent<fb::RectTransform>()->screenPosition());
-    ASSERT_TRUE(waitFor("ticket closed", [&] { return !gm->ticketOpen; }));
+    ASSERT_TRUE(closeTicket());
     SceneObject* cover = gm->phone->child(content::phone::kCover);
     ASSERT_TRUE(waitFor("cover grabbable", [&] { return draggable(cover) && cameraStill(); }));
 
@@ -341,13 +340,7 @@ TEST_F(RepairLevel, ACoverCarriedSlowlyTowardsAZoneLightsItBeforeItDropsThere) {
         EXPECT_FALSE(glow->lit());
     }
 
-    ASSERT_TRUE(
-        waitFor("ticket", [&] { return gm->ticketOpen && gm->ticket()->refs.panel->activeInHierarchy(); }));
-    run(1.0);
-    auto buttons = gm->ticket()->refs.panel->getComponentsInChildren<fb::Button>();
-    ASSERT_FALSE(buttons.empty());
-    tap(buttons.front()->object().getComponent<fb::RectTransform>()->screenPosition());
-    ASSERT_TRUE(waitFor("ticket closed", [&] { return !gm->ticketOpen; }));
+    ASSERT_TRUE(closeTicket());
     SceneObject* cover = ph->child(content::phone::kCover);
     ASSERT_TRUE(waitFor("cover grabbable", [&] { return draggable(cover) && cameraStill(); }));
     auto* drag = cover->getComponent<PartDrag>();

@@ -98,6 +98,9 @@ function at([fx, fy]) {
   return { x: Math.round(fx * kPortrait.width), y: Math.round(fy * kPortrait.height) };
 }
 
+// PLAY on the title: the middle of the screen's width, 70 % of the way down.
+const kPlay = [0.5, 0.7];
+
 async function analyticsHas(page, text, timeout = 15000) {
   await page.waitForFunction((t) => {
     try { return FS.readFile('/fixbench/analytics.jsonl', { encoding: 'utf8' }).includes(t); } catch (e) { return false; }
@@ -177,8 +180,7 @@ describe('playing', () => {
     await load(page);
     await page.waitForTimeout(2500);
     const title = await canvasPixels(page);
-    // PLAY sits at the middle of the screen's width, 70 % of the way down.
-    await page.touchscreen.tap(Math.round(kPortrait.width * 0.5), Math.round(kPortrait.height * 0.7));
+    await page.touchscreen.tap(at(kPlay).x, at(kPlay).y);
     await analyticsHas(page, 'Level_Start:0');
     await page.waitForTimeout(2000);
     const guided = await canvasPixels(page);
@@ -191,7 +193,7 @@ describe('playing', () => {
     const { context, page, errors } = await openPage();
     await load(page);
     await page.waitForTimeout(2500);
-    await page.mouse.click(Math.round(kPortrait.width * 0.5), Math.round(kPortrait.height * 0.7));
+    await page.mouse.click(at(kPlay).x, at(kPlay).y);
     await analyticsHas(page, 'Level_Start:0');
     assert.deepEqual(errors, []);
     await context.close();
@@ -216,7 +218,7 @@ describe('a finger on the guided level', () => {
     const { context, page, errors } = await openPage();
     await load(page);
     await page.waitForTimeout(2500);
-    await page.touchscreen.tap(Math.round(kPortrait.width * 0.5), Math.round(kPortrait.height * 0.7));
+    await page.touchscreen.tap(at(kPlay).x, at(kPlay).y);
     await analyticsHas(page, 'Level_Start:0');
     await page.waitForTimeout(2000);
     const device = at(kGuided.device);
@@ -260,7 +262,7 @@ describe('sound', () => {
     await load(page);
     await page.waitForTimeout(1500);
     const before = await page.evaluate(() => Module.fbAudio.started || 0);
-    await page.touchscreen.tap(Math.round(kPortrait.width * 0.5), Math.round(kPortrait.height * 0.7));
+    await page.touchscreen.tap(at(kPlay).x, at(kPlay).y);
     await page.waitForFunction((n) => Module.fbAudio.ctx.state === 'running' && Module.fbAudio.started > n, before,
       { timeout: 10000, polling: 100 });
     assert.deepEqual(errors, []);
