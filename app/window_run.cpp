@@ -66,7 +66,9 @@ int runWindow(fb::Engine& engine, int firstScene, const AppOptions& options, Run
     // The game's asset kit is made before the window, and the memory its making used goes back to
     // the system: made after, its scratch adds to the GL driver's and sets the process's peak.
     if (!options.demo) {
-        content::AssetKit::get();
+        // Only the renderer reads the pictures that can be drawn again: those the scenes show
+        // come back in the driver, one by one, and the rest never take room.
+        content::AssetKit::get().parkRemakeable();
 #if defined(__GLIBC__)
         malloc_trim(0);
 #endif
