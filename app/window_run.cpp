@@ -56,10 +56,19 @@ int runWindow(fb::Engine& engine, int firstScene, const AppOptions& options, Run
         }
     }
 
+#if defined(__GLIBC__)
+    // Blocks of 128 KiB and more get pages of their own and give them back when freed. Left to
+    // itself glibc raises that bound to the largest block freed so far (the kit's float canvases
+    // are megabytes), after which the pictures' copies, the driver's texture storage and its
+    // per-frame buffers all come from the heap, whose freed middle stays resident.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
     // The game's asset kit is made before the window, and the memory its making used goes back to
     // the system: made after, its scratch adds to the GL driver's and sets the process's peak.
     if (!options.demo) {
-        content::AssetKit::get();
+        // Only the renderer reads the pictures that can be drawn again: those the scenes show
+        // come back in the driver, one by one, and the rest never take room.
+        content::AssetKit::get().parkRemakeable();
 #if defined(__GLIBC__)
         malloc_trim(0);
 #endif

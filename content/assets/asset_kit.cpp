@@ -164,6 +164,15 @@ void AssetKit::registerAll() {
         if (clip) clipByName_[clip->name] = clip;
 }
 
+size_t AssetKit::parkRemakeable() const {
+    size_t bytes = 0;
+    for (const auto& [name, tex] : textureByName_) {
+        const size_t held = tex->rgba.size();
+        if (!tex->pixelsReleased() && tex->park()) bytes += held;
+    }
+    return bytes;
+}
+
 void AssetKit::reportMissing(std::string_view kind, std::string_view name) const {
     std::lock_guard<std::mutex> lock(*reportMutex_);
     std::string key = std::string(kind) + ":" + std::string(name);

@@ -139,6 +139,12 @@ class AssetKit {
     bool loops(std::string_view clip) const;
     // Wall time the build took, for the start-up figure.
     double buildMilliseconds() const { return buildMs_; }
+    // Lets go of the CPU copies of the textures that can be drawn again (`fb::Texture::remake`:
+    // the wallpapers, emoji, board components, cracks, stickers and wood), keeping what the cover
+    // test asks of them; a renderer draws each again for its upload. For a process in which
+    // nothing else reads those pictures (the windowed game: its scene shows a few of them, and
+    // only those come back, in the driver). Returns the bytes let go.
+    size_t parkRemakeable() const;
 
   private:
     AssetKit();

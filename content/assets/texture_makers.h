@@ -57,8 +57,11 @@ TextureRef makeMissing();
 constexpr int kWallpaperCount = 6;
 // Wallpaper `index` (0 to kWallpaperCount - 1), named "wallpaper_<index>".
 TextureRef makeWallpaper(int index);
+constexpr int kEmojiCount = 6;
 // Happy, love, star eyes, laughing, cool, thumbs up.
 std::vector<TextureRef> makeEmoji();
+// One of them, by its place in that list (0 to kEmojiCount - 1).
+TextureRef makeEmoji(int index);
 
 // ---- textures_board.cpp -------------------------------------------------------------------------
 

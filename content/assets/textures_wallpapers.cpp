@@ -1,6 +1,8 @@
 // The phone's screen pictures: six wallpapers (a gradient with shapes over it) and the emoji faces.
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 
 #include "content/assets/texture_makers.h"
 
@@ -333,14 +335,17 @@ TextureRef makeWallpaper(int index) {
     return kMakers.at(size_t(index))();
 }
 
-std::vector<TextureRef> makeEmoji() {
+TextureRef makeEmoji(int index) {
     const int n = 128;
+    const EmojiLook& look = kEmojiLooks[std::clamp(index, 0, int(std::size(kEmojiLooks)) - 1)];
+    Canvas c(n, n);
+    look.draw(c, View::unit(n));
+    return c.toTexture(look.name);
+}
+
+std::vector<TextureRef> makeEmoji() {
     std::vector<TextureRef> out;
-    for (const EmojiLook& look : kEmojiLooks) {
-        Canvas c(n, n);
-        look.draw(c, View::unit(n));
-        out.push_back(c.toTexture(look.name));
-    }
+    for (int i = 0; i < int(std::size(kEmojiLooks)); ++i) out.push_back(makeEmoji(i));
     return out;
 }
 

@@ -570,3 +570,55 @@ TEST_F(UiRender, ARendererThatEndsWithTheProgramGivesNoPixelsBack) {
 }
 
 }  // namespace
+
+// A parked texture (its copy gone, a maker left to draw it again) is drawn again for its upload:
+// the same picture as its pixels gave, in the UI and on a mesh (with mip levels), drawn once
+// however many frames show it, still parked after, and with nothing handed back when the
+// renderer goes.
+TEST_F(UiRender, AParkedTextureIsDrawnAgainForItsUploadAndStaysParked) {
+    auto makePixels = [] {
+        std::vector<uint8_t> px;
+        for (int i = 0; i < 96 * 96; ++i) {
+            const bool odd = ((i % 96) / 12 + (i / 96) / 12) % 2 != 0;
+            px.insert(px.end(),
+                      {uint8_t(odd ? 230 : 20), uint8_t(40 + i % 96), uint8_t(odd ? 60 : 200), 255});
+        }
+        return px;
+    };
+    for (const bool onMesh : {false, true}) {
+        SCOPED_TRACE(onMesh ? "a mesh's material" : "an image");
+        auto tex = std::make_shared<fb::Texture>("parked", 96, 96);
+        tex->rgba = makePixels();
+        tex->releaseAfterUpload = true;
+        auto show = [&] {
+            if (!window) SetUp();
+            if (onMesh) {
+                auto& mr = engine->createObject("quad").addComponent<fb::MeshRenderer>();
+                mr.mesh = fbtest::quadMesh(4);
+                mr.setSharedMaterial(std::make_shared<fb::Material>("checks", Color::white(), tex));
+            } else {
+                fb::SceneObject& o = addElement(*canvas, {0, 0}, {800, 800});
+                o.addComponent<Image>().sprite = fb::spriteFromTexture(tex);
+            }
+            return draw();
+        };
+        const fb::Texture held = show();
+        TearDown();
+        int remakes = 0;
+        tex->remake = [&] {
+            ++remakes;
+            return makePixels();
+        };
+        ASSERT_TRUE(tex->park());
+        ASSERT_TRUE(tex->parked());
+        const fb::Texture remade = show();
+        EXPECT_EQ(remade.rgba, held.rgba) << "the picture drawn again differs";
+        draw();
+        EXPECT_EQ(remakes, 1);
+        EXPECT_TRUE(tex->parked());
+        EXPECT_TRUE(tex->rgba.empty());
+        TearDown();
+        EXPECT_TRUE(tex->parked()) << "a copy that can be drawn again was read back";
+        EXPECT_EQ(remakes, 1);
+    }
+}

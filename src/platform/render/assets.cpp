@@ -19,6 +19,12 @@ void Texture::releasePixels() {
     std::vector<uint8_t>().swap(rgba);
 }
 
+bool Texture::park() {
+    if (!remake) return false;
+    releasePixels();
+    return true;
+}
+
 void Texture::restorePixels(std::vector<uint8_t> pixels) {
     rgba = std::move(pixels);
     pixelsReleased_ = false;

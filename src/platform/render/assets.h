@@ -4,6 +4,7 @@
 // as anything holds them.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +30,11 @@ struct Texture {
     // backend may let go of the CPU copy after its upload and hand them back when it lets go of its
     // own (see `releasePixels`). Off unless the texture's maker says so.
     bool releaseAfterUpload = false;
+    // Draws this picture again, the same bytes every time, or null: the texture's maker leaves it
+    // when drawing again is cheap beside keeping the copy. A texture that has one may be parked
+    // (its copy goes before any backend holds it, see `park`); a backend then draws the pixels for
+    // its upload and lets them go with it, and has nothing to hand back when it goes.
+    std::function<std::vector<uint8_t>()> remake;
 
     Texture() = default;
     Texture(std::string n, int w, int h)
@@ -50,6 +56,11 @@ struct Texture {
     void releasePixels();
     void restorePixels(std::vector<uint8_t> pixels);
     bool pixelsReleased() const { return pixelsReleased_; }
+    // Releases the CPU copy of a texture that can be drawn again (`remake`); false, with the
+    // pixels kept, for one that cannot.
+    bool park();
+    // Whether the pixels are away and `remake` can bring them: an upload draws them first.
+    bool parked() const { return pixelsReleased_ && remake != nullptr; }
 
   private:
     bool pixelsReleased_ = false;

@@ -11,6 +11,7 @@
 #endif
 
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "platform/render/camera.h"
 #include "platform/render/render_model.h"
 #include "platform/sdl/gl_util.h"
@@ -485,21 +486,32 @@ GLuint GlRenderer::textureFor(const TextureRef& tex, TextureUse use) {
         // Nothing new to upload: a texture whose CPU copy is released is the picture already held
         // (it keeps the mip levels it was first uploaded with).
         if (!tex->hasPixels()) return e.id;
-    } else if (!tex->hasPixels()) {
+    } else if (!tex->hasPixels() && !tex->parked()) {
         return whiteTexture_;
+    }
+    // A parked texture's pixels are drawn again for this upload and go when it is done; the GL
+    // copy is then the only one, and nothing needs handing back (they can be drawn again).
+    std::vector<uint8_t> remade;
+    if (!tex->hasPixels()) {
+        remade = tex->remake();
+        const size_t needed = size_t(tex->width) * size_t(tex->height) * size_t(tex->bytesPerPixel());
+        if (remade.size() < needed) {
+            logError("gl: the texture \"%s\" was drawn again with %zu bytes, not %zu; showing white",
+                     tex->name.c_str(), remade.size(), needed);
+            return whiteTexture_;
+        }
     }
     GpuTexture& e = textures_[tex.get()];
     if (e.id) glDeleteTextures(1, &e.id);
-    e.id = makeTexture(tex->width, tex->height, tex->rgba.data(), tex->filterLinear, tex->repeat, mip,
-                       tex->format);
+    e.id = makeTexture(tex->width, tex->height, remade.empty() ? tex->rgba.data() : remade.data(),
+                       tex->filterLinear, tex->repeat, mip, tex->format);
     e.source = tex;
     e.version = tex->version;
     e.mipmapped = mip;
-    e.holdsPixels = tex->releaseAfterUpload;
-    if (e.holdsPixels) {
-        tex->releasePixels();
-        releasedThisFrame_ = true;
-    }
+    // Only a copy that cannot be drawn again is handed back when the renderer goes.
+    e.holdsPixels = tex->releaseAfterUpload && !tex->remake;
+    if (tex->releaseAfterUpload && !tex->pixelsReleased()) tex->releasePixels();
+    if (!remade.empty() || tex->releaseAfterUpload) releasedThisFrame_ = true;
     return e.id;
 }
 

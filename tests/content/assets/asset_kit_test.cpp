@@ -9,6 +9,7 @@
 #include <cmath>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "content/assets/asset_kit.h"
@@ -489,3 +490,42 @@ TEST(AssetKitDeterminism, NoAssetReadsPixelsItsCanvasNeverCleared) {
 }
 
 }  // namespace
+
+// A window parks the pictures that can be drawn again and its renderer draws them again for their
+// upload, on another thread than the build's and after other canvases: each must come back byte
+// for byte, and parked it must still answer the cover test as it did.
+TEST(AssetKitDeterminism, ParkedTexturesAreDrawnAgainByteForByte) {
+    AssetKit own = AssetKit::build();
+    const auto& t = own.textures();
+    const std::set<std::string> expected = {
+        t.stickers->name,       t.wood->name, t.crack->name,       t.battery->name,
+        t.batteryDamaged->name, t.chip->name, t.chipDamaged->name, t.wallpapers.front()->name,
+        t.emoji.back()->name};
+    std::set<std::string> remakeable;
+    std::vector<std::pair<fb::TextureRef, std::vector<uint8_t>>> held;
+    std::vector<std::pair<fb::TextureRef, bool>> opaque;
+    for (const auto& name : own.textureNames()) {
+        fb::TextureRef tex = own.findTexture(name);
+        if (!tex->remake) continue;
+        remakeable.insert(name);
+        held.emplace_back(tex, tex->rgba);
+        opaque.emplace_back(tex, tex->allOpaque());
+    }
+    for (const auto& name : expected) EXPECT_TRUE(remakeable.count(name)) << name << " cannot be drawn again";
+    // Read by the game's code, so never parked.
+    for (const auto& kept : {t.dirt, t.grime, t.atlas, t.glitter.front(), t.gradientRadial})
+        EXPECT_FALSE(kept->remake) << kept->name;
+
+    size_t bytes = 0;
+    for (const auto& [tex, pixels] : held) bytes += pixels.size();
+    EXPECT_EQ(own.parkRemakeable(), bytes);
+    EXPECT_EQ(own.parkRemakeable(), 0u) << "a parked texture was parked twice";
+    for (const auto& [tex, isOpaque] : opaque) {
+        EXPECT_TRUE(tex->parked()) << tex->name;
+        EXPECT_FALSE(tex->hasPixels()) << tex->name;
+        EXPECT_EQ(tex->allOpaque(), isOpaque) << tex->name;
+    }
+    // In reverse, so that each is drawn after canvases the build never had before it.
+    for (auto it = held.rbegin(); it != held.rend(); ++it)
+        EXPECT_TRUE(it->first->remake() == it->second) << it->first->name << " came back different";
+}
