@@ -665,8 +665,10 @@ void GlRenderer::prepareGraphic(Graphic& g, TextureUse use, PreparedCounts& coun
             if (sprite && sprite->texture) textureFor(sprite->texture, use);
         // Laid out unwrapped, a label makes every quad it can show at any width: the storage it
         // takes is what the first layout where it is drawn needs, and a few quads more for a text
-        // that changes in play (a count, a percentage, a word of praise).
+        // that changes in play (a count, a percentage, a word of praise). A label prepared before
+        // keeps its layout.
         TextCache& cache = textCache_[t->instanceId()];
+        if (cache.laidOut) return;
         cache.label = t;
         layOut(*t, {0, 0, 0, 0}, cache);
         cache.layout.quads.reserve(cache.layout.quads.size() + kSpareQuads);
