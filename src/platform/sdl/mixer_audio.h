@@ -50,8 +50,10 @@ class MixerAudioBackend final : public AudioBackend {
     };
     struct Channel {
         VoiceId voice = 0;
-        AudioClipRef clip;   // held while the mixer may read it
-        Mix_Chunk direct{};  // over `clip`'s own samples, when they are in the device's format
+        AudioClipRef clip;  // held while the mixer may read it
+        // Over `clip`'s own samples, when they are in the device's format. The mixer reads it
+        // while the channel plays: the channel list is sized once, at open, so it never moves.
+        Mix_Chunk direct{};
         float volume = 1;
         bool mute = false;
     };
