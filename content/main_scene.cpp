@@ -574,6 +574,7 @@ void buildMainScene(fb::Engine& e) {
     emoji.sprite = k.sprites().emoji.empty() ? nullptr : k.sprites().emoji.front();
     tools.refs.emoji = &emoji;
     tools.refs.emojiTextures = k.textures().emoji;
+    emojiObject.addComponent<fb::SpritesShownLater>().sprites = k.sprites().emoji;
 
     SceneObject& party = node(e, "Celebration", nullptr, L::kEndPosition + Vec3(0, 0.16f, 0.04f));
     const Color confetti[3] = {ink::coral, ink::sun, ink::sky};

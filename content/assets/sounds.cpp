@@ -17,7 +17,7 @@ namespace content::gen {
 
 namespace {
 
-constexpr int kRate = 44100;
+constexpr int kRate = fb::kClipRate;
 constexpr float kTau = 6.28318530718f;
 
 using Samples = std::vector<float>;
@@ -228,11 +228,7 @@ void normalize(Samples& s, float peak) {
 fb::AudioClipRef finish(const char* name, Samples s, float peak, bool loop) {
     normalize(s, peak);
     if (!loop) fade(s, 0.002f, 0.006f);
-    auto clip = std::make_shared<fb::AudioClip>();
-    clip->name = name;
-    clip->sampleRate = kRate;
-    clip->samples = std::move(s);
-    return clip;
+    return fb::makeClip(name, s);
 }
 
 // Noise filtered round a loop: the filter (a callable from a sample and the position in the loop,
@@ -606,10 +602,7 @@ void addClipJobs(AssetKit::Clips& c, std::set<std::string, std::less<>>& loops, 
         c.metalDrop = makeMetalDrop();
         c.screwTing = makeScrewTing();
         c.slide = makeSlide();
-        auto silent = std::make_shared<fb::AudioClip>();
-        silent->name = "missing";
-        silent->samples.assign(size_t(kRate / 10), 0.0f);
-        c.missing = silent;
+        c.missing = fb::makeClip("missing", Samples(size_t(kRate / 10), 0.0f));
     });
     for (const char* name : {"spray", "scrub", "laser", "music", "heat_gun"}) loops.insert(name);
 }

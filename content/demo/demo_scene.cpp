@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "content/assets/meshes.h"
 #include "platform/audio/audio.h"
@@ -124,18 +125,15 @@ fb::TextureRef woodTexture() {
 
 fb::AudioClipRef chimeClip() {
     // A short bell: two partials with a quick attack and an exponential tail.
-    auto c = std::make_shared<fb::AudioClip>();
-    c->name = "demo_chime";
-    c->sampleRate = 44100;
-    const int n = c->sampleRate * 2 / 5;
-    c->samples.resize(size_t(n));
+    const int n = fb::kClipRate * 2 / 5;
+    std::vector<float> samples(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
-        const float t = float(i) / float(c->sampleRate);
+        const float t = float(i) / float(fb::kClipRate);
         const float env = std::min(1.0f, t * 200.0f) * std::exp(-t * 9.0f);
-        c->samples[size_t(i)] =
+        samples[size_t(i)] =
             0.35f * env * (std::sin(2 * fb::kPi * 1320 * t) + 0.5f * std::sin(2 * fb::kPi * 1980 * t + 0.3f));
     }
-    return c;
+    return fb::makeClip("demo_chime", samples);
 }
 
 fb::TextureRef paletteTexture() {

@@ -1,7 +1,7 @@
 // Heap allocations of steady frames in the window: the real game drawn by the GL renderer with
 // sound through the mixer, played by the built-in player on the title and in a level of every job,
-// after a warm-up. The title allocates nothing; a level only where something is first drawn or
-// heard.
+// after a warm-up. Neither the title nor a level allocates: what a scene can show is uploaded and
+// laid out by the renderer when the scene gains it, and sounds play from their clips' own samples.
 //
 // Only the allocations that the engine's and the game's own code asks for count. The GL driver is
 // mostly C and allocates with malloc, which the count never sees, but llvmpipe's shader compiler
@@ -85,14 +85,13 @@ TEST_F(WindowAllocations, TheTitleScreenAllocatesNothingPerFrame) {
                                 << c.where;
 }
 
-TEST_F(WindowAllocations, ALevelOfEveryJobAllocatesOnlyWhereSomethingIsFirstDrawnOrHeard) {
+TEST_F(WindowAllocations, ALevelOfEveryJobAllocatesNothingPerFrame) {
     // As in the headless test: the middle of a level, where tools come and go, sounds and bursts
-    // start and labels change; here they are also drawn and heard. Labels laid out again, pictures
-    // that change while shown (the dirt being scrubbed) and sounds started on the mixer's
-    // channels allocate nothing. What still does is a first: a sound's first play converts it to
-    // the device's format, a mesh's or a texture's first draw uploads it, a label's first layout
-    // takes its storage. Those come in a few frames of a level, never in most.
-    constexpr int kCounted = 300, kAtLeast = 60, kFirstsAllowed = 10;
+    // start and labels change; here they are also drawn and heard. A mesh, a texture or a label
+    // first shown there was made ready when the level was built (the renderer prepares what the
+    // scenes gained before it draws them), a picture that changes while shown (the dirt being
+    // scrubbed) goes up again into storage it has, and a sound plays straight from its clip.
+    constexpr int kCounted = 300, kAtLeast = 60;
     for (Job job : {Job::Spray, Job::Cleaning, Job::Repair, Job::Passcode, Job::Protector}) {
         SCOPED_TRACE(fixbench::jobName(job));
         records.clear();
@@ -106,10 +105,9 @@ TEST_F(WindowAllocations, ALevelOfEveryJobAllocatesOnlyWhereSomethingIsFirstDraw
         ASSERT_TRUE(records.empty()) << "the level ended during the warm-up";
         const fbtest::alloc::FrameCount c = countOver(kCounted, [&] { return !records.empty(); });
         EXPECT_GE(c.frames, kAtLeast);
-        EXPECT_LE(c.framesThatAllocated, kFirstsAllowed)
-            << c.allocations << " allocations in " << c.framesThatAllocated << " of " << c.frames
-            << " frames\n"
-            << c.where;
+        EXPECT_EQ(c.allocations, 0) << c.allocations << " allocations in " << c.framesThatAllocated << " of "
+                                    << c.frames << " frames\n"
+                                    << c.where;
     }
 }
 

@@ -4,12 +4,14 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
@@ -17,13 +19,11 @@
 
 namespace {
 
-fb::AudioClipRef tone(float seconds) {
-    auto c = std::make_shared<fb::AudioClip>();
-    c->name = "tone";
-    c->sampleRate = 22050;
-    c->samples.resize(size_t(seconds * 22050));
-    for (size_t i = 0; i < c->samples.size(); ++i) c->samples[i] = 0.3f * std::sin(float(i) * 0.1f);
-    return c;
+// A tone at `rate`: by default one the device does not play as it is, so it is converted.
+fb::AudioClipRef tone(float seconds, int rate = 22050) {
+    std::vector<float> s(size_t(seconds * float(rate)));
+    for (size_t i = 0; i < s.size(); ++i) s[i] = 0.3f * std::sin(float(i) * 0.1f * 22050.0f / float(rate));
+    return fb::makeClip("tone", s, rate);
 }
 
 // Waits (real time: the device plays in real time) until `done` or a second has passed.
@@ -118,6 +118,66 @@ TEST_F(MixerAudio, ConvertedClipsAreFreedOnceNobodyHoldsThem) {
     }
     mixer->update();
     EXPECT_EQ(mixer->cachedClips(), 0u);
+}
+
+TEST_F(MixerAudio, AClipInTheDevicesFormatPlaysFromItsOwnSamplesWhichItsVoiceHolds) {
+    auto clip = tone(0.05f, fb::kClipRate);
+    const std::weak_ptr<const fb::AudioClip> watch = clip;
+    const fb::VoiceId v = mixer->start(clip, false, 1, false);
+    ASSERT_NE(v, 0u);
+    EXPECT_EQ(mixer->cachedClips(), 0u) << "no converted copy";
+    clip.reset();
+    EXPECT_FALSE(watch.expired()) << "the mixer still reads the samples";
+    ASSERT_TRUE(within(2.0, [&] { return !mixer->isPlaying(v); }));
+    mixer->update();
+    EXPECT_TRUE(watch.expired()) << "let go once played";
+
+    // Stopped, a voice lets go of its clip at once; the channel plays the next clip.
+    auto loop = tone(1, fb::kClipRate);
+    const std::weak_ptr<const fb::AudioClip> watchLoop = loop;
+    const fb::VoiceId w = mixer->start(loop, true, 1, false);
+    loop.reset();
+    mixer->stop(w);
+    EXPECT_TRUE(watchLoop.expired());
+    const fb::VoiceId next = mixer->start(tone(1, fb::kClipRate), true, 1, false);
+    EXPECT_TRUE(mixer->isPlaying(next));
+}
+
+TEST(MixerClips, AClipMadeFromFloatsHoldsWhatSdlGaveTheDeviceForThem) {
+    // The samples as the device got them when clips were floats converted at their first play:
+    // clipped to [-1, 1], not finite ones silent, then SDL's float to 16-bit conversion.
+    std::vector<float> floats = {1.0f,      -1.0f,        1.5f,          -3.0f,        0.99999f,
+                                 -0.99999f, 0.5f / 32767, -0.5f / 32767, 2.5f / 32767, std::nanf(""),
+                                 INFINITY,  -INFINITY,    0.0f};
+    for (int i = 0; i < 2000; ++i)
+        floats.push_back(0.97f * std::sin(float(i) * 0.043f) + 0.0001f * float(i % 13));
+    std::vector<float> clamped(floats.size());
+    std::transform(floats.begin(), floats.end(), clamped.begin(),
+                   [](float s) { return std::isfinite(s) ? std::clamp(s, -1.0f, 1.0f) : 0.0f; });
+    SDL_AudioStream* stream =
+        SDL_NewAudioStream(AUDIO_F32SYS, 1, fb::kClipRate, AUDIO_S16SYS, 1, fb::kClipRate);
+    ASSERT_NE(stream, nullptr) << SDL_GetError();
+    ASSERT_EQ(SDL_AudioStreamPut(stream, clamped.data(), int(clamped.size() * sizeof(float))), 0);
+    ASSERT_EQ(SDL_AudioStreamFlush(stream), 0);
+    std::vector<int16_t> device(floats.size());
+    const int got = SDL_AudioStreamGet(stream, device.data(), int(device.size() * sizeof(int16_t)));
+    SDL_FreeAudioStream(stream);
+    ASSERT_EQ(got, int(device.size() * sizeof(int16_t)));
+
+    const auto clip = fb::makeClip("probe", floats);
+    EXPECT_EQ(clip->sampleRate, fb::kClipRate);
+    ASSERT_EQ(clip->samples.size(), device.size());
+    // SDL rounds to nearest in its vector loop and truncates in the few samples left after it: there
+    // a sample may differ by one step (-90 dB), as SDL's own output would with another length.
+    size_t exact = 0;
+    for (size_t i = 0; i < device.size(); ++i) {
+        ASSERT_LE(std::abs(int(clip->samples[i]) - int(device[i])), 1)
+            << "sample " << i << " of " << floats[i];
+        exact += clip->samples[i] == device[i];
+    }
+    EXPECT_GE(exact, device.size() - 16);
+    for (size_t i = 0; i < 13; ++i)
+        EXPECT_EQ(clip->samples[i], device[i]) << "sample " << i << " of " << floats[i];
 }
 
 TEST_F(MixerAudio, SourcesPlayThroughTheEngineWithTheirMuteFlag) {

@@ -4,6 +4,7 @@ namespace fb {
 namespace detail {
 
 uint32_t HandleTable::acquire() {
+    ++made;
     if (!freeSlots.empty()) {
         uint32_t slot = freeSlots.back();
         freeSlots.pop_back();

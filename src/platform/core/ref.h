@@ -21,6 +21,7 @@ namespace detail {
 struct HandleTable {
     std::vector<uint32_t> generations;  // generation per slot; a slot's generation only grows
     std::vector<uint32_t> freeSlots;
+    uint64_t made = 0;  // objects ever constructed
     uint32_t acquire();
     void release(uint32_t slot);
     static HandleTable& get();
@@ -32,6 +33,13 @@ inline HandleTable& HandleTable::get() {
     return gHandles;
 }
 }  // namespace detail
+
+// How many scene objects and components were ever made. It changes whenever a scene or a level
+// gains something: a backend compares it with the figure it last prepared for (the renderer
+// uploads and lays out what the scenes hold) instead of being told of every load and build.
+inline uint64_t objectsMade() {
+    return detail::gHandles.made;
+}
 
 // Base of everything a handle can point to. Not copyable: identity is the slot.
 class Object {

@@ -159,6 +159,16 @@ void DrawList::gather(Engine& engine, float aspect) {
         adOverlay_.clear();
 }
 
+void DrawList::reserve(size_t meshDraws, size_t items, size_t canvases, size_t graphics) {
+    opaque_.reserve(meshDraws);
+    outlines_.reserve(meshDraws);
+    transparent_.reserve(meshDraws + items);
+    canvases_.reserve(canvases);
+    uiCanvases_.reserve(canvases);
+    graphics_.reserve(graphics);
+    uiGraphics_.reserve(graphics);
+}
+
 void DrawList::gatherScene(SceneObject& o) {
     if (!o.activeInHierarchy() || o.destroyed()) return;
     const int layer = o.layer();

@@ -158,6 +158,13 @@ class DrawList {
   public:
     // Decides the frame from the engine's scenes, UI and ad service for a screen of `aspect`.
     void gather(Engine& engine, float aspect);
+    // Room for that many mesh draws (one per material), other scene items (sprites, particles,
+    // lines), canvases and graphics, so that gathering a scene this size takes no storage.
+    void reserve(size_t meshDraws, size_t items, size_t canvases, size_t graphics);
+    // Whether an image of `tex` is drawn in vertex colours (the texture is a linear ramp) rather
+    // than from the texture. Decided once per version of the pixels, by the same test the gather
+    // uses, so asking first keeps the answer when the pixels are let go later.
+    bool drawsAsRamp(const TextureRef& tex) { return tex && rampOf(tex).linear; }
 
     const CameraView& view() const { return view_; }
     const DrawLight& light() const { return light_; }

@@ -173,4 +173,12 @@ class ParticleSystem final : public Component {
     float emitDebt_ = 0;
 };
 
+// Pictures an object is given during play instead of the one it starts with (a burst that shows
+// one of several emoji): the renderer makes them ready with the scene, so that none is drawn for
+// the first time in the middle of a level. Holds them; draws nothing.
+class SpritesShownLater final : public Component {
+  public:
+    std::vector<SpriteRef> sprites;
+};
+
 }  // namespace fb

@@ -627,7 +627,87 @@ void GlRenderer::sweepCaches() {
         }
     }
     for (auto it = textCache_.begin(); it != textCache_.end();)
-        it = it->second.frame + 2 < frames_ ? textCache_.erase(it) : std::next(it);
+        it = !it->second.label ? textCache_.erase(it) : std::next(it);
+}
+
+namespace {
+constexpr size_t kSpareQuads = 8;
+}
+
+void GlRenderer::prepare(Engine& engine) {
+    preparedFor_ = objectsMade();
+    // The canvases first: a game shows its UI (a title, a menu) before its scene, so a texture
+    // that both use goes up as the UI first drew it, without mip levels (and gets them later, as
+    // before, only if it still has its pixels when the scene draws it).
+    PreparedCounts counts;
+    for (bool canvases : {true, false})
+        for (Scene* s : {&engine.activeScene(), &engine.persistentScene()})
+            for (int i = 0; i < s->rootCount(); ++i)
+                prepareObject(*s->root(i), canvases, TextureUse::Ui, counts);
+    list_.reserve(counts.meshDraws, counts.items, counts.canvases, counts.graphics);
+}
+
+void GlRenderer::prepareObject(SceneObject& o, bool canvases, TextureUse use, PreparedCounts& counts) {
+    if (o.destroyed()) return;
+    for (int i = 0; i < o.componentCount(); ++i) {
+        Component* c = o.componentAt(i);
+        if (auto* canvas = SceneObject::as<Canvas>(c)) {
+            // What lies below a canvas is drawn on it: a world-space one is seen as the scene is.
+            use = canvas->isOverlay() ? TextureUse::Ui : TextureUse::Scene;
+            counts.canvases += canvases;
+        } else if (auto* g = dynamic_cast<Graphic*>(c)) {
+            if (canvases) prepareGraphic(*g, use, counts);
+        } else if (!canvases) {
+            prepareSceneItem(*c, counts);
+        }
+    }
+    for (int i = 0; i < o.childCount(); ++i) prepareObject(*o.child(i), canvases, use, counts);
+}
+
+void GlRenderer::prepareGraphic(Graphic& g, TextureUse use, PreparedCounts& counts) {
+    ++counts.graphics;
+    if (auto* img = SceneObject::as<Image>(&g)) {
+        // A ramp is drawn in vertex colours and never needs its texture.
+        if (img->sprite && img->sprite->texture && !list_.drawsAsRamp(img->sprite->texture))
+            textureFor(img->sprite->texture, use);
+    } else if (auto* raw = SceneObject::as<RawImage>(&g)) {
+        if (raw->texture) textureFor(raw->texture, use);
+    } else if (auto* t = SceneObject::as<Text>(&g); t && font_) {
+        for (const SpriteRef& sprite : t->spriteAsset)
+            if (sprite && sprite->texture) textureFor(sprite->texture, use);
+        // Laid out unwrapped, a label makes every quad it can show at any width: the storage it
+        // takes is what the first layout where it is drawn needs, and a few quads more for a text
+        // that changes in play (a count, a percentage, a word of praise). A label prepared before
+        // keeps its layout.
+        TextCache& cache = textCache_[t->instanceId()];
+        if (cache.laidOut) return;
+        cache.label = t;
+        layOut(*t, {0, 0, 0, 0}, cache);
+        cache.layout.quads.reserve(cache.layout.quads.size() + kSpareQuads);
+    }
+}
+
+void GlRenderer::prepareSceneItem(Component& c, PreparedCounts& counts) {
+    auto sceneTexture = [this](const SpriteRef& sprite) {
+        if (sprite && sprite->texture) textureFor(sprite->texture, TextureUse::Scene);
+    };
+    if (auto* mr = SceneObject::as<MeshRenderer>(&c)) {
+        meshFor(mr->mesh);
+        for (int m = 0; m < mr->materialCount(); ++m)
+            if (const MaterialRef& mat = mr->sharedMaterial(m); mat && !plainWhite(mat->mainTexture))
+                textureFor(mat->mainTexture, TextureUse::Scene);
+        counts.meshDraws += size_t(std::max(1, mr->materialCount()));
+    } else if (auto* sr = SceneObject::as<SpriteRenderer>(&c)) {
+        sceneTexture(sr->sprite);
+        ++counts.items;
+    } else if (auto* ps = SceneObject::as<ParticleSystem>(&c)) {
+        sceneTexture(ps->sprite);
+        ++counts.items;
+    } else if (auto* later = SceneObject::as<SpritesShownLater>(&c)) {
+        for (const SpriteRef& sprite : later->sprites) sceneTexture(sprite);
+    } else if (SceneObject::as<LineRenderer>(&c)) {
+        ++counts.items;
+    }
 }
 
 // --- batch
@@ -743,6 +823,7 @@ GlRenderer::Vertex GlRenderer::shapedVertex(const Vec3& p, Vec2 uv, const Color&
 
 void GlRenderer::draw(Engine& engine, const ViewportRect& vp, int drawableWidth, int drawableHeight) {
     ++frames_;
+    if (objectsMade() != preparedFor_) prepare(engine);
     stats_ = zeroStats(stats_);
     viewport_ = vp;
     list_.gather(engine, float(vp.width) / float(std::max(1, vp.height)));
@@ -1136,8 +1217,15 @@ void GlRenderer::drawRawImage(const GraphicDraw& d) {
 void GlRenderer::drawText(const GraphicDraw& d) {
     if (!font_) return;
     const Text& t = static_cast<const Text&>(*d.graphic);
-    const RectTransform::Rect& r = d.rect;
+    TextCache& cache = textCache_[t.instanceId()];
+    cache.label = &t;
+    layOut(t, d.rect, cache);
+    // Runs carry the label's colour and alpha; the button tint and the canvas groups apply on top.
+    const Color tint = t.tint;
+    pushTextQuads(cache.layout, d.toCanvas, tint, t.groupAlpha(), &t);
+}
 
+void GlRenderer::layOut(const Text& t, const RectTransform::Rect& r, TextCache& cache) {
     // Layouts are cached per label and rebuilt only when something that shapes them changes.
     LayoutKey key(t.text);
     for (float f : {t.fontSize, r.x, r.y, r.width, r.height, t.color.r, t.color.g, t.color.b, t.color.a})
@@ -1151,24 +1239,19 @@ void GlRenderer::drawText(const GraphicDraw& d) {
         aspects.push_back(s && s->height > 0 ? float(s->width) / float(s->height) : 1.0f);
         key.add(aspects.back());
     }
-    TextCache& cache = textCache_[t.instanceId()];
-    if (cache.frame == 0 || cache.key != key.value) {
-        // The input is a member so that its lists keep their storage from one layout to the next.
-        TextLayoutInput& in = layoutInput_;
-        t.runs(in.runs);
-        in.rect = r;
-        in.alignment = t.alignment;
-        in.wrap = t.wrap;
-        in.fontSize = t.fontSize;
-        in.baseColor = t.color;
-        in.spriteAspect = aspects;
-        layoutText(*font_, in, cache.layout);
-        cache.key = key.value;
-    }
-    cache.frame = frames_;
-    // Runs carry the label's colour and alpha; the button tint and the canvas groups apply on top.
-    const Color tint = t.tint;
-    pushTextQuads(cache.layout, d.toCanvas, tint, t.groupAlpha(), &t);
+    if (cache.laidOut && cache.key == key.value) return;
+    // The input is a member so that its lists keep their storage from one layout to the next.
+    TextLayoutInput& in = layoutInput_;
+    t.runs(in.runs);
+    in.rect = r;
+    in.alignment = t.alignment;
+    in.wrap = t.wrap;
+    in.fontSize = t.fontSize;
+    in.baseColor = t.color;
+    in.spriteAspect = aspects;
+    layoutText(*font_, in, cache.layout);
+    cache.key = key.value;
+    cache.laidOut = true;
 }
 
 void GlRenderer::pushTextQuads(const TextLayout& layout, const Mat4& toCanvas, const Color& tint, float alpha,
@@ -1222,8 +1305,7 @@ void GlRenderer::drawLabel(const std::string& text, Vec2 min, Vec2 max, float si
     LayoutKey key(text);
     for (float f : {min.x, min.y, max.x, max.y, size, c.r, c.g, c.b, c.a}) key.add(f);
     key.mix(uint64_t(bold));
-    const bool laidOut = cache.frame != 0 && cache.key == key.value;
-    cache.frame = frames_;
+    const bool laidOut = cache.laidOut && cache.key == key.value;
     if (laidOut) {
         pushTextQuads(cache.layout, Mat4(1.0f), Color::white(), 1.0f, nullptr);
         return;
@@ -1239,6 +1321,7 @@ void GlRenderer::drawLabel(const std::string& text, Vec2 min, Vec2 max, float si
     in.fontSize = size;
     layoutText(*font_, in, cache.layout);
     cache.key = key.value;
+    cache.laidOut = true;
     pushTextQuads(cache.layout, Mat4(1.0f), Color::white(), 1.0f, nullptr);
 }
 

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "platform/core/math.h"
+#include "platform/core/ref.h"
 #include "platform/render/assets.h"
 #include "platform/render/draw_list.h"
 #include "platform/sdl/text_layout.h"
@@ -36,6 +37,9 @@ class Material;
 class SpriteRenderer;
 class ParticleSystem;
 class LineRenderer;
+class Component;
+class Graphic;
+class SceneObject;
 class Text;
 
 class GlRenderer {
@@ -61,8 +65,14 @@ class GlRenderer {
     // that ends with its window turns it off: read back, the copies would only add to its peak.
     void setRestorePixelsOnClose(bool restore) { restorePixelsOnClose_ = restore; }
 
-    // Draws the engine's scene into `viewport` of the bound framebuffer (drawable pixels).
+    // Draws the engine's scene into `viewport` of the bound framebuffer (drawable pixels). A draw
+    // after the scenes gained objects (a scene load, a level built) prepares them first.
     void draw(Engine& engine, const ViewportRect& viewport, int drawableWidth, int drawableHeight);
+    // Makes ready what the scenes can show, hidden objects included, so that nothing is done for
+    // the first time while they play: uploads the meshes and the textures of meshes, sprites and
+    // particles, lays out every label once (which takes its storage) and gives the draw list room
+    // for everything at once.
+    void prepare(Engine& engine);
     // Reads a rectangle of what was last drawn (screen points, lower-left origin, clipped to the
     // viewport) into `out`, rows from the top, opaque. False when nothing of it is on screen.
     bool readScreen(int x, int y, int width, int height, Texture& out) const;
@@ -137,6 +147,17 @@ class GlRenderer {
                        const Text* label);
     void drawBox(Vec2 min, Vec2 max, const Color& c, float radius);
     struct TextCache;
+    // Lays `label` out into `cache` at `rect`, unless nothing that shapes it changed since.
+    void layOut(const Text& label, const RectTransform::Rect& rect, TextCache& cache);
+    // What `prepare` counts while it walks the scenes, for the draw list's room.
+    struct PreparedCounts {
+        size_t meshDraws = 0, items = 0, canvases = 0, graphics = 0;
+    };
+    // One pass of `prepare` over `object` and what is below it: the canvases' graphics, or the
+    // scene's meshes, sprites, particles and lines. `use` is how the canvas above draws.
+    void prepareObject(SceneObject& object, bool canvases, TextureUse use, PreparedCounts& counts);
+    void prepareGraphic(Graphic& graphic, TextureUse use, PreparedCounts& counts);
+    void prepareSceneItem(Component& item, PreparedCounts& counts);
     // A label of the ad overlay, laid out again only when it changes (`cache` keeps its layout).
     void drawLabel(const std::string& text, Vec2 min, Vec2 max, float size, const Color& c, bool bold,
                    TextCache& cache);
@@ -183,7 +204,8 @@ class GlRenderer {
     struct TextCache {
         uint64_t key = 0;
         TextLayout layout;
-        uint64_t frame = 0;
+        bool laidOut = false;
+        Ref<const Text> label;  // a label's entry goes with the label, hidden or not
     };
     std::unordered_map<uint64_t, TextCache> textCache_;
     std::vector<TextCache> overlayText_;  // one per shape of the ad overlay, by its index
@@ -191,6 +213,7 @@ class GlRenderer {
     std::shared_ptr<const FontAtlas> font_;
     ViewportRect viewport_;
     uint64_t frames_ = 0;
+    uint64_t preparedFor_ = 0;  // objectsMade() when the scenes were last prepared
     Stats stats_;
     bool restorePixelsOnClose_ = true;
 };

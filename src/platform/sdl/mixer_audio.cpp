@@ -16,7 +16,9 @@ std::unique_ptr<MixerAudioBackend> MixerAudioBackend::open(std::string& error) {
         error = SDL_GetError();
         return nullptr;
     }
-    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+    // No change of rate, format or channels allowed: SDL converts the mix for the hardware, and the
+    // mix is in the clips' own format.
+    if (Mix_OpenAudioDevice(kClipRate, AUDIO_S16SYS, 1, 1024, nullptr, 0) != 0) {
         error = Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
@@ -46,22 +48,24 @@ MixerAudioBackend::~MixerAudioBackend() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-Mix_Chunk* MixerAudioBackend::chunkFor(const AudioClipRef& clip) {
+bool MixerAudioBackend::playsAsIs(const AudioClip& clip) const {
+    return clip.sampleRate == rate_ && format_ == AUDIO_S16SYS && channels_ == 1;
+}
+
+Mix_Chunk* MixerAudioBackend::convertedChunkFor(const AudioClipRef& clip) {
     auto it = chunks_.find(clip.get());
     if (it != chunks_.end()) return it->second.chunk;
-    if (clip->samples.empty() || clip->sampleRate <= 0) return nullptr;
+    if (clip->sampleRate <= 0) return nullptr;
 
-    // Mono float at the clip's rate to the device's format, rate and channel count.
+    // Mono 16-bit at the clip's rate to the device's format, rate and channel count.
     SDL_AudioStream* stream =
-        SDL_NewAudioStream(AUDIO_F32SYS, 1, clip->sampleRate, format_, Uint8(channels_), rate_);
+        SDL_NewAudioStream(AUDIO_S16SYS, 1, clip->sampleRate, format_, Uint8(channels_), rate_);
     if (!stream) return nullptr;
-    std::vector<float> clamped(clip->samples.size());
-    std::transform(clip->samples.begin(), clip->samples.end(), clamped.begin(),
-                   [](float s) { return std::isfinite(s) ? std::clamp(s, -1.0f, 1.0f) : 0.0f; });
     Chunk c;
     c.clip = clip;
-    bool ok = SDL_AudioStreamPut(stream, clamped.data(), int(clamped.size() * sizeof(float))) == 0 &&
-              SDL_AudioStreamFlush(stream) == 0;
+    bool ok =
+        SDL_AudioStreamPut(stream, clip->samples.data(), int(clip->samples.size() * sizeof(int16_t))) == 0 &&
+        SDL_AudioStreamFlush(stream) == 0;
     if (ok) {
         c.pcm.resize(size_t(std::max(0, SDL_AudioStreamAvailable(stream))));
         const int got = c.pcm.empty() ? 0 : SDL_AudioStreamGet(stream, c.pcm.data(), int(c.pcm.size()));
@@ -77,15 +81,36 @@ Mix_Chunk* MixerAudioBackend::chunkFor(const AudioClipRef& clip) {
     return out;
 }
 
+int MixerAudioBackend::freeChannel() const {
+    for (size_t ch = 0; ch < mixChannels_.size(); ++ch)
+        if (!Mix_Playing(int(ch))) return int(ch);
+    return -1;
+}
+
 VoiceId MixerAudioBackend::start(const AudioClipRef& clip, bool loop, float volume, bool mute) {
-    if (!clip) return 0;
-    Mix_Chunk* chunk = chunkFor(clip);
-    if (!chunk) return 0;
-    const int ch = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
-    if (ch < 0 || size_t(ch) >= mixChannels_.size()) return 0;
-    const VoiceId id = next_++;
+    if (!clip || clip->samples.empty()) return 0;
+    // The channel is chosen here, not by the mixer, so that its chunk header can be filled in
+    // before it plays; only this thread starts channels, so a free one stays free until then.
+    const int ch = freeChannel();
+    if (ch < 0) return 0;
+    Channel& c = mixChannels_[size_t(ch)];
+    Mix_Chunk* chunk = nullptr;
+    if (playsAsIs(*clip)) {
+        c.direct.allocated = 0;
+        c.direct.abuf = reinterpret_cast<Uint8*>(const_cast<int16_t*>(clip->samples.data()));
+        c.direct.alen = Uint32(clip->samples.size() * sizeof(int16_t));
+        c.direct.volume = MIX_MAX_VOLUME;
+        chunk = &c.direct;
+    } else {
+        chunk = convertedChunkFor(clip);
+    }
+    if (!chunk || Mix_PlayChannel(ch, chunk, loop ? -1 : 0) != ch) return 0;
     // A channel reused by this voice no longer belongs to the one before.
-    mixChannels_[size_t(ch)] = {id, clip.get(), volume, mute};
+    const VoiceId id = next_++;
+    c.voice = id;
+    c.clip = clip;
+    c.volume = volume;
+    c.mute = mute;
     applyVolume(ch);
     return id;
 }
@@ -110,6 +135,7 @@ void MixerAudioBackend::stop(VoiceId voice) {
     if (ch < 0) return;
     Mix_HaltChannel(ch);
     mixChannels_[size_t(ch)].voice = 0;
+    mixChannels_[size_t(ch)].clip.reset();
 }
 
 bool MixerAudioBackend::isPlaying(VoiceId voice) const {
@@ -137,19 +163,18 @@ int MixerAudioBackend::mixVolume(VoiceId voice) const {
 }
 
 void MixerAudioBackend::update() {
-    // Voices whose channel went quiet are over.
+    // Voices whose channel went quiet are over, and the channel lets go of their clip.
     for (size_t ch = 0; ch < mixChannels_.size(); ++ch) {
         Channel& c = mixChannels_[ch];
-        if (c.voice && !Mix_Playing(int(ch))) {
-            c = Channel{};
+        if (c.clip && !Mix_Playing(int(ch))) {
+            c.voice = 0;
+            c.clip.reset();
         }
     }
-    // A converted clip goes once nobody else holds it and no channel plays it.
+    // A converted clip goes once nobody but the cache holds it: every channel that played it is
+    // done with it by now.
     for (auto it = chunks_.begin(); it != chunks_.end();) {
-        const AudioClip* key = it->first;
-        const bool inUse = std::any_of(mixChannels_.begin(), mixChannels_.end(),
-                                       [key](const Channel& c) { return c.voice && c.clip == key; });
-        if (!inUse && it->second.clip.use_count() == 1) {
+        if (it->second.clip.use_count() == 1) {
             Mix_FreeChunk(it->second.chunk);
             it = chunks_.erase(it);
         } else {

@@ -2,6 +2,8 @@
 
 #include <emscripten/emscripten.h>
 
+#include <cstdint>
+
 namespace fb {
 
 namespace {
@@ -43,11 +45,13 @@ EM_JS(int, webAudioRunning, (),
 // clang-format on
 
 // clang-format off
-EM_JS(void, webAudioCache, (const void* key, const float* samples, int count, int rate), {
+EM_JS(void, webAudioCache, (const void* key, const int16_t* samples, int count, int rate), {
     const a = Module.fbAudio;
     if (a.buffers.has(key)) return;
     const buffer = a.ctx.createBuffer(1, count, rate);
-    buffer.copyToChannel(HEAPF32.subarray(samples >> 2, (samples >> 2) + count), 0);
+    const from = HEAP16.subarray(samples >> 1, (samples >> 1) + count);
+    const to = buffer.getChannelData(0);
+    for (let i = 0; i < count; ++i) to[i] = from[i] / 32768;
     a.buffers.set(key, buffer);
 });
 // clang-format on

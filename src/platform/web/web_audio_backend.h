@@ -1,7 +1,8 @@
 #pragma once
 // Sound in the browser, through Web Audio.
 //
-// Each clip becomes an AudioBuffer the first time it plays and stays cached (the clip is kept
+// Each clip becomes an AudioBuffer (its 16-bit samples as floats, the browser's format) the first
+// time it plays and stays cached (the clip is kept
 // alive with it, so its address cannot name another clip); each voice is a buffer source through
 // its own gain node. The page's audio context stays suspended until the player first touches,
 // clicks or types (the browsers' autoplay rule): until then only looping sounds start (they are

@@ -133,7 +133,7 @@ TEST(AssetKitNames, UnknownNamesGivePlaceholdersAndFindGivesNull) {
     ASSERT_NE(silent, nullptr);
     EXPECT_FALSE(silent->samples.empty());
     EXPECT_TRUE(
-        std::all_of(silent->samples.begin(), silent->samples.end(), [](float s) { return s == 0.0f; }));
+        std::all_of(silent->samples.begin(), silent->samples.end(), [](int16_t s) { return s == 0; }));
     EXPECT_FALSE(kit().loops("no_such_clip"));
     EXPECT_EQ(kit().sliceBorder("no_such_sprite"), content::SliceBorder{});
 }
@@ -383,6 +383,13 @@ TEST(AssetKitPixels, DamagedComponentsAreCharredWhereTheCleanOnesAreNot) {
 // there the wave may bend (its second difference) no more sharply than it does in the few
 // milliseconds on either side: a ringing note cut at the loop point shows, a noise that runs on
 // does not.
+// A clip's samples as values in [-1, 1).
+std::vector<float> values(const fb::AudioClip& c) {
+    std::vector<float> out(c.samples.size());
+    for (size_t i = 0; i < out.size(); ++i) out[i] = c.at(i);
+    return out;
+}
+
 double seamRatio(const std::vector<float>& s) {
     size_t n = s.size(), window = 220;
     auto bend = [&](size_t i) { return std::abs(double(s[(i + 1) % n]) - 2.0 * s[i] + s[(i + n - 1) % n]); };
@@ -401,7 +408,7 @@ TEST(AssetKitSound, ClipsAreAudibleInRangeAndStartAndStopWithoutAClick) {
         ASSERT_GT(c.samples.size(), 1000u);
         float peak = 0;
         bool finite = true;
-        for (float s : c.samples) {
+        for (float s : values(c)) {
             finite = finite && std::isfinite(s);
             peak = std::max(peak, std::abs(s));
         }
@@ -409,8 +416,8 @@ TEST(AssetKitSound, ClipsAreAudibleInRangeAndStartAndStopWithoutAClick) {
         EXPECT_LE(peak, 1.0f);
         EXPECT_GT(peak, 0.2f);
         if (!kit().loops(name)) {
-            EXPECT_LT(std::abs(c.samples.front()), 0.01f);
-            EXPECT_LT(std::abs(c.samples.back()), 0.01f);
+            EXPECT_LT(std::abs(c.at(0)), 0.01f);
+            EXPECT_LT(std::abs(c.at(c.samples.size() - 1)), 0.01f);
         }
     }
 }
@@ -431,7 +438,7 @@ TEST(AssetKitSound, LoopsJoinEndToStartWithoutAClick) {
     EXPECT_TRUE(loops.count("music") && loops.count("laser") && loops.count("spray"));
     for (const auto& name : loops) {
         SCOPED_TRACE(name);
-        EXPECT_LE(seamRatio(kit().findClip(name)->samples), 1.5);
+        EXPECT_LE(seamRatio(values(*kit().findClip(name))), 1.5);
     }
     // The music is a few bars: long enough not to nag, short enough to build at start-up.
     float length = kit().clips().music->length();

@@ -16,7 +16,7 @@ using fbtest::EngineTest;
 fb::AudioClipRef clipOf(float seconds) {
     auto c = std::make_shared<fb::AudioClip>();
     c->name = "tone";
-    c->samples.assign(size_t(seconds * float(c->sampleRate)), 0.0f);
+    c->samples.assign(size_t(seconds * float(c->sampleRate)), 0);
     return c;
 }
 
