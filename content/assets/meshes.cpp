@@ -300,7 +300,11 @@ MeshBuilder discParts(float radius, int segments) {
 
 // A pan-head screw with a cross recess, modelled upright at a head diameter of 1 (head top at
 // y = 0.28, underside at 0, tip at -1.15), then turned to point along +Z and scaled to the phones.
+// Round it has 16 sides: a head is a few pixels across on screen (about 15 in the closest view),
+// where 16 sides stray from the circle by less than a tenth of a pixel, and a phone holds up to
+// eight screws whose every triangle the driver transforms and sets up each frame.
 fb::MeshRef makeScrew() {
+    constexpr int kSides = 16;
     std::vector<LatheKnot> prof = {{0, -1.15f}, {0.1f, -1.05f}};
     for (int k = 0; k < 9; ++k) {
         float y = -0.95f + 0.1f * float(k);
@@ -311,7 +315,7 @@ fb::MeshRef makeScrew() {
                               {0.5f, 0.13f, true}, {0.47f, 0.22f, true}, {0.41f, 0.28f, true},
                               {0.39f, 0.28f}};
     prof.insert(prof.end(), std::begin(head), std::end(head));
-    MeshBuilder mb = lathe(prof, 40);
+    MeshBuilder mb = lathe(prof, kSides);
 
     // The top: an annulus from the recess outline out to the rim, the recess walls and its floor.
     constexpr float top = 0.28f, floorY = 0.14f, rim = 0.39f, arm = 0.07f, reach = 0.27f;
@@ -333,7 +337,7 @@ fb::MeshRef makeScrew() {
         return d * best;
     };
     std::vector<float> angles;
-    for (int s = 0; s < 48; ++s) angles.push_back(kTau * float(s) / 48.0f);
+    for (int s = 0; s < kSides; ++s) angles.push_back(kTau * float(s) / float(kSides));
     for (const Vec2& c : cross) {
         float a = std::atan2(c.y, c.x);
         angles.push_back(a < 0 ? a + kTau : a);

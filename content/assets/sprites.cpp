@@ -560,9 +560,35 @@ Pending sunburst() {
     return {"sunburst", std::move(c)};
 }
 
+// Where the rays' strips are cut, from the centre (0) to the rim (1): each ring as far from the last
+// as keeps the alpha drawn between them (linear from ring to ring) within `tolerance` of the
+// curve, so the rings are close where the fade-in bends and far apart along the gentle fade-out.
+// Every ring costs the rasteriser a row of blocks shaded twice (once by each side), ray by ray.
+std::vector<float> sunburstRings(float tolerance) {
+    std::vector<float> rings{0.0f};
+    constexpr float kStep = 0.001f;
+    constexpr int kProbes = 50;
+    while (rings.back() < 1.0f) {
+        const float from = rings.back(), a0 = sunburstAlpha(from);
+        float reach = std::min(1.0f, from + kStep);
+        for (float to = reach + kStep; to <= 1.0f + kStep * 0.5f; to += kStep) {
+            const float end = std::min(to, 1.0f), a1 = sunburstAlpha(end);
+            bool close = true;
+            for (int i = 1; i < kProbes && close; ++i) {
+                const float t = float(i) / float(kProbes);
+                close = std::abs(a0 + (a1 - a0) * t - sunburstAlpha(from + (end - from) * t)) <= tolerance;
+            }
+            if (!close) break;
+            reach = end;
+        }
+        rings.push_back(reach);
+    }
+    return rings;
+}
+
 // The same rays as triangles (see fb::SpriteShape), so that only their pixels are drawn. Each ray
-// is a strip from the centre to the rim cut at rings, close enough together that the alpha is
-// near linear between them (closest where the fade-in bends, near the centre). A fringe along each
+// is a strip from the centre to the rim cut at rings (`sunburstRings`: the alpha drawn stays
+// within 0.003 of the curve, a quarter of a level where it shows most). A fringe along each
 // edge takes the alpha down to nothing over three quarters of a texel either side, as the texture's edge
 // (one texel of coverage, magnified through linear filtering) does; near the centre, where rays and
 // gaps are narrower than that, the fringe shrinks with them.
@@ -571,9 +597,7 @@ std::shared_ptr<fb::SpriteShape> sunburstShape() {
     const float sector = 2.0f * fb::kPi / float(kSunburstRays);
     const float half = sector * kSunburstRayHalf, gapHalf = sector * 0.5f - half;
     const float fringe = 0.75f / float(kSunburstSize);
-    std::vector<float> rims;
-    for (int i = 0; i < 6; ++i) rims.push_back(0.15f * float(i) / 6.0f);
-    for (int i = 0; i <= 14; ++i) rims.push_back(0.15f + 0.85f * float(i) / 14.0f);
+    const std::vector<float> rims = sunburstRings(0.003f);
     const Vec2 centre(0.5f);
     for (int k = 0; k < kSunburstRays; ++k) {
         const float mid = (float(k) + 0.5f) * sector;

@@ -207,7 +207,8 @@ TEST_F(UiRender, SpritesTintByTheImageColourAndKeepTheirAspectWhenAsked) {
 
 // A sprite with a shape is drawn as its triangles: each point where the shape puts it (from the
 // lower left), its colour blended in times the image's, and nothing of the texture, inside the
-// triangles or out. Turned with its image, the shape turns too.
+// triangles or out. Turned with its image, the shape turns too; with a new colour of the image
+// it takes that colour from the next frame; a later sibling still draws over it.
 TEST_F(UiRender, ASpritesShapeDrawsOnlyItsTrianglesInTheirColoursTimesTheImages) {
     auto tex = std::make_shared<fb::Texture>("red", 8, 8);
     for (int i = 0; i < 64; ++i) tex->rgba[size_t(i) * 4 + 1] = tex->rgba[size_t(i) * 4 + 2] = 0;
@@ -233,6 +234,13 @@ TEST_F(UiRender, ASpritesShapeDrawsOnlyItsTrianglesInTheirColoursTimesTheImages)
     EXPECT_TRUE(dark(inSquare(0.125f, 0.3f))) << str(inSquare(0.125f, 0.3f));
     EXPECT_TRUE(near(inSquare(0.875f, 0.7f), {0, int(std::lround(255 * 0.875f * 0.5f)), 0, 255}, 3))
         << str(inSquare(0.875f, 0.7f));
+    img.color = Color(1, 1, 1, 1);
+    fb::SceneObject& later = addElement(*canvas, {300, 300}, {200, 200});  // over the square's top right
+    later.addComponent<Image>().color = Color(0, 0, 1);
+    draw();
+    EXPECT_TRUE(near(inSquare(0.875f, 0.7f), {0, int(std::lround(255 * 0.875f)), 0, 255}, 3))
+        << str(inSquare(0.875f, 0.7f));
+    EXPECT_TRUE(near(inSquare(0.875f, 0.875f), {0, 0, 255, 255})) << str(inSquare(0.875f, 0.875f));
 }
 
 TEST_F(UiRender, LaterSiblingsDrawOnTop) {

@@ -374,6 +374,7 @@ GlRenderer::~GlRenderer() {
         glDeleteTextures(1, &t.id);
     }
     for (auto& [k, m] : meshes_) release(m);
+    for (auto& [k, sh] : shapes_) release(sh.buffers);
     glDeleteTextures(1, &whiteTexture_);
     glDeleteTextures(1, &dotTexture_);
     glDeleteVertexArrays(1, &batchVao_);
@@ -440,17 +441,7 @@ bool GlRenderer::init(std::string& error) {
     glBindVertexArray(batchVao_);
     glBindBuffer(GL_ARRAY_BUFFER, batchVbo_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, batchIbo_);
-    const GLsizei stride = sizeof(Vertex);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(Vertex, x));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(Vertex, u));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, (void*)offsetof(Vertex, r));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(Vertex, lx));
-    glEnableVertexAttribArray(4);
-    glVertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(Vertex, radius));
+    setBatchLayout();
     glBindVertexArray(0);
 
     std::string glError = gl::takeError();
@@ -462,6 +453,20 @@ bool GlRenderer::init(std::string& error) {
 }
 
 // --- caches
+
+void GlRenderer::setBatchLayout() {
+    const GLsizei stride = sizeof(Vertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(Vertex, x));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(Vertex, u));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, (void*)offsetof(Vertex, r));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(Vertex, lx));
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(Vertex, radius));
+}
 
 void GlRenderer::release(GpuMesh& m) {
     glDeleteVertexArrays(1, &m.vao);
@@ -609,6 +614,44 @@ GlRenderer::GpuMesh* GlRenderer::meshFor(const MeshRef& mesh) {
     return &e;
 }
 
+GlRenderer::GpuShape* GlRenderer::shapeFor(const std::shared_ptr<const SpriteShape>& shape,
+                                           const Color& tint) {
+    GpuShape& e = shapes_[shape.get()];
+    // The same address may be a new shape after the old one was freed: the weak handle tells.
+    const bool same = e.buffers.vao && e.source.lock() == shape;
+    if (same && e.tint == tint) return &e;
+    // The colours as the batch would have them: each point's times the tint, rounded to bytes.
+    scratchVerts_.clear();
+    for (size_t i = 0; i < shape->points.size(); ++i) {
+        const Color& c = shape->colors[i];
+        scratchVerts_.push_back(vertex(Vec3(shape->points[i], 0), {0, 0},
+                                       {c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a}));
+    }
+    const auto vertexBytes = GLsizeiptr(scratchVerts_.size() * sizeof(Vertex));
+    if (same) {
+        // A new tint (a fade): the same points, new colours, into the storage the buffer has.
+        glBindBuffer(GL_ARRAY_BUFFER, e.buffers.vbo);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, vertexBytes, scratchVerts_.data());
+    } else {
+        if (e.buffers.vao) release(e.buffers);
+        glGenVertexArrays(1, &e.buffers.vao);
+        glGenBuffers(1, &e.buffers.vbo);
+        glGenBuffers(1, &e.buffers.ibo);
+        glBindVertexArray(e.buffers.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, e.buffers.vbo);
+        glBufferData(GL_ARRAY_BUFFER, vertexBytes, scratchVerts_.data(), GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, e.buffers.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(shape->indices.size() * sizeof(uint16_t)),
+                     shape->indices.data(), GL_STATIC_DRAW);
+        setBatchLayout();
+        glBindVertexArray(0);
+        e.buffers.indexCount = GLsizei(shape->indices.size());
+        e.source = shape;
+    }
+    e.tint = tint;
+    return &e;
+}
+
 void GlRenderer::sweepCaches() {
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (it->second.source.expired()) {
@@ -622,6 +665,14 @@ void GlRenderer::sweepCaches() {
         if (it->second.source.expired()) {
             release(it->second);
             it = meshes_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = shapes_.begin(); it != shapes_.end();) {
+        if (it->second.source.expired()) {
+            release(it->second.buffers);
+            it = shapes_.erase(it);
         } else {
             ++it;
         }
@@ -1127,7 +1178,7 @@ void GlRenderer::drawImage(const GraphicDraw& d) {
         }
     }
     if (d.shape) {
-        drawShape(*d.shape, d.toCanvas, r, col);
+        drawShape(img.sprite->shape, d.toCanvas, r, col);
         return;
     }
     const float radius = std::min({img.cornerRadius, r.width * 0.5f, r.height * 0.5f});
@@ -1183,18 +1234,22 @@ void GlRenderer::drawImage(const GraphicDraw& d) {
     pushTriangles(scratchVerts_.data(), scratchVerts_.size(), scratchIndices_.data(), scratchIndices_.size());
 }
 
-void GlRenderer::drawShape(const SpriteShape& shape, const Mat4& toCanvas, const RectTransform::Rect& r,
-                           const Color& tint) {
-    setBatchTexture(whiteTexture_);
-    scratchVerts_.clear();
-    for (size_t i = 0; i < shape.points.size(); ++i) {
-        const Vec2 p = shape.points[i];
-        const Vec4 at = toCanvas * Vec4(r.x + p.x * r.width, r.y + p.y * r.height, 0, 1);
-        const Color& c = shape.colors[i];
-        scratchVerts_.push_back(
-            vertex(Vec3(at), {0, 0}, {c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a}));
-    }
-    pushTriangles(scratchVerts_.data(), scratchVerts_.size(), shape.indices.data(), shape.indices.size());
+void GlRenderer::drawShape(const std::shared_ptr<const SpriteShape>& shape, const Mat4& toCanvas,
+                           const RectTransform::Rect& r, const Color& tint) {
+    const GpuShape* gs = shapeFor(shape, tint);
+    // What the batch holds is drawn first, as the shape comes after it.
+    flush();
+    const Mat4 toRect = glm::scale(glm::translate(Mat4(1.0f), Vec3(r.x, r.y, 0)), Vec3(r.width, r.height, 1));
+    const int program = batchProgram(kPlain, true);
+    glUseProgram(batchPrograms_[program]);
+    glUniformMatrix4fv(batchMvp_[program], 1, GL_FALSE, glm::value_ptr(batchMatrix_ * toCanvas * toRect));
+    // A shaped image is never opaque (see DrawList): it blends.
+    glEnable(GL_BLEND);
+    glBindVertexArray(gs->buffers.vao);
+    glDrawElements(GL_TRIANGLES, gs->buffers.indexCount, GL_UNSIGNED_SHORT, nullptr);
+    glBindVertexArray(0);
+    ++stats_.drawCalls;
+    stats_.triangles += gs->buffers.indexCount / 3;
 }
 
 void GlRenderer::drawRawImage(const GraphicDraw& d) {

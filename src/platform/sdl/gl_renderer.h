@@ -114,6 +114,15 @@ class GlRenderer {
     std::vector<uint8_t> readTexture(const GpuTexture& gt, const Texture& tex) const;
     GpuMesh* meshFor(const MeshRef& mesh);
     static void release(GpuMesh& m);
+    // A shape's points in its unit square with their colours times `tint`, in the batch's layout.
+    struct GpuShape {
+        std::weak_ptr<const SpriteShape> source;
+        Color tint{};
+        GpuMesh buffers;
+    };
+    GpuShape* shapeFor(const std::shared_ptr<const SpriteShape>& shape, const Color& tint);
+    // The batch's vertex layout, on the bound vertex array and array buffer.
+    static void setBatchLayout();
     void sweepCaches();
 
     // Triangle batch shared by sprites, particles, lines and the UI.
@@ -137,8 +146,10 @@ class GlRenderer {
     void drawParticles(const ParticleSystem& ps);
     void drawLine(const LineRenderer& lr, const Mat4& model);
     void drawImage(const GraphicDraw& d);
-    void drawShape(const SpriteShape& shape, const Mat4& toCanvas, const RectTransform::Rect& r,
-                   const Color& tint);
+    // A shape is drawn from a buffer of its own, made at its first draw (and again when its tint
+    // changes), moved into place by the draw's matrix: its points are not touched per frame.
+    void drawShape(const std::shared_ptr<const SpriteShape>& shape, const Mat4& toCanvas,
+                   const RectTransform::Rect& r, const Color& tint);
     void drawRawImage(const GraphicDraw& d);
     void drawText(const GraphicDraw& d);
     // Quads of laid-out text, coloured by `tint` and `alpha` on top of their runs' colours;
@@ -201,6 +212,7 @@ class GlRenderer {
 
     std::unordered_map<const Texture*, GpuTexture> textures_;
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
+    std::unordered_map<const SpriteShape*, GpuShape> shapes_;
     struct TextCache {
         uint64_t key = 0;
         TextLayout layout;
