@@ -372,14 +372,13 @@ float SessionReplay::delta(uint64_t frame) const {
     return std::prev(it)->second;
 }
 
-void SessionReplay::beforeFrame(fb::Engine& engine, uint64_t frame, bool windowed) const {
+void SessionReplay::beforeFrame(fb::Engine& engine, uint64_t frame) const {
     auto [from, to] = focus_.equal_range(frame);
     for (auto it = from; it != to; ++it)
         engine.services().ads().notifyAppState(it->second ? fb::AppState::Foreground
                                                           : fb::AppState::Background);
-    if (!windowed)
-        if (auto it = screens_.find(frame); it != screens_.end())
-            engine.setScreenSize(it->second.first, it->second.second);
+    if (auto it = screens_.find(frame); it != screens_.end())
+        engine.setScreenSize(it->second.first, it->second.second);
 }
 
 std::string SessionReplay::compareEnd(const fs::path& dataDir) const {
@@ -432,7 +431,7 @@ bool SessionFiles::finish(int64_t frames, std::string& error) {
 int runReplayHeadless(fb::Engine& engine, const SessionReplay& replay, int64_t& frames,
                       const std::atomic<bool>& stop) {
     for (int64_t f = 1; f <= replay.frames() && !stop; ++f) {
-        replay.beforeFrame(engine, uint64_t(f), false);
+        replay.beforeFrame(engine, uint64_t(f));
         engine.frame(replay.delta(uint64_t(f)));
         ++frames;
     }

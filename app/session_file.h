@@ -89,8 +89,10 @@ class SessionReplay {
     void attach(fb::Engine& engine) const;
     // The frame time of frame `frame` (1 is the first).
     float delta(uint64_t frame) const;
-    // What comes before frame `frame`: focus changes, and screen sizes unless `windowed`.
-    void beforeFrame(fb::Engine& engine, uint64_t frame, bool windowed) const;
+    // What comes before frame `frame`: focus changes and the recorded screen sizes. The events are
+    // at the recorded screen's points, so a replay in a window keeps that screen and the window
+    // shows it scaled.
+    void beforeFrame(fb::Engine& engine, uint64_t frame) const;
     int64_t frames() const { return end_; }
     size_t events() const { return eventCount_; }
     // After the run: empty when `dataDir` ended as the recording did, else what differs.

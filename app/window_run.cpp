@@ -118,8 +118,10 @@ int runWindow(fb::Engine& engine, int firstScene, const AppOptions& options, Run
                                                           : fb::AppState::Background);
     };
 
+    // The game's screen is the window's, except in a replay: its events are at the points of the
+    // screen it was recorded at (set when it was attached), which the window shows scaled.
     const fb::WindowMapping* mapping = &window->mapping();
-    engine.setScreenSize(mapping->viewport.width, mapping->viewport.height);
+    if (!replay) engine.setScreenSize(mapping->viewport.width, mapping->viewport.height);
     engine.onDraw = [&window](fb::Engine& e) {
         const fb::WindowMapping& m = window->mapping();
         window->renderer().draw(e, m.viewport, m.drawableWidth, m.drawableHeight);
@@ -139,7 +141,8 @@ int runWindow(fb::Engine& engine, int firstScene, const AppOptions& options, Run
         open = window->pumpEvents(replay ? ignoredInput : engine.input().live());
         if (!open) break;
         const fb::WindowMapping& m = window->mapping();
-        if (m.viewport.width != engine.screenWidth() || m.viewport.height != engine.screenHeight())
+        if (!replay &&
+            (m.viewport.width != engine.screenWidth() || m.viewport.height != engine.screenHeight()))
             engine.setScreenSize(m.viewport.width, m.viewport.height);
 
         const uint64_t now = SDL_GetPerformanceCounter();
@@ -148,7 +151,7 @@ int runWindow(fb::Engine& engine, int firstScene, const AppOptions& options, Run
         last = now;
         if (replay) {
             const uint64_t f = uint64_t(stats.frames) + 1;
-            replay->beforeFrame(engine, f, true);
+            replay->beforeFrame(engine, f);
             engine.frame(replay->delta(f));
         } else {
             engine.frame(stats.frames == 0 ? 1.0f / 60.0f : delta);

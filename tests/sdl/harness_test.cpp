@@ -153,15 +153,23 @@ void expectSameEnd(const fs::path& recorded, const fs::path& replayed) {
 TEST(Harness, TheKeptSessionsReplayToTheirRecordedEnd) {
     // Recorded by the built-in player (see the README); a change to what the game does with the
     // same input shows here.
+    // Drawn, a replay keeps the screen it was recorded at (the headless one, twice the window's)
+    // and the window shows it scaled, so the recorded points hit what they hit.
     int kept = 0;
     for (const auto& entry : fs::directory_iterator(kSessions)) {
         if (entry.path().extension() != ".jsonl") continue;
         ++kept;
-        SCOPED_TRACE(entry.path().filename().string());
-        const Outcome r =
-            runGame({"--replay", entry.path().string(), "--data-dir", fbtest::freshTempDir("kept").string()});
-        EXPECT_EQ(r.code, 0) << r.err;
-        EXPECT_TRUE(has(r.out, "the recorded end")) << r.out;
+        for (bool drawn : {false, true}) {
+            SCOPED_TRACE(entry.path().filename().string() + (drawn ? ", drawn in a window" : ", headless"));
+            const fs::path dir = fbtest::freshTempDir("kept");
+            std::vector<std::string> args = {"--replay", entry.path().string(), "--data-dir",
+                                             (dir / "data").string()};
+            if (drawn) args.insert(args.end(), {"--no-vsync", "--screenshot", (dir / "last.png").string()});
+            const Outcome r = runGame(args, drawn ? kOffscreen : std::vector<std::string>{});
+            EXPECT_EQ(r.code, 0) << r.err;
+            EXPECT_TRUE(has(r.out, "the recorded end")) << r.out;
+            EXPECT_FALSE(has(r.err, "capture")) << r.err;
+        }
     }
     EXPECT_GE(kept, 2);
 }

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "gl_fixture.h"
+#include "platform/sdl/gl_capture.h"
 #include "platform/sdl/gl_util.h"
 
 namespace {
@@ -268,6 +269,28 @@ TEST_F(Render3D, CapturedRectanglesAreRowsFromTheTopAndClippedToTheScreen) {
     EXPECT_EQ(clipped.width, 20);
     EXPECT_EQ(clipped.height, 80);
     EXPECT_FALSE(window->renderer().readScreen(400, 0, 10, 10, clipped));
+}
+
+TEST_F(Render3D, ACaptureOfAScreenShownScaledIsReadWhereItShowsAtTheSizeAsked) {
+    // A replay keeps the screen it was recorded at (here twice the window's) and the window shows
+    // it scaled: the game asks for its rectangles in that screen's points.
+    open();
+    engine->setScreenSize(540, 960);
+    addCamera(Color::black());
+    addQuad(unlit(Color::rgb8(255, 0, 0)), {0, 1.5f, 0}, 2);   // above the centre
+    addQuad(unlit(Color::rgb8(0, 0, 255)), {0, -1.5f, 0}, 2);  // below it
+    engine->frame(1.0f / 60.0f);
+    fb::GlCaptureProvider capture(window->renderer());
+    std::vector<uint8_t> rgba;
+    const fb::PixelRect rect{200, 300, 140, 360};  // the window's (100, 150, 70, 180)
+    ASSERT_TRUE(capture.readPixels(rect, rgba));
+    ASSERT_EQ(rgba.size(), size_t(rect.width) * rect.height * 4);
+    auto pixel = [&](int x, int y) { return &rgba[(size_t(y) * rect.width + x) * 4]; };
+    EXPECT_GT(pixel(70, 60)[0], 200) << "the first rows are the top of the rectangle";
+    EXPECT_LT(pixel(70, 60)[2], 50);
+    EXPECT_GT(pixel(70, 300)[2], 200);
+    EXPECT_LT(pixel(70, 300)[0], 50);
+    EXPECT_FALSE(capture.readPixels({800, 0, 20, 20}, rgba)) << "outside the screen";
 }
 
 }  // namespace

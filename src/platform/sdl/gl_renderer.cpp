@@ -877,6 +877,8 @@ void GlRenderer::draw(Engine& engine, const ViewportRect& vp, int drawableWidth,
     if (objectsMade() != preparedFor_) prepare(engine);
     stats_ = zeroStats(stats_);
     viewport_ = vp;
+    drawnScreenWidth_ = engine.screenWidth();
+    drawnScreenHeight_ = engine.screenHeight();
     list_.gather(engine, float(vp.width) / float(std::max(1, vp.height)));
     const CameraView& cam = list_.view();
 

@@ -73,9 +73,14 @@ class GlRenderer {
     // particles, lays out every label once (which takes its storage) and gives the draw list room
     // for everything at once.
     void prepare(Engine& engine);
-    // Reads a rectangle of what was last drawn (screen points, lower-left origin, clipped to the
-    // viewport) into `out`, rows from the top, opaque. False when nothing of it is on screen.
+    // Reads a rectangle of what was last drawn (the viewport's pixels, lower-left origin, clipped
+    // to the viewport) into `out`, rows from the top, opaque. False when nothing of it is on screen.
     bool readScreen(int x, int y, int width, int height, Texture& out) const;
+    // Where the last frame was drawn, and the size of the game's screen it showed there: the same
+    // but when the game keeps a screen of its own (a replay at its recorded size) shown scaled.
+    const ViewportRect& viewport() const { return viewport_; }
+    int drawnScreenWidth() const { return drawnScreenWidth_; }
+    int drawnScreenHeight() const { return drawnScreenHeight_; }
 
     const Stats& stats() const { return stats_; }
 
@@ -224,6 +229,7 @@ class GlRenderer {
     TextLayoutInput layoutInput_;         // the last label laid out again (its lists keep their storage)
     std::shared_ptr<const FontAtlas> font_;
     ViewportRect viewport_;
+    int drawnScreenWidth_ = 0, drawnScreenHeight_ = 0;
     uint64_t frames_ = 0;
     uint64_t preparedFor_ = 0;  // objectsMade() when the scenes were last prepared
     Stats stats_;
