@@ -14,7 +14,9 @@ Scene::~Scene() = default;
 
 SceneObject::SceneObject(std::string name) : name_(std::move(name)) {}
 
-SceneObject::~SceneObject() = default;
+SceneObject::~SceneObject() {
+    ++destroyEpoch_;
+}
 
 Engine& Component::engine() const {
     return Engine::current();
@@ -101,6 +103,7 @@ void SceneObject::refreshActive() {
 }
 
 void SceneObject::markDead() {
+    ++destroyEpoch_;
     dead_ = true;
     for (auto& c : components_) c->dead_ = true;
     for (auto& ch : children_) ch->markDead();
@@ -224,11 +227,6 @@ void SceneObject::markPoseDirty() {
 
 void SceneObject::setLocalRotation(const Quat& q) {
     localRotation_ = glm::normalize(q);
-    markPoseDirty();
-}
-
-void SceneObject::setLocalScale(const Vec3& s) {
-    localScale_ = s;
     markPoseDirty();
 }
 
