@@ -15,7 +15,7 @@ Scene::~Scene() = default;
 SceneObject::SceneObject(std::string name) : name_(std::move(name)) {}
 
 SceneObject::~SceneObject() {
-    ++destroyEpoch_;
+    ++hierarchyEpoch_;
 }
 
 Engine& Component::engine() const {
@@ -103,7 +103,7 @@ void SceneObject::refreshActive() {
 }
 
 void SceneObject::markDead() {
-    ++destroyEpoch_;
+    ++hierarchyEpoch_;
     dead_ = true;
     for (auto& c : components_) c->dead_ = true;
     for (auto& ch : children_) ch->markDead();
@@ -151,6 +151,7 @@ SceneObject* SceneObject::find(std::string_view path) const {
 }
 
 std::unique_ptr<SceneObject> SceneObject::detach() {
+    ++hierarchyEpoch_;
     auto& list = parent_ ? parent_->children_ : scene_->roots_;
     auto it = std::find_if(list.begin(), list.end(), [this](auto& p) { return p.get() == this; });
     std::unique_ptr<SceneObject> self = std::move(*it);

@@ -46,11 +46,12 @@ class SceneObject final : public Object {
     void setActive(bool active);
     // Destroy was requested for this object or an ancestor; it is skipped from now on.
     bool destroyed() const { return dead_; }
-    // Counts, for the whole process, the objects whose destroy was requested or which were
-    // deleted. While it reads the same, an object seen alive and not destroyed still is, so a
-    // pointer checked once need not be checked again (the tween step keeps its targets so).
-    // 32 bits: between two readings a frame apart it cannot come round to the same value.
-    static uint32_t destroyEpoch() { return destroyEpoch_; }
+    // Counts, for the whole process, the changes after which what was seen of an object may no
+    // longer hold: a destroy requested, a deletion, a move to another parent. While it reads the
+    // same, an object seen alive, not destroyed and a root (or not) still is, so a pointer checked
+    // once need not be checked again (the tween step keeps its targets so). 32 bits: between two
+    // readings a frame apart it cannot come round to the same value.
+    static uint32_t hierarchyEpoch() { return hierarchyEpoch_; }
 
     // --- hierarchy
     SceneObject* parent() const { return parent_; }
@@ -204,7 +205,7 @@ class SceneObject final : public Object {
     Quat localRotation_{1, 0, 0, 0};
     int layer_ = 0;
 
-    static inline uint32_t destroyEpoch_ = 0;
+    static inline uint32_t hierarchyEpoch_ = 0;
 
     Scene* scene_ = nullptr;  // set on roots only; null while staged for instantiation
     std::string name_;

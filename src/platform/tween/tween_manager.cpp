@@ -660,7 +660,7 @@ void TweenManager::advance(float scaledDelta, float unscaledDelta) {
         enterPlay(t);
     }
     // share()'s curve with the play's turn and shift worked out when the play began.
-    const float e = ease(t.ease, t.back + (1.0f - 2.0f * t.back) * u);
+    const float e = ease(t.ease, t.back + t.turn * u);
     s = t.loopType == LoopType::Incremental ? e + t.shift : e;
     return true;
 }
@@ -672,62 +672,55 @@ void TweenManager::advance(float scaledDelta, float unscaledDelta) {
     if (!laneShare(t, scaledDelta, unscaledDelta, 0, elapsed, s)) [[unlikely]]
         return false;
     t.elapsed = elapsed;
-    if (auto& set = setter(slot)) set(t.a.x + (t.b.x - t.a.x) * s);
+    if (auto& set = setter(slot)) set(t.a.x + t.delta.x * s);
     return true;
 }
 
 size_t TweenManager::stepTransformLanes(size_t from, size_t to, double scaledDelta, double unscaledDelta) {
     // Nothing but this code runs between the steps of a run of transform lanes (no callbacks),
-    // and working out a value reads nothing that writing one changes (the tween, the epoch, an
-    // object's parent), so the values of a short run are worked out first, in a loop the
-    // processor can overlap, and written after, in creation order as ever.
-    constexpr size_t kRun = 16;
+    // and working out a value reads nothing that writing one changes (the tween and the epoch),
+    // so the values of a short run are worked out first, in a loop the processor can overlap,
+    // and written after, in creation order as ever.
+    constexpr size_t kRun = 64;
     Vec3 values[kRun];
     SceneObject* objects[kRun];
-    StepLane lanes[kRun];
-    const uint32_t epoch = SceneObject::destroyEpoch();
+    const uint32_t epoch = SceneObject::hierarchyEpoch();
+    const uint32_t* slots = active_.data() + from;
+    const std::unique_ptr<Chunk>* chunks = chunks_.data();
+    // One lane per run, so that writing needs no choice.
+    const StepLane lane = at(slots[0]).lane;
     size_t m = 0;
-    for (size_t end = std::min(to, from + kRun); from + m < end; ++m) {
-        Tween& t = at(active_[from + m]);
-        if (t.lane < StepLane::LocalPosition) break;
+    for (const size_t n = std::min(to - from, kRun); m < n; ++m) {
+        const uint32_t slot = slots[m];
+        Tween& t = chunks[slot >> kChunkBits]->hot[slot & (kChunkSize - 1)];
+        if (t.lane != lane) break;
         double elapsed;
         float s;
         if (!laneShare(t, scaledDelta, unscaledDelta, epoch, elapsed, s)) [[unlikely]]
             break;
         t.elapsed = elapsed;
-        values[m] = Vec3(t.a) + (Vec3(t.b) - Vec3(t.a)) * s;
+        values[m] = Vec3(t.a) + t.delta * s;
         objects[m] = t.object;
-        lanes[m] = t.lane;
     }
-    for (size_t k = 0; k < m; ++k) {
-        SceneObject* o = objects[k];
-        switch (lanes[k]) {
-            case StepLane::Position:
-                // A root's world position is its local one; setPosition() would say the same.
-                if (o->parent()) {
-                    o->setPosition(values[k]);
-                    break;
-                }
-                [[fallthrough]];
-            case StepLane::LocalPosition:
-                o->setLocalPosition(values[k]);
-                break;
-            default:
-                o->setLocalScale(values[k]);
-                break;
-        }
+    if (lane == StepLane::LocalScale) {
+        for (size_t k = 0; k < m; ++k) objects[k]->setLocalScale(values[k]);
+    } else {
+        for (size_t k = 0; k < m; ++k) objects[k]->setLocalPosition(values[k]);
     }
     return from + m;
 }
 
 [[gnu::always_inline]] inline void TweenManager::enterPlay(Tween& t) {
     t.back = float(t.loopType == LoopType::Yoyo && (t.play & 1));
+    t.turn = 1.0f - 2.0f * t.back;
     t.shift = float(t.play);
 }
 
 void TweenManager::enterLane(uint32_t slot) {
     Tween& t = at(slot);
     enterPlay(t);
+    // share() and apply() work these out at every step; the lanes read them.
+    t.delta = Vec3(t.b) - Vec3(t.a);
     t.lane = StepLane::General;
     const bool ready = t.alive && !t.paused && !t.hasCallbacks && !t.hasMaterial &&
                        t.linkKind == TargetKind::None && t.parent == kNoSlot && t.duration > 0;
@@ -736,25 +729,18 @@ void TweenManager::enterLane(uint32_t slot) {
         if (t.targetKind == TargetKind::None) t.lane = StepLane::Value;
         return;
     }
-    StepLane lane = StepLane::None;
-    switch (t.property) {
-        case TweenProperty::LocalPosition:
-            lane = StepLane::LocalPosition;
-            break;
-        case TweenProperty::Position:
-            lane = StepLane::Position;
-            break;
-        case TweenProperty::LocalScale:
-            lane = StepLane::LocalScale;
-            break;
-        default:
-            return;
-    }
-    if (t.targetKind != TargetKind::Object) return;
+    const bool transform = t.property == TweenProperty::LocalPosition ||
+                           t.property == TweenProperty::Position || t.property == TweenProperty::LocalScale;
+    if (!transform || t.targetKind != TargetKind::Object) return;
     auto* o = static_cast<SceneObject*>(t.target.get());
     if (!o || o->destroyed()) return;
+    // A root's world position is its local one (setPosition() would say the same); a child's
+    // takes the general path.
+    if (t.property == TweenProperty::Position && o->parent()) return;
+    const StepLane lane =
+        t.property == TweenProperty::LocalScale ? StepLane::LocalScale : StepLane::LocalPosition;
     // Read before the value is applied: a destroy that the applying causes counts.
-    t.epoch = SceneObject::destroyEpoch();
+    t.epoch = SceneObject::hierarchyEpoch();
     t.object = o;
     t.lane = lane;
 }

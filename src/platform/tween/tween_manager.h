@@ -44,6 +44,7 @@
 // Per frame the core does not allocate: storage is pooled and reused, callbacks are stored when a
 // tween is made.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -249,24 +250,28 @@ class TweenManager {
         None,     // the general step
         General,  // inside a play: the short path, which checks every flag itself
         // Inside a play, top level, not paused, with no callbacks, link or material, and (the
-        // three transform lanes) a target that was alive when `SceneObject::destroyEpoch()` read
-        // `epoch`: while it still reads so, `object` is that target and nothing was destroyed.
+        // transform lanes) a target that was alive when `SceneObject::hierarchyEpoch()` read
+        // `epoch`: while it still reads so, `object` is that target, still alive, and a root is
+        // still a root.
         Value,          // no target; the setter gets the value
-        LocalPosition,  // the object's local position
-        Position,       // the object's world position (its local one when it is a root)
+        LocalPosition,  // the object's local position, or the world position of a root
         LocalScale,     // the object's local scale
     };
 
-    // Laid out for the per-frame step: the first cache line holds all that a tween in one of the
-    // dense lanes reads but its start and end, the second those and what the general step reads
-    // of every tween; the third is read when a tween starts, ends or is changed.
+    // Laid out for the per-frame step: the first cache line holds what a tween in a lane reads of
+    // its clock and curve, the second its start, change and target and the flags the general step
+    // reads of every tween; the rest is read when a tween starts, ends or is changed.
     struct alignas(64) Tween {
         StepLane lane = StepLane::None;
         Ease ease = Ease::OutQuad;
         LoopType loopType = LoopType::Restart;
         bool unscaled = false;
-        float delay = 0;
+        // With `back` and `shift` below, what a lane's curve needs of the play the clock is in (set
+        // by enterPlay): the way the curve is read (-1 on the way back of a yoyo, else 1), where
+        // it is read from (1 or 0), and the play's number for incremental loops.
+        float turn = 1;
         double elapsed = 0;          // its own clock, delay included
+        double delay = 0;            // a float's value, kept wide for the clock's sums
         double inverseDuration = 0;  // 1 / duration, or 0 for no duration
         // When the play the clock was in at the last step began, so that a step within the same
         // play needs no rounding; where it ends (playStart + duration); where the last play ends
@@ -274,28 +279,28 @@ class TweenManager {
         double playStart = 0;
         double playEnd = 0;
         double lastEnd = 0;
-        SceneObject* object = nullptr;  // the target of a transform lane (see StepLane)
-        // Of that play, for the curve: 1 on the way back of a yoyo, else 0; and the play's number
-        // for incremental loops.
         float back = 0;
         float shift = 0;
 
         // Start and end (meaning per property, see tween_manager.cpp).
-        Vec4 a{0.0f}, b{0.0f};
-        int64_t play = 0;  // the play the clock was in at the last step
+        Vec4 a{0.0f};
+        Vec3 delta{0.0f};               // of a lane: b - a
+        uint32_t epoch = 0;             // see StepLane
+        SceneObject* object = nullptr;  // the target of a transform lane (see StepLane)
+        int64_t play = 0;               // the play the clock was in at the last step
         int32_t loops = 1;
         float duration = 0;
         uint32_t parent = kNoSlot;  // the sequence that owns this step
-        uint32_t epoch = 0;         // see StepLane
         bool alive = false;
         bool paused = false;
         bool hasCallbacks = false;  // any update callback or call to run after each step
         bool hasMaterial = false;
+
+        Vec4 b{0.0f};
         TargetKind targetKind = TargetKind::None;
         TargetKind linkKind = TargetKind::None;
         TweenProperty property = TweenProperty::None;
         bool started = false;  // the start value has been read
-
         bool isSequence = false;
         RotateMode rotateMode = RotateMode::Shortest;
         TweenFace face = TweenFace::Fluent;
@@ -309,7 +314,8 @@ class TweenManager {
         Ref<Object> link;
         uint64_t serial = 0;  // 0 while the slot is free
     };
-    static_assert(sizeof(Tween) == 3 * 64, "three cache lines, the first two for the step");
+    static_assert(sizeof(Tween) == 4 * 64, "four cache lines, the first two for the step");
+    static_assert(offsetof(Tween, b) == 2 * 64, "a lane's step reads the first two lines only");
 
     struct PathData;
     struct SequenceData;

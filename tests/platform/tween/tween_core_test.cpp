@@ -394,25 +394,34 @@ TEST_F(TweenCore, ChangesInTheMiddleOfAPlayReachTweensOnTheShortestPath) {
     int updates = 0;
     struct Change {
         const char* name;
-        // Done after 16 frames of 1/64 s; `owner` is an object the tween may be linked to.
-        std::function<void(tw::Tween&, fb::SceneObject& owner)> make;
+        // Done after 16 frames of 1/64 s to the tween on `o`; `owner` is another object.
+        std::function<void(tw::Tween&, fb::SceneObject& o, fb::SceneObject& owner)> make;
         float x;  // one frame later
         bool active;
         int updates;
     };
     const Change changes[] = {
-        {"paused", [](auto& t, auto&) { t.pause(); }, 2.5f, true, 0},
-        {"shorter", [&](auto& t, auto&) { e().tweens().setDuration(t.id(), 0.5f); }, 10 * (17.0f / 64) / 0.5f,
+        {"paused", [](auto& t, auto&, auto&) { t.pause(); }, 2.5f, true, 0},
+        {"shorter", [&](auto& t, auto&, auto&) { e().tweens().setDuration(t.id(), 0.5f); },
+         10 * (17.0f / 64) / 0.5f, true, 0},
+        {"delayed", [&](auto& t, auto&, auto&) { t.delay(0.5f); }, 2.5f, true, 0},
+        {"curved", [&](auto& t, auto&, auto&) { t.ease(Ease::InQuad); }, 10 * (17.0f / 64) * (17.0f / 64),
          true, 0},
-        {"delayed", [&](auto& t, auto&) { t.delay(0.5f); }, 2.5f, true, 0},
-        {"curved", [&](auto& t, auto&) { t.ease(Ease::InQuad); }, 10 * (17.0f / 64) * (17.0f / 64), true, 0},
-        {"watched", [&](auto& t, auto&) { t.onUpdate([&] { ++updates; }); }, 10 * 17.0f / 64, true, 1},
+        {"watched", [&](auto& t, auto&, auto&) { t.onUpdate([&] { ++updates; }); }, 10 * 17.0f / 64, true, 1},
         {"linked to what is destroyed",
-         [&](auto& t, auto& owner) {
+         [&](auto& t, auto&, auto& owner) {
              t.link(owner);
              e().destroy(&owner);
          },
          2.5f, false, 0},
+        // The world position of a root is its local one; under a parent it is not.
+        {"moved under a parent",
+         [&](auto&, auto& o, auto& owner) {
+             owner.setLocalPosition({5, 0, 0});
+             owner.setLocalEulerAngles({0, 90, 0});
+             o.setParent(&owner);
+         },
+         10 * 17.0f / 64, true, 0},
     };
     for (const Drive& d : drives) {
         for (const Change& c : changes) {
@@ -424,7 +433,7 @@ TEST_F(TweenCore, ChangesInTheMiddleOfAPlayReachTweensOnTheShortestPath) {
             auto t = d.make(o).ease(Ease::Linear).onComplete([&] { ++completions; });
             exactFrames(16);
             ASSERT_NEAR(d.read(o), 2.5f, 1e-4f);
-            c.make(t, owner);
+            c.make(t, o, owner);
             exactFrames(1);
             EXPECT_NEAR(d.read(o), c.x, 1e-4f);
             EXPECT_EQ(t.isActive(), c.active);
