@@ -635,11 +635,12 @@ void TweenManager::advance(float scaledDelta, float unscaledDelta) {
     return true;
 }
 
+template <bool kTransform>
 [[gnu::always_inline]] inline bool TweenManager::laneShare(Tween& t, double scaledDelta, double unscaledDelta,
                                                            uint32_t epoch, double& elapsed, float& s) {
     // evaluate()'s arithmetic, for a tween that `enterLane` found ready: only the clock and the
     // epoch can have changed since, as whatever else would matter clears the lane.
-    if (t.lane != StepLane::Value && t.epoch != epoch) [[unlikely]]
+    if (kTransform && t.epoch != epoch) [[unlikely]]
         return false;
     elapsed = t.elapsed + (t.unscaled ? unscaledDelta : scaledDelta);
     const double tau = elapsed - double(t.delay);
@@ -669,7 +670,7 @@ void TweenManager::advance(float scaledDelta, float unscaledDelta) {
                                                                double unscaledDelta) {
     double elapsed;
     float s;
-    if (!laneShare(t, scaledDelta, unscaledDelta, 0, elapsed, s)) [[unlikely]]
+    if (!laneShare<false>(t, scaledDelta, unscaledDelta, 0, elapsed, s)) [[unlikely]]
         return false;
     t.elapsed = elapsed;
     if (auto& set = setter(slot)) set(t.a.x + t.delta.x * s);
@@ -696,7 +697,7 @@ size_t TweenManager::stepTransformLanes(size_t from, size_t to, double scaledDel
         if (t.lane != lane) break;
         double elapsed;
         float s;
-        if (!laneShare(t, scaledDelta, unscaledDelta, epoch, elapsed, s)) [[unlikely]]
+        if (!laneShare<true>(t, scaledDelta, unscaledDelta, epoch, elapsed, s)) [[unlikely]]
             break;
         t.elapsed = elapsed;
         values[m] = Vec3(t.a) + t.delta * s;

@@ -380,9 +380,10 @@ class TweenManager {
     // The frame's step of a tween that stays inside the play of its last step and needs nothing
     // but its value applied; false, having changed nothing, for any other tween.
     bool stepWithinPlay(uint32_t slot, Tween& t, double scaledDelta, double unscaledDelta);
-    // The clock and the curve of a step in one of the dense lanes, which checks only the clock and
-    // (transform lanes) the epoch, and goes on into the next play itself: false, having changed
-    // nothing, when the step needs more.
+    // The clock and the curve of a step in a lane, which checks only the clock and (`kTransform`,
+    // the transform lanes) the epoch, and goes on into the next play itself: false, having
+    // changed nothing, when the step needs more.
+    template <bool kTransform>
     static bool laneShare(Tween& t, double scaledDelta, double unscaledDelta, uint32_t epoch, double& elapsed,
                           float& share);
     // The step of a tween in the value lane; false, having changed nothing, when it needs more.
