@@ -475,7 +475,7 @@ TEST_F(TweenCore, ATargetDestroyedInTheMiddleOfAPlayStopsItsTweenOnTheShortPath)
             int frame = 0, completions = 0;
             // Made first, so it steps before the victim's tween and can destroy its target there.
             auto killer = tw::value(0, 1, 10.0f, [&](float) {
-                if (duringTheStep && frame == 16) e().destroy(&victim);
+                if (duringTheStep && frame == 16) e().destroy(ref.get());
             });
             auto t = make(victim).ease(Ease::Linear).onComplete([&] { ++completions; });
             auto other = tw::localMove(bystander, {10, 0, 0}, 1.0f).ease(Ease::Linear);
