@@ -688,16 +688,19 @@ size_t TweenManager::stepTransformLanes(size_t from, size_t to, double scaledDel
     const uint32_t epoch = SceneObject::hierarchyEpoch();
     const uint32_t* slots = active_.data() + from;
     const std::unique_ptr<Chunk>* chunks = chunks_.data();
-    // One lane per run, so that writing needs no choice.
-    const StepLane lane = at(slots[0]).lane;
+    // One lane and one clock per run, so that writing needs no choice and the step is the run's.
+    const Tween& first = at(slots[0]);
+    const StepLane lane = first.lane;
+    const bool unscaled = first.unscaled;
+    const double dt = unscaled ? unscaledDelta : scaledDelta;
     size_t m = 0;
     for (const size_t n = std::min(to - from, kRun); m < n; ++m) {
         const uint32_t slot = slots[m];
         Tween& t = chunks[slot >> kChunkBits]->hot[slot & (kChunkSize - 1)];
-        if (t.lane != lane) break;
+        if (t.lane != lane || t.unscaled != unscaled) break;
         double elapsed;
         float s;
-        if (!laneShare<true>(t, scaledDelta, unscaledDelta, epoch, elapsed, s)) [[unlikely]]
+        if (!laneShare<true>(t, dt, dt, epoch, elapsed, s)) [[unlikely]]
             break;
         t.elapsed = elapsed;
         values[m] = Vec3(t.a) + t.delta * s;

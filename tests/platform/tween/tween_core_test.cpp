@@ -517,6 +517,24 @@ TEST_F(TweenCore, UnscaledTweensRunWithTimeScaleZero) {
     EXPECT_EQ(x(game), 0.0f);
 }
 
+// Tweens that step together on the short path may run on different clocks: each keeps its own.
+TEST_F(TweenCore, ScaledAndUnscaledTweensSideBySideKeepTheirOwnClocks) {
+    auto& a = object("a");
+    auto& b = object("b");
+    auto& c = object("c");
+    auto& d = object("d");
+    e().time().timeScale = 0.5f;
+    tw::move(a, {10, 0, 0}, 1.0f).ease(Ease::Linear).unscaled();
+    tw::move(b, {10, 0, 0}, 1.0f).ease(Ease::Linear);
+    tw::move(c, {10, 0, 0}, 1.0f).ease(Ease::Linear).unscaled();
+    tw::move(d, {10, 0, 0}, 1.0f).ease(Ease::Linear);
+    exactFrames(32);
+    EXPECT_NEAR(x(a), 5.0f, 1e-4f);
+    EXPECT_NEAR(x(b), 2.5f, 1e-4f);
+    EXPECT_NEAR(x(c), 5.0f, 1e-4f);
+    EXPECT_NEAR(x(d), 2.5f, 1e-4f);
+}
+
 TEST_F(TweenCore, PausedTweensHoldAndResume) {
     auto& o = object();
     auto t = tw::moveX(o, 10, 1.0f).ease(Ease::Linear);
