@@ -14,7 +14,9 @@ Scene::~Scene() = default;
 
 SceneObject::SceneObject(std::string name) : name_(std::move(name)) {}
 
-SceneObject::~SceneObject() = default;
+SceneObject::~SceneObject() {
+    ++hierarchyEpoch_;
+}
 
 Engine& Component::engine() const {
     return Engine::current();
@@ -101,6 +103,7 @@ void SceneObject::refreshActive() {
 }
 
 void SceneObject::markDead() {
+    ++hierarchyEpoch_;
     dead_ = true;
     for (auto& c : components_) c->dead_ = true;
     for (auto& ch : children_) ch->markDead();
@@ -148,6 +151,7 @@ SceneObject* SceneObject::find(std::string_view path) const {
 }
 
 std::unique_ptr<SceneObject> SceneObject::detach() {
+    ++hierarchyEpoch_;
     auto& list = parent_ ? parent_->children_ : scene_->roots_;
     auto it = std::find_if(list.begin(), list.end(), [this](auto& p) { return p.get() == this; });
     std::unique_ptr<SceneObject> self = std::move(*it);
@@ -224,11 +228,6 @@ void SceneObject::markPoseDirty() {
 
 void SceneObject::setLocalRotation(const Quat& q) {
     localRotation_ = glm::normalize(q);
-    markPoseDirty();
-}
-
-void SceneObject::setLocalScale(const Vec3& s) {
-    localScale_ = s;
     markPoseDirty();
 }
 

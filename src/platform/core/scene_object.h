@@ -46,6 +46,12 @@ class SceneObject final : public Object {
     void setActive(bool active);
     // Destroy was requested for this object or an ancestor; it is skipped from now on.
     bool destroyed() const { return dead_; }
+    // Counts, for the whole process, the changes after which what was seen of an object may no
+    // longer hold: a destroy requested, a deletion, a move to another parent. While it reads the
+    // same, an object seen alive, not destroyed and a root (or not) still is, so a pointer checked
+    // once need not be checked again (the tween step keeps its targets so). 32 bits: between two
+    // readings a frame apart it cannot come round to the same value.
+    static uint32_t hierarchyEpoch() { return hierarchyEpoch_; }
 
     // --- hierarchy
     SceneObject* parent() const { return parent_; }
@@ -131,7 +137,11 @@ class SceneObject final : public Object {
     const Quat& localRotation() const { return localRotation_; }
     void setLocalRotation(const Quat& q);
     const Vec3& localScale() const { return localScale_; }
-    void setLocalScale(const Vec3& s);
+    // Inline for the same reason.
+    void setLocalScale(const Vec3& s) {
+        localScale_ = s;
+        if (!worldDirty_) markPoseDirty();
+    }
     Vec3 localEulerAngles() const { return eulerFromQuat(localRotation_); }
     void setLocalEulerAngles(const Vec3& e) { setLocalRotation(quatFromEuler(e)); }
 
@@ -194,6 +204,8 @@ class SceneObject final : public Object {
     Vec3 localScale_{1, 1, 1};
     Quat localRotation_{1, 0, 0, 0};
     int layer_ = 0;
+
+    static inline uint32_t hierarchyEpoch_ = 0;
 
     Scene* scene_ = nullptr;  // set on roots only; null while staged for instantiation
     std::string name_;

@@ -401,7 +401,7 @@ void TweenManager::setDuration(TweenId id, float seconds) {
     }
     t->duration = checkedTime(seconds, "a duration");
     t->inverseDuration = t->duration > 0 ? 1.0 / double(t->duration) : 0.0;
-    t->withinPlay = false;
+    t->lane = StepLane::None;
 }
 
 void TweenManager::setLoops(TweenId id, int loops, LoopType type) {
@@ -420,7 +420,7 @@ void TweenManager::setLoops(TweenId id, int loops, LoopType type) {
     }
     t->loops = loops;
     t->loopType = type;
-    t->withinPlay = false;
+    t->lane = StepLane::None;
 }
 
 void TweenManager::setUnscaled(TweenId id, bool unscaled) {
@@ -459,6 +459,7 @@ void TweenManager::setLink(TweenId id, SceneObject& owner) {
     if (Tween* t = resolve(id)) {
         t->link = Ref<Object>(static_cast<Object*>(&owner));
         t->linkKind = TargetKind::Object;
+        t->lane = StepLane::None;
     }
 }
 
@@ -466,6 +467,7 @@ void TweenManager::setLink(TweenId id, Component& owner) {
     if (Tween* t = resolve(id)) {
         t->link = Ref<Object>(static_cast<Object*>(&owner));
         t->linkKind = TargetKind::Component;
+        t->lane = StepLane::None;
     }
 }
 
@@ -477,6 +479,7 @@ void TweenManager::setOnUpdate(TweenId id, std::function<void()> fn) {
     if (Tween* t = resolve(id)) {
         cold(id.slot).onUpdate = std::move(fn);
         t->hasCallbacks = true;
+        t->lane = StepLane::None;
     }
 }
 
@@ -488,6 +491,7 @@ void TweenManager::setUpdateCall(TweenId id, BoundCall call) {
     if (Tween* t = resolve(id)) {
         cold(id.slot).updateCall = std::move(call);
         t->hasCallbacks = true;
+        t->lane = StepLane::None;
     }
 }
 
@@ -547,8 +551,20 @@ void TweenManager::advance(float scaledDelta, float unscaledDelta) {
     for (size_t i = 0; i < n; ++i) {
         const uint32_t slot = active_[i];
         Tween& t = at(slot);
-        if (!sceneMoved && stepWithinPlay(slot, t, scaledDelta, unscaledDelta)) [[likely]]
-            continue;
+        if (!sceneMoved) [[likely]] {
+            if (t.lane >= StepLane::LocalPosition) {
+                const size_t end = stepTransformLanes(i, n, scaledDelta, unscaledDelta);
+                if (end > i) [[likely]] {
+                    i = end - 1;
+                    continue;
+                }
+            } else if (t.lane == StepLane::Value) {
+                if (stepValueLane(slot, t, scaledDelta, unscaledDelta)) [[likely]]
+                    continue;
+            } else if (t.lane == StepLane::General && stepWithinPlay(slot, t, scaledDelta, unscaledDelta)) {
+                continue;
+            }
+        }
         if (!t.alive || t.parent != kNoSlot) continue;
         if (!attachedAlive(slot) || (sceneMoved && !sceneAlive(slot, scene, loads))) [[unlikely]] {
             markDead(slot);
@@ -570,7 +586,7 @@ void TweenManager::advance(float scaledDelta, float unscaledDelta) {
     // (a dead target, a pause, a play's end, the other properties) takes the general step, which
     // finds what this one found and does the rest. The flags are combined without branching, as
     // nearly every tween passes them all.
-    const bool ready = t.alive & t.withinPlay & !(t.paused | t.hasCallbacks | t.hasMaterial) &
+    const bool ready = t.alive & (t.lane != StepLane::None) & !(t.paused | t.hasCallbacks | t.hasMaterial) &
                        (t.linkKind == TargetKind::None) & (t.parent == kNoSlot);
     if (!ready) [[unlikely]]
         return false;
@@ -619,6 +635,120 @@ void TweenManager::advance(float scaledDelta, float unscaledDelta) {
     return true;
 }
 
+template <bool kTransform>
+[[gnu::always_inline]] inline bool TweenManager::laneShare(Tween& t, double scaledDelta, double unscaledDelta,
+                                                           uint32_t epoch, double& elapsed, float& s) {
+    // evaluate()'s arithmetic, for a tween that `enterLane` found ready: only the clock and the
+    // epoch can have changed since, as whatever else would matter clears the lane.
+    if (kTransform && t.epoch != epoch) [[unlikely]]
+        return false;
+    elapsed = t.elapsed + (t.unscaled ? unscaledDelta : scaledDelta);
+    const double tau = elapsed - double(t.delay);
+    if (!(tau >= t.playStart && tau + kSlack < t.lastEnd)) [[unlikely]]
+        return false;
+    float u;
+    if (tau < t.playEnd) [[likely]] {
+        u = float((tau - t.playStart) * t.inverseDuration);
+    } else {
+        // On into a later play, rounded as evaluate() rounds (lanes have a duration above 0).
+        const double d = t.duration;
+        const double q = (tau - kSlack) * t.inverseDuration;
+        const int64_t loop = q < 1 ? 0 : int64_t(q);
+        u = float(std::clamp((tau - double(loop) * d) * t.inverseDuration, 0.0, 1.0));
+        t.play = loop;
+        t.playStart = double(loop) * d;
+        t.playEnd = t.playStart + d;
+        enterPlay(t);
+    }
+    // share()'s curve with the play's turn and shift worked out when the play began.
+    const float e = ease(t.ease, t.back + t.turn * u);
+    s = t.loopType == LoopType::Incremental ? e + t.shift : e;
+    return true;
+}
+
+[[gnu::always_inline]] inline bool TweenManager::stepValueLane(uint32_t slot, Tween& t, double scaledDelta,
+                                                               double unscaledDelta) {
+    double elapsed;
+    float s;
+    if (!laneShare<false>(t, scaledDelta, unscaledDelta, 0, elapsed, s)) [[unlikely]]
+        return false;
+    t.elapsed = elapsed;
+    if (auto& set = setter(slot)) set(t.a.x + t.delta.x * s);
+    return true;
+}
+
+size_t TweenManager::stepTransformLanes(size_t from, size_t to, double scaledDelta, double unscaledDelta) {
+    // Nothing but this code runs between the steps of a run of transform lanes (no callbacks),
+    // and working out a value reads nothing that writing one changes (the tween and the epoch),
+    // so the values of a short run are worked out first, in a loop the processor can overlap,
+    // and written after, in creation order as ever.
+    constexpr size_t kRun = 64;
+    Vec3 values[kRun];
+    SceneObject* objects[kRun];
+    const uint32_t epoch = SceneObject::hierarchyEpoch();
+    const uint32_t* slots = active_.data() + from;
+    const std::unique_ptr<Chunk>* chunks = chunks_.data();
+    // One lane and one clock per run, so that writing needs no choice and the step is the run's.
+    const Tween& first = at(slots[0]);
+    const StepLane lane = first.lane;
+    const bool unscaled = first.unscaled;
+    const double dt = unscaled ? unscaledDelta : scaledDelta;
+    size_t m = 0;
+    for (const size_t n = std::min(to - from, kRun); m < n; ++m) {
+        const uint32_t slot = slots[m];
+        Tween& t = chunks[slot >> kChunkBits]->hot[slot & (kChunkSize - 1)];
+        if (t.lane != lane || t.unscaled != unscaled) break;
+        double elapsed;
+        float s;
+        if (!laneShare<true>(t, dt, dt, epoch, elapsed, s)) [[unlikely]]
+            break;
+        t.elapsed = elapsed;
+        values[m] = Vec3(t.a) + t.delta * s;
+        objects[m] = t.object;
+    }
+    if (lane == StepLane::LocalScale) {
+        for (size_t k = 0; k < m; ++k) objects[k]->setLocalScale(values[k]);
+    } else {
+        for (size_t k = 0; k < m; ++k) objects[k]->setLocalPosition(values[k]);
+    }
+    return from + m;
+}
+
+[[gnu::always_inline]] inline void TweenManager::enterPlay(Tween& t) {
+    t.back = float(t.loopType == LoopType::Yoyo && (t.play & 1));
+    t.turn = 1.0f - 2.0f * t.back;
+    t.shift = float(t.play);
+}
+
+void TweenManager::enterLane(uint32_t slot) {
+    Tween& t = at(slot);
+    enterPlay(t);
+    // share() and apply() work these out at every step; the lanes read them.
+    t.delta = Vec3(t.b) - Vec3(t.a);
+    t.lane = StepLane::General;
+    const bool ready = t.alive && !t.paused && !t.hasCallbacks && !t.hasMaterial &&
+                       t.linkKind == TargetKind::None && t.parent == kNoSlot && t.duration > 0;
+    if (!ready) return;
+    if (t.property == TweenProperty::Value) {
+        if (t.targetKind == TargetKind::None) t.lane = StepLane::Value;
+        return;
+    }
+    const bool transform = t.property == TweenProperty::LocalPosition ||
+                           t.property == TweenProperty::Position || t.property == TweenProperty::LocalScale;
+    if (!transform || t.targetKind != TargetKind::Object) return;
+    auto* o = static_cast<SceneObject*>(t.target.get());
+    if (!o || o->destroyed()) return;
+    // A root's world position is its local one (setPosition() would say the same); a child's
+    // takes the general path.
+    if (t.property == TweenProperty::Position && o->parent()) return;
+    const StepLane lane =
+        t.property == TweenProperty::LocalScale ? StepLane::LocalScale : StepLane::LocalPosition;
+    // Read before the value is applied: a destroy that the applying causes counts.
+    t.epoch = SceneObject::hierarchyEpoch();
+    t.object = o;
+    t.lane = lane;
+}
+
 bool TweenManager::evaluate(uint32_t slot, double elapsed) {
     return evaluateInline(slot, elapsed);
 }
@@ -660,9 +790,11 @@ bool TweenManager::evaluate(uint32_t slot, double elapsed) {
             t.playStart = double(loop) * d;
         }
         if (!ended) {
-            t.withinPlay = true;
             t.playEnd = t.playStart + d;
             t.lastEnd = t.loops > 0 ? d * t.loops : std::numeric_limits<double>::infinity();
+            enterLane(slot);
+        } else {
+            t.lane = StepLane::None;
         }
         reported = apply(slot, loop, u);
     }
@@ -815,7 +947,7 @@ void TweenManager::rewind(uint32_t slot) {
     t.elapsed = 0;
     t.play = 0;
     t.playStart = 0;
-    t.withinPlay = false;
+    t.lane = StepLane::None;
     if (t.started && ownerAlive(slot)) apply(slot, 0, 0.0f);
 }
 
@@ -951,6 +1083,7 @@ void TweenManager::markDead(uint32_t slot) {
     Tween& t = at(slot);
     if (!t.alive) return;
     t.alive = false;
+    t.lane = StepLane::None;
     ++dead_;
     if (t.isSequence) markStepsDead(slot);
 }
@@ -1035,7 +1168,10 @@ void TweenManager::kill(TweenId id, bool complete) {
 }
 
 void TweenManager::pause(TweenId id) {
-    if (Tween* t = resolve(id)) t->paused = true;
+    if (Tween* t = resolve(id)) {
+        t->paused = true;
+        t->lane = StepLane::None;
+    }
 }
 
 void TweenManager::play(TweenId id) {
@@ -1098,6 +1234,7 @@ int TweenManager::pauseTarget(const Object& target, bool paused, FaceFilter face
         Tween& t = at(slot);
         if (!matches(t, target, faces, kind)) continue;
         t.paused = paused;
+        if (paused) t.lane = StepLane::None;
         ++count;
     }
     return count;

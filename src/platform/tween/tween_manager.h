@@ -44,6 +44,7 @@
 // Per frame the core does not allocate: storage is pooled and reused, callbacks are stored when a
 // tween is made.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -242,27 +243,35 @@ class TweenManager {
     static constexpr uint32_t kNoSlot = 0xffffffffu;
     enum class TargetKind : uint8_t { None, Object, Component };
 
-    // Laid out for the per-frame step: the first cache line holds what it reads of every tween,
-    // the second what it reads to apply a value; the third is read when a tween starts, ends or
-    // is changed.
+    // How the next step may go. A step that leaves a tween inside a play sets it; anything that
+    // changes what it was set from (the clock, the duration, the loops, a pause, callbacks, a link,
+    // a sequence, death) clears it, and the general step works it out again.
+    enum class StepLane : uint8_t {
+        None,     // the general step
+        General,  // inside a play: the short path, which checks every flag itself
+        // Inside a play, top level, not paused, with no callbacks, link or material, and (the
+        // transform lanes) a target that was alive when `SceneObject::hierarchyEpoch()` read
+        // `epoch`: while it still reads so, `object` is that target, still alive, and a root is
+        // still a root.
+        Value,          // no target; the setter gets the value
+        LocalPosition,  // the object's local position, or the world position of a root
+        LocalScale,     // the object's local scale
+    };
+
+    // Laid out for the per-frame step: the first cache line holds what a tween in a lane reads of
+    // its clock and curve, the second its start, change and target and the flags the general step
+    // reads of every tween; the rest is read when a tween starts, ends or is changed.
     struct alignas(64) Tween {
-        bool alive = false;
-        bool paused = false;
-        bool unscaled = false;
-        bool hasCallbacks = false;  // any update callback or call to run after each step
-        bool hasMaterial = false;
-        // Set by a step that left the tween inside a play, with that play's bounds below: the
-        // next steps take a short path while their time stays inside them. Whatever changes
-        // the duration, the loops or the clock clears it.
-        bool withinPlay = false;
-        TargetKind targetKind = TargetKind::None;
-        TargetKind linkKind = TargetKind::None;
-        TweenProperty property = TweenProperty::None;
+        StepLane lane = StepLane::None;
         Ease ease = Ease::OutQuad;
         LoopType loopType = LoopType::Restart;
-        uint32_t parent = kNoSlot;  // the sequence that owns this step
-        float delay = 0;
+        bool unscaled = false;
+        // With `back` and `shift` below, what a lane's curve needs of the play the clock is in (set
+        // by enterPlay): the way the curve is read (-1 on the way back of a yoyo, else 1), where
+        // it is read from (1 or 0), and the play's number for incremental loops.
+        float turn = 1;
         double elapsed = 0;          // its own clock, delay included
+        double delay = 0;            // a float's value, kept wide for the clock's sums
         double inverseDuration = 0;  // 1 / duration, or 0 for no duration
         // When the play the clock was in at the last step began, so that a step within the same
         // play needs no rounding; where it ends (playStart + duration); where the last play ends
@@ -270,14 +279,27 @@ class TweenManager {
         double playStart = 0;
         double playEnd = 0;
         double lastEnd = 0;
+        float back = 0;
+        float shift = 0;
 
-        Ref<Object> target;
         // Start and end (meaning per property, see tween_manager.cpp).
-        Vec4 a{0.0f}, b{0.0f};
-        int64_t play = 0;  // the play the clock was in at the last step
+        Vec4 a{0.0f};
+        Vec3 delta{0.0f};               // of a lane: b - a
+        uint32_t epoch = 0;             // see StepLane
+        SceneObject* object = nullptr;  // the target of a transform lane (see StepLane)
+        int64_t play = 0;               // the play the clock was in at the last step
         int32_t loops = 1;
         float duration = 0;
+        uint32_t parent = kNoSlot;  // the sequence that owns this step
+        bool alive = false;
+        bool paused = false;
+        bool hasCallbacks = false;  // any update callback or call to run after each step
+        bool hasMaterial = false;
 
+        Vec4 b{0.0f};
+        TargetKind targetKind = TargetKind::None;
+        TargetKind linkKind = TargetKind::None;
+        TweenProperty property = TweenProperty::None;
         bool started = false;  // the start value has been read
         bool isSequence = false;
         RotateMode rotateMode = RotateMode::Shortest;
@@ -287,11 +309,13 @@ class TweenManager {
         bool relative = false;
         bool fixedStart = false;
         bool badEnd = false;  // the end given was not finite: the tween holds its start value
-        Vec4 c{0.0f};         // derived data (rotations)
+        Ref<Object> target;
+        Vec4 c{0.0f};  // derived data (rotations)
         Ref<Object> link;
         uint64_t serial = 0;  // 0 while the slot is free
     };
-    static_assert(sizeof(Tween) == 3 * 64, "three cache lines, the first two for the step");
+    static_assert(sizeof(Tween) == 4 * 64, "four cache lines, the first two for the step");
+    static_assert(offsetof(Tween, b) == 2 * 64, "a lane's step reads the first two lines only");
 
     struct PathData;
     struct SequenceData;
@@ -356,6 +380,21 @@ class TweenManager {
     // The frame's step of a tween that stays inside the play of its last step and needs nothing
     // but its value applied; false, having changed nothing, for any other tween.
     bool stepWithinPlay(uint32_t slot, Tween& t, double scaledDelta, double unscaledDelta);
+    // The clock and the curve of a step in a lane, which checks only the clock and (`kTransform`,
+    // the transform lanes) the epoch, and goes on into the next play itself: false, having
+    // changed nothing, when the step needs more.
+    template <bool kTransform>
+    static bool laneShare(Tween& t, double scaledDelta, double unscaledDelta, uint32_t epoch, double& elapsed,
+                          float& share);
+    // The step of a tween in the value lane; false, having changed nothing, when it needs more.
+    bool stepValueLane(uint32_t slot, Tween& t, double scaledDelta, double unscaledDelta);
+    // Steps the run of transform-lane tweens that starts at `from` in the creation order (before
+    // `to`) as far as the short path takes them; returns where the run stopped.
+    size_t stepTransformLanes(size_t from, size_t to, double scaledDelta, double unscaledDelta);
+    // After a step that left the tween inside a play: the lane of its next step.
+    void enterLane(uint32_t slot);
+    // What a lane's step needs of the play the clock is in (`play`).
+    static void enterPlay(Tween& t);
     // Reads the start value (after the delay) and resolves from/relative.
     void start(uint32_t slot);
     // The curve's value at `progress` of play `loop` (mirrored on the way back of a yoyo), and

@@ -94,6 +94,7 @@ bool TweenManager::addStep(TweenId sequence, TweenId step, int op, float time) {
         return false;
     }
     s->parent = sequence.slot;
+    s->lane = StepLane::None;
     sd->items.push_back({SequenceData::Op(op), time, step, -1});
     return true;
 }

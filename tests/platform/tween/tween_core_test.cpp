@@ -361,6 +361,141 @@ TEST_F(TweenCore, DestroyedTargetKillsTheTweenSilently) {
     EXPECT_EQ(completions, 0);
 }
 
+// Whole moves, scales and values without callbacks take the step's shortest path, which checks
+// only their clock and whether anything was destroyed: every other change in the middle of a play
+// must still reach them before their next step, as it reaches every other tween.
+TEST_F(TweenCore, ChangesInTheMiddleOfAPlayReachTweensOnTheShortestPath) {
+    float value = 0;
+    struct Drive {
+        const char* name;
+        std::function<tw::Tween(fb::SceneObject&)> make;  // 0 to 10 along x in 1 s, linear
+        std::function<float(const fb::SceneObject&)> read;
+    };
+    const Drive drives[] = {
+        {"position",
+         [](auto& o) {
+             return tw::move(o, {10, 0, 0}, 1.0f);
+         },
+         [](auto& o) { return o.position().x; }},
+        {"local position",
+         [](auto& o) {
+             return tw::localMove(o, {10, 0, 0}, 1.0f);
+         },
+         [](auto& o) { return o.localPosition().x; }},
+        {"scale",
+         [](auto& o) {
+             o.setLocalScale(Vec3(0));
+             return tw::scale(o, {10, 0, 0}, 1.0f);
+         },
+         [](auto& o) { return o.localScale().x; }},
+        {"value", [&](auto&) { return tw::value(0, 10, 1.0f, [&](float v) { value = v; }); },
+         [&](auto&) { return value; }},
+    };
+    int updates = 0;
+    struct Change {
+        const char* name;
+        // Done after 16 frames of 1/64 s to the tween on `o`; `owner` is another object.
+        std::function<void(tw::Tween&, fb::SceneObject& o, fb::SceneObject& owner)> make;
+        float x;  // one frame later
+        bool active;
+        int updates;
+    };
+    const Change changes[] = {
+        {"paused", [](auto& t, auto&, auto&) { t.pause(); }, 2.5f, true, 0},
+        {"shorter", [&](auto& t, auto&, auto&) { e().tweens().setDuration(t.id(), 0.5f); },
+         10 * (17.0f / 64) / 0.5f, true, 0},
+        {"delayed", [&](auto& t, auto&, auto&) { t.delay(0.5f); }, 2.5f, true, 0},
+        {"curved", [&](auto& t, auto&, auto&) { t.ease(Ease::InQuad); }, 10 * (17.0f / 64) * (17.0f / 64),
+         true, 0},
+        {"watched", [&](auto& t, auto&, auto&) { t.onUpdate([&] { ++updates; }); }, 10 * 17.0f / 64, true, 1},
+        {"linked to what is destroyed",
+         [&](auto& t, auto&, auto& owner) {
+             t.link(owner);
+             e().destroy(&owner);
+         },
+         2.5f, false, 0},
+        // The world position of a root is its local one; under a parent it is not.
+        {"moved under a parent",
+         [&](auto&, auto& o, auto& owner) {
+             owner.setLocalPosition({5, 0, 0});
+             owner.setLocalEulerAngles({0, 90, 0});
+             o.setParent(&owner);
+         },
+         10 * 17.0f / 64, true, 0},
+    };
+    for (const Drive& d : drives) {
+        for (const Change& c : changes) {
+            SCOPED_TRACE(testing::Message() << d.name << ", " << c.name);
+            auto& o = object(d.name);
+            auto& owner = object("owner");
+            int completions = 0;
+            updates = 0;
+            auto t = d.make(o).ease(Ease::Linear).onComplete([&] { ++completions; });
+            exactFrames(16);
+            ASSERT_NEAR(d.read(o), 2.5f, 1e-4f);
+            c.make(t, o, owner);
+            exactFrames(1);
+            EXPECT_NEAR(d.read(o), c.x, 1e-4f);
+            EXPECT_EQ(t.isActive(), c.active);
+            EXPECT_EQ(updates, c.updates);
+            // Whatever goes on plays to its end (the delayed one last, 1.5 s after its start).
+            t.play();
+            exactFrames(96);
+            EXPECT_EQ(completions, c.active ? 1 : 0);
+            t.kill();
+            e().destroy(&o);
+            if (c.active) e().destroy(&owner);
+        }
+    }
+}
+
+// A target destroyed in the middle of a play, before the tween step or during it (by a tween that
+// steps earlier), stops its tween on the short path at once: nothing moves it again and its
+// completion never runs, while the other tweens go on.
+TEST_F(TweenCore, ATargetDestroyedInTheMiddleOfAPlayStopsItsTweenOnTheShortPath) {
+    using Make = std::function<tw::Tween(fb::SceneObject&)>;
+    const Make makes[] = {
+        [](auto& o) {
+            return tw::move(o, {10, 0, 0}, 1.0f);
+        },
+        [](auto& o) {
+            return tw::localMove(o, {10, 0, 0}, 1.0f);
+        },
+        [](auto& o) {
+            return tw::scale(o, {10, 0, 0}, 1.0f);
+        },
+    };
+    for (bool duringTheStep : {false, true}) {
+        for (const Make& make : makes) {
+            SCOPED_TRACE(testing::Message()
+                         << "kind " << (&make - makes) << (duringTheStep ? ", in the step" : ""));
+            auto& victim = object("victim");
+            auto& bystander = object("bystander");
+            fb::Ref<fb::SceneObject> ref(victim);
+            int frame = 0, completions = 0;
+            // Made first, so it steps before the victim's tween and can destroy its target there.
+            auto killer = tw::value(0, 1, 10.0f, [&](float) {
+                if (duringTheStep && frame == 16) e().destroy(ref.get());
+            });
+            auto t = make(victim).ease(Ease::Linear).onComplete([&] { ++completions; });
+            auto other = tw::localMove(bystander, {10, 0, 0}, 1.0f).ease(Ease::Linear);
+            exactFrames(16);
+            frame = 16;
+            if (!duringTheStep) e().destroy(&victim);
+            exactFrames(1);
+            EXPECT_FALSE(t.isActive());
+            EXPECT_EQ(ref.get(), nullptr);
+            EXPECT_NEAR(bystander.localPosition().x, 10 * 17.0f / 64, 1e-4f);
+            exactFrames(64);
+            EXPECT_EQ(completions, 0);
+            EXPECT_FALSE(other.isActive());
+            killer.kill();
+            e().destroy(&bystander);
+            exactFrames(1);
+        }
+    }
+}
+
 TEST_F(TweenCore, ADeactivatedTargetKeepsTweening) {
     auto& o = object();
     auto t = tw::moveX(o, 10, 1.0f).ease(Ease::Linear);
@@ -380,6 +515,24 @@ TEST_F(TweenCore, UnscaledTweensRunWithTimeScaleZero) {
     frames(30);
     EXPECT_NEAR(x(real), 5.0f, 1e-3f);
     EXPECT_EQ(x(game), 0.0f);
+}
+
+// Tweens that step together on the short path may run on different clocks: each keeps its own.
+TEST_F(TweenCore, ScaledAndUnscaledTweensSideBySideKeepTheirOwnClocks) {
+    auto& a = object("a");
+    auto& b = object("b");
+    auto& c = object("c");
+    auto& d = object("d");
+    e().time().timeScale = 0.5f;
+    tw::move(a, {10, 0, 0}, 1.0f).ease(Ease::Linear).unscaled();
+    tw::move(b, {10, 0, 0}, 1.0f).ease(Ease::Linear);
+    tw::move(c, {10, 0, 0}, 1.0f).ease(Ease::Linear).unscaled();
+    tw::move(d, {10, 0, 0}, 1.0f).ease(Ease::Linear);
+    exactFrames(32);
+    EXPECT_NEAR(x(a), 5.0f, 1e-4f);
+    EXPECT_NEAR(x(b), 2.5f, 1e-4f);
+    EXPECT_NEAR(x(c), 5.0f, 1e-4f);
+    EXPECT_NEAR(x(d), 2.5f, 1e-4f);
 }
 
 TEST_F(TweenCore, PausedTweensHoldAndResume) {
