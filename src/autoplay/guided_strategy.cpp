@@ -74,10 +74,11 @@ bool mayPutBack(const ReturnMover& m) {
 // The level's movers, wherever they are now: the device may sit on the turntable, outside the
 // level's own tree.
 template <class T>
-std::vector<T*> moversOf(DisassemblyLevel& level) {
-    std::vector<T*> out = level.object().getComponentsInChildren<T>();
+const std::vector<T*>& moversOf(DisassemblyLevel& level, std::vector<T*>& out) {
+    out.clear();
+    level.object().appendComponentsInChildren(out);
     if (SceneObject* device = level.device.get(); device && !device->isChildOf(level.object()))
-        for (T* m : device->getComponentsInChildren<T>()) out.push_back(m);
+        device->appendComponentsInChildren(out);
     return out;
 }
 
@@ -85,11 +86,18 @@ std::vector<T*> moversOf(DisassemblyLevel& level) {
 
 bool GuidedStrategy::act(AutoPlayer& player, DisassemblyManager& manager) {
     fb::Engine& e = player.engine();
+    // The level's name is taken once a scene, so it is made only then.
     if (scene_ != e.sceneLoadCount()) {
         scene_ = e.sceneLoadCount();
         takenOff_.clear();
+        // Room for what a level holds, so the lists take no storage in play.
+        constexpr size_t kRoom = 64;
+        holdMovers_.reserve(kRoom);
+        swapMovers_.reserve(kRoom);
+        returnMovers_.reserve(kRoom);
+        takenOff_.reserve(kRoom);
+        player.setLevelName("disassembly, guided level " + std::to_string(manager.levelNumber() + 1));
     }
-    player.setLevelName("disassembly, guided level " + std::to_string(manager.levelNumber() + 1));
     DisassemblyLevel* level = manager.level.get();
     if (!level) return false;
 
@@ -186,7 +194,7 @@ bool GuidedStrategy::takeSomethingOff(AutoPlayer& player, DisassemblyLevel& leve
         }
     // Then the parts, the ones in the way before the damaged one.
     for (bool repairParts : {false, true})
-        for (HoldMover* m : moversOf<HoldMover>(level)) {
+        for (HoldMover* m : moversOf(level, holdMovers_)) {
             if (m->newPart || (m->kind == HoldMover::Kind::RepairPart) != repairParts || !mayTakeOff(*m))
                 continue;
             Vec2 from, to;
@@ -196,7 +204,7 @@ bool GuidedStrategy::takeSomethingOff(AutoPlayer& player, DisassemblyLevel& leve
             if (!repairParts) takenOff_.push_back(m->object().getComponent<Piece>());
             return true;
         }
-    for (SwapMover* m : moversOf<SwapMover>(level)) {
+    for (SwapMover* m : moversOf(level, swapMovers_)) {
         if (m->kind != SwapMover::Kind::DamagedPart || m->object().parent() != m->restHolder.get()) continue;
         if (!m->counterpart || !m->counterpart->allowsItself()) continue;
         Vec2 from, to;
@@ -209,7 +217,7 @@ bool GuidedStrategy::takeSomethingOff(AutoPlayer& player, DisassemblyLevel& leve
 }
 
 bool GuidedStrategy::putNewPartIn(AutoPlayer& player, DisassemblyLevel& level) {
-    for (ReturnMover* m : moversOf<ReturnMover>(level)) {
+    for (ReturnMover* m : moversOf(level, returnMovers_)) {
         if (!m->newPart || !mayPutBack(*m)) continue;
         if (shown(childOf(m->destination.get(), 0)) || shown(childOf(m->alternativeHolder.get(), 0)))
             continue;
@@ -219,7 +227,7 @@ bool GuidedStrategy::putNewPartIn(AutoPlayer& player, DisassemblyLevel& level) {
         player.holdAndDrag(from, to, 0.05, kDragSeconds);
         return true;
     }
-    for (SwapMover* m : moversOf<SwapMover>(level)) {
+    for (SwapMover* m : moversOf(level, swapMovers_)) {
         if (m->kind != SwapMover::Kind::NewPart || m->object().parent() != m->restHolder.get()) continue;
         // Only once the damaged part has left the slot.
         const Piece* damaged = m->counterpart.get();
@@ -243,7 +251,7 @@ bool GuidedStrategy::putSomethingBack(AutoPlayer& player, DisassemblyLevel& leve
             if (screwIn(player, o)) return true;
             continue;
         }
-        for (ReturnMover* m : moversOf<ReturnMover>(level)) {
+        for (ReturnMover* m : moversOf(level, returnMovers_)) {
             if (partInDevice(*m) != piece || !mayPutBack(*m)) continue;
             Vec2 from, to;
             if (!pressPoint(&m->object(), from) || !screenOf(m->destination.get(), to)) continue;

@@ -21,6 +21,9 @@ class AutoPlayer;
 class DisassemblyManager;
 class DisassemblyLevel;
 class Piece;
+class HoldMover;
+class SwapMover;
+class ReturnMover;
 
 class GuidedStrategy {
   public:
@@ -38,6 +41,10 @@ class GuidedStrategy {
     uint64_t scene_ = ~uint64_t(0);
     // What came off, in order: put back from the last.
     std::vector<fb::Ref<Piece>> takenOff_;
+    // The level's movers, looked for again at each step, in lists that keep their storage.
+    std::vector<HoldMover*> holdMovers_;
+    std::vector<SwapMover*> swapMovers_;
+    std::vector<ReturnMover*> returnMovers_;
 };
 
 }  // namespace fixbench

@@ -39,7 +39,8 @@ void CompletionPanelIntro::onEnable() {
     const Vec3 finalEuler = level ? level->finalEuler : Vec3(0);
     fb::MaterialRef original = level ? level->originalMaterial : nullptr;
 
-    fb::Ref<fb::SceneObject> deviceRef(device), next(nextButton.get());
+    shownDevice_ = device;
+    originalMaterial_ = std::move(original);
     sequence_ = tw::sequence()
                     .append(tw::scaleY(*top, 1.0f, kStepSeconds))
                     .join(tw::scaleY(*bottom, 1.0f, kStepSeconds))
@@ -47,14 +48,13 @@ void CompletionPanelIntro::onEnable() {
     if (device)
         sequence_ = sequence_.append(tw::localMove(*device, kShowPosition, kStepSeconds))
                         .append(tw::localRotate(*device, finalEuler, kStepSeconds));
-    sequence_ = sequence_.append(tw::scale(*nextButton, 1.0f, kStepSeconds))
-                    .appendCallback([deviceRef, next, original] {
-                        if (fb::SceneObject* d = deviceRef.get())
-                            if (auto* renderer = d->getComponent<fb::MeshRenderer>(); renderer && original)
-                                renderer->setSharedMaterial(original);
-                        if (fb::SceneObject* n = next.get(); n && !Comfort::reducedMotion)
-                            tw::scale(*n, kPulseFrom, kPulseSeconds).from().loops(-1, fb::LoopType::Yoyo);
-                    });
+    sequence_ = sequence_.append(tw::scale(*nextButton, 1.0f, kStepSeconds)).appendCallback([this] {
+        if (fb::SceneObject* d = shownDevice_.get())
+            if (auto* renderer = d->getComponent<fb::MeshRenderer>(); renderer && originalMaterial_)
+                renderer->setSharedMaterial(originalMaterial_);
+        if (fb::SceneObject* n = nextButton.get(); n && !Comfort::reducedMotion)
+            tw::scale(*n, kPulseFrom, kPulseSeconds).from().loops(-1, fb::LoopType::Yoyo);
+    });
     sequence_.link(*this);
 }
 

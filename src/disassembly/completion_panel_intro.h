@@ -4,6 +4,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
+#include "platform/render/render_model.h"
 #include "platform/tween/fluent.h"
 
 namespace fb {
@@ -23,6 +24,10 @@ class CompletionPanelIntro : public fb::Component {
 
   private:
     fb::tw::Sequence sequence_;
+    // What the sequence's last call needs, kept here so that the call holds only this intro (the
+    // sequence dies with it).
+    fb::Ref<fb::SceneObject> shownDevice_;
+    fb::MaterialRef originalMaterial_;
 };
 
 }  // namespace fixbench

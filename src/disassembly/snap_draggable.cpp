@@ -17,6 +17,10 @@ constexpr float kMarkerHeld = 0.26f;
 
 void SnapDraggable::start() {
     if (fb::Camera* cam = fb::Camera::main()) manager_ = cam->object().getComponent<DisassemblyManager>();
+    // A snap moves this object under its destination or back under its holder, in play: each has
+    // room for it from the start.
+    for (fb::SceneObject* holder : {destination.get(), restHolder.get()})
+        if (holder) holder->reserveChildren(holder->childCount() + 1);
 }
 
 void SnapDraggable::drag(const fb::Ray& ray, float d) {

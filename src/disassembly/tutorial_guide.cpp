@@ -83,31 +83,34 @@ void TutorialGuide::selectStep() {
     if (fb::expect(refs.*plan.started, "the highlight of a tutorial step")) (refs.*plan.started)->play();
 }
 
-void TutorialGuide::showHint(const std::string& text) {
+void TutorialGuide::showHint(const char* text) {
+    // Room for the longest hint, taken once: a hint shown in play then takes no storage.
+    constexpr size_t kHintRoom = 96;
+    currentText.reserve(kHintRoom);
     currentText = text;
     if (!fb::expect(refs.banner, "the tutorial's hint banner") ||
         !fb::expect(refs.bannerText, "the tutorial's hint text"))
         return;
+    refs.bannerText->text.reserve(kHintRoom);
     fb::RectTransform& banner = *refs.banner;
     banner.object().setActive(true);
-    // The callbacks hold handles: the sequence dies with this guide, but the banner and its text
-    // may go first.
-    const fb::Ref<fb::RectTransform> bannerRef = refs.banner;
-    const fb::Ref<fb::Text> label = refs.bannerText;
+    // The sequence dies with this guide (its link), so the callbacks may use it; the banner and its
+    // text may go first, and are read through their handles when the callbacks run. Each callback
+    // holds no more than a pointer's pair, which the callback keeps without storage of its own.
     tw::sequence()
         .appendInterval(0.6f)
-        .appendCallback([label, text] {
-            if (label) label->text = text;
+        .appendCallback([this, text] {
+            if (refs.bannerText) refs.bannerText->text = text;
         })
         .append(tw::anchorPosX(banner, kBannerShown, 0.3f))
         .appendInterval(1.2f)
         .append(tw::anchorPosX(banner, kBannerGone, 0.3f))
-        .appendCallback([bannerRef, label] {
-            if (bannerRef) {
-                bannerRef->object().setActive(false);
-                bannerRef->anchoredPosition.x = kBannerRest;
+        .appendCallback([this] {
+            if (refs.banner) {
+                refs.banner->object().setActive(false);
+                refs.banner->anchoredPosition.x = kBannerRest;
             }
-            if (label) label->text.clear();
+            if (refs.bannerText) refs.bannerText->text.clear();
         })
         .link(*this);
 }

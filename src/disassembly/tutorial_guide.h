@@ -72,7 +72,7 @@ class TutorialGuide : public fb::Component {
     // The banner comes in after 0.6 s and 0.3 s of sliding, stays readable for 1.2 s and is gone
     // 2.4 s after the call, back at rest with its text cleared. A hint still running from an
     // earlier call goes on beside it.
-    void showHint(const std::string& text);
+    void showHint(const char* text);
 };
 
 }  // namespace fixbench

@@ -56,4 +56,24 @@ TEST_F(FrameAllocations, ALevelOfEveryJobAllocatesNothingPerFrame) {
     }
 }
 
+TEST_F(FrameAllocations, TheGuidedLevelsAllocateNothingPerFrame) {
+    // A fresh install: the player presses Play and works through the first guided level (a cover
+    // lifted, screws turned out, parts dragged to their trays, the tutorial's hints, its completion
+    // panel). Counting stops where the level is recorded complete or the scene is loaded again (the
+    // next guided level), as in the jobs: what comes next is built from there.
+    // The tutorial saves its step to the settings file as it goes, and writing that file (its text,
+    // the names of the file and its temporary copy) takes storage: this launch keeps its settings
+    // in memory, so the count is the level's own frames.
+    dir.clear();
+    fb::Ref<AutoPlayer> player;
+    launch(0, [&](fb::Engine& en) { player = startPlayer(en, 1); });
+    frames(240);
+    ASSERT_TRUE(records.empty()) << "the level ended during the warm-up";
+    const uint64_t loads = e().sceneLoadCount();
+    const Count c = countOver(300, [&] { return !records.empty() || e().sceneLoadCount() != loads; });
+    EXPECT_GE(c.frames, 60);
+    EXPECT_EQ(c.allocations, 0) << c.framesThatAllocated << " of " << c.frames << " frames allocated\n"
+                                << c.where;
+}
+
 }  // namespace

@@ -56,6 +56,8 @@ class SceneObject final : public Object {
     // --- hierarchy
     SceneObject* parent() const { return parent_; }
     int childCount() const { return int(children_.size()); }
+    // Room for `n` children, so that objects put under this one later take no storage then.
+    void reserveChildren(int n) { children_.reserve(size_t(std::max(n, 0))); }
     // Child by index; null when out of range.
     SceneObject* child(int index) const;
     // Moves this object under `parent` (null: a root of the parent's scene, or of its own scene).
@@ -117,6 +119,11 @@ class SceneObject final : public Object {
         std::vector<T*> out;
         collect<T>(out, includeInactive);
         return out;
+    }
+    // The same added to the end of `out`: a list made again and again keeps its storage.
+    template <class T>
+    void appendComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+        collect<T>(out, includeInactive);
     }
     template <class T>
     T* getComponentInParent() const {

@@ -253,7 +253,9 @@ void BoundCall::run(float value) const {
         (r->*plain)();
 }
 
-TweenManager::TweenManager(Engine& engine) : engine_(engine) {}
+TweenManager::TweenManager(Engine& engine) : engine_(engine) {
+    makeSpareSequences();
+}
 
 TweenManager::~TweenManager() {
     clear();
@@ -1136,6 +1138,7 @@ void TweenManager::compact() {
             continue;
         }
         at(slot) = Tween{};
+        if (cold(slot).sequence) spareSequence(std::move(cold(slot).sequence));
         cold(slot) = Cold{};
         free_.push_back(slot);
     }

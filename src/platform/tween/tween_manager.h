@@ -432,6 +432,11 @@ class TweenManager {
     int killWhere(bool complete, Pick&& pick);
 
     // Sequences (tween_sequence.cpp).
+    // A sequence's timeline comes from the spares when there is one: made in play (a part dropped,
+    // a bounce) it then takes no storage. A finished one goes back emptied, its room kept.
+    std::shared_ptr<SequenceData> takeSequence();
+    void spareSequence(std::shared_ptr<SequenceData>&& sequence);
+    void makeSpareSequences();
     SequenceData* sequenceFor(TweenId id, const char* what);
     bool addStep(TweenId sequence, TweenId step, int op, float at);
     // Lays out the timeline when the sequence starts.
@@ -447,6 +452,7 @@ class TweenManager {
     Engine& engine_;
     std::vector<std::unique_ptr<Chunk>> chunks_;
     std::vector<uint32_t> free_;
+    std::vector<std::shared_ptr<SequenceData>> spareSequences_;  // never beyond its first room
     std::vector<uint32_t> active_;  // slots in creation order; dead ones leave at compaction
     // Tweens made during frame `madeInFrame_` start at index `madeFrom_` of `active_` (they are
     // appended, so they form its tail): that frame's tween step stops before them.

@@ -39,10 +39,50 @@ struct TweenManager::SequenceData {
 
 // --- making
 
+namespace {
+// Spares made with the manager, and the room each keeps: enough for the sequences a level runs at
+// once and the steps each usually has. A longer one grows its spare, which keeps the room.
+constexpr size_t kSpareSequences = 64;
+constexpr size_t kSpareSteps = 8;
+constexpr size_t kSpareCallbacks = 4;
+}  // namespace
+
+void TweenManager::makeSpareSequences() {
+    spareSequences_.reserve(kSpareSequences);
+    while (spareSequences_.size() < kSpareSequences) {
+        auto sd = std::make_shared<SequenceData>();
+        sd->items.reserve(kSpareSteps);
+        sd->callbacks.reserve(kSpareCallbacks);
+        spareSequences_.push_back(std::move(sd));
+    }
+}
+
+std::shared_ptr<TweenManager::SequenceData> TweenManager::takeSequence() {
+    if (spareSequences_.empty()) return std::make_shared<SequenceData>();
+    std::shared_ptr<SequenceData> sd = std::move(spareSequences_.back());
+    spareSequences_.pop_back();
+    return sd;
+}
+
+void TweenManager::spareSequence(std::shared_ptr<SequenceData>&& sequence) {
+    // One still held elsewhere (a play under way keeps its timeline) is let go instead.
+    if (sequence.use_count() != 1 || spareSequences_.size() >= spareSequences_.capacity()) return;
+    // Emptied to what a new one is, but for the room of its lists.
+    SequenceData& sd = *sequence;
+    std::vector<SequenceData::Item> items = std::move(sd.items);
+    std::vector<std::function<void()>> callbacks = std::move(sd.callbacks);
+    items.clear();
+    callbacks.clear();
+    sd = SequenceData{};
+    sd.items = std::move(items);
+    sd.callbacks = std::move(callbacks);
+    spareSequences_.push_back(std::move(sequence));
+}
+
 TweenId TweenManager::createSequence() {
     uint32_t slot = allocate();
     at(slot).isSequence = true;
-    cold(slot).sequence = std::make_shared<SequenceData>();
+    cold(slot).sequence = takeSequence();
     enlist(slot);
     return makeId(slot);
 }
