@@ -337,6 +337,44 @@ TEST_F(TextRender, RichTextColoursAndInlineSpritesDrawInTheLine) {
     EXPECT_LT(greenFrom, 1 << 20);
 }
 
+// A keypad (a background and a label per key, drawn in turn) is drawn in one call per texture;
+// a panel over one key, drawn after the labels, still hides that key's label.
+TEST_F(TextRender, AKeypadIsDrawnInACallPerTextureAndWhatOverlapsKeepsItsOrder) {
+    engine->findWithTag("MainCamera")->getComponent<fb::Camera>()->backgroundColor = Color::white();
+    const Vec2 keys[] = {{-300, -300}, {0, -300}, {300, -300}, {-300, 0}, {0, 0}, {300, 0}};
+    for (Vec2 p : keys) {
+        addElement(*canvas, p, {240, 240}).addComponent<Image>().color = Color(0.8f, 0.8f, 0.8f);
+        auto& t = addElement(*canvas, p, {240, 240}).addComponent<fb::Text>();
+        t.text = "8";
+        t.fontSize = 200;
+        t.alignment = fb::Text::Align::Center;
+        t.color = Color::black();
+    }
+    // Ink within a key's 60 x 60 screen pixels.
+    auto inked = [this](Vec2 p) {
+        const int x0 = 135 + int(p.x / 4) - 30, y0 = 240 + int(p.y / 4) - 30;
+        for (int y = y0; y < y0 + 60; ++y)
+            for (int x = x0; x < x0 + 60; ++x)
+                if (dark(at(x, y))) return true;
+        return false;
+    };
+    draw();
+    const fb::GlRenderer::Stats& stats = window->renderer().stats();
+    EXPECT_EQ(stats.uiRuns, 12);
+    EXPECT_EQ(stats.uiDrawCalls, 2);
+    for (Vec2 p : keys) EXPECT_TRUE(inked(p)) << "no label on the key at " << p.x << ", " << p.y;
+
+    addElement(*canvas, {0, 0}, {260, 260}).addComponent<Image>().color = Color(0, 0, 1);
+    draw();
+    EXPECT_EQ(stats.uiDrawCalls, 3);
+    EXPECT_FALSE(inked({0, 0})) << "the panel drawn after the middle key's label hides it";
+    EXPECT_TRUE(near(at(135, 240), {0, 0, 255, 255})) << str(at(135, 240));
+    for (Vec2 p : keys) {
+        if (p == Vec2(0, 0)) continue;
+        EXPECT_TRUE(inked(p)) << "no label on the key at " << p.x << ", " << p.y;
+    }
+}
+
 TEST_F(TextRender, CanvasGroupAlphaFadesText) {
     fb::Text& t = label("H", fb::Text::Align::Center);
     draw();
