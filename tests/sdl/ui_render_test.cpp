@@ -247,6 +247,38 @@ TEST_F(UiRender, LaterSiblingsDrawOnTop) {
     EXPECT_TRUE(near(inSquare(0.5f, 0.5f), {255, 0, 0, 255}));
 }
 
+// A picture that changes while it is shown (a surface being scrubbed) is written into the texture
+// it has; one whose size changes gets a new texture. Either way the new pixels show.
+TEST_F(UiRender, ChangedPixelsOfTheSameSizeAreWrittenIntoTheirTexture) {
+    auto tex = std::make_shared<fb::Texture>("surface", 16, 16);
+    auto paint = [&tex](uint8_t r, uint8_t g, uint8_t b) {
+        for (size_t i = 0; i < tex->rgba.size(); i += 4) {
+            tex->rgba[i] = r;
+            tex->rgba[i + 1] = g;
+            tex->rgba[i + 2] = b;
+            tex->rgba[i + 3] = 255;
+        }
+        tex->touch();
+    };
+    fb::SceneObject& o = addElement(*canvas, {0, 0}, {800, 800});
+    o.addComponent<fb::RawImage>().texture = tex;
+    paint(255, 0, 0);
+    draw();
+    EXPECT_TRUE(near(inSquare(0.5f, 0.5f), {255, 0, 0, 255})) << str(inSquare(0.5f, 0.5f));
+    paint(0, 255, 0);
+    draw();
+    EXPECT_TRUE(near(inSquare(0.5f, 0.5f), {0, 255, 0, 255})) << str(inSquare(0.5f, 0.5f));
+    EXPECT_EQ(window->renderer().stats().texturesUpdated, 1);
+    draw();
+    EXPECT_EQ(window->renderer().stats().texturesUpdated, 0) << "nothing changed";
+    tex->width = tex->height = 8;
+    tex->rgba.resize(8 * 8 * 4);
+    paint(0, 0, 255);
+    draw();
+    EXPECT_TRUE(near(inSquare(0.5f, 0.5f), {0, 0, 255, 255})) << str(inSquare(0.5f, 0.5f));
+    EXPECT_EQ(window->renderer().stats().texturesUpdated, 0) << "a new size is a new texture";
+}
+
 class TextRender : public UiRender {
   protected:
     // A black label on a white screen; returns the label.

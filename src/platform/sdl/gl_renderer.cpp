@@ -226,27 +226,36 @@ constexpr bool kAlpha8Swizzled = false;
 constexpr bool kAlpha8Swizzled = true;
 #endif
 
-void uploadLevel(int level, int w, int h, const uint8_t* pixels, bool alpha8) {
+// Makes a level's storage, or with `replace` writes into the level the texture already has.
+void uploadLevel(int level, int w, int h, const uint8_t* pixels, bool alpha8, bool replace) {
+    auto upload = [&](GLint internal, GLenum format, const void* data) {
+        if (replace)
+            glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, w, h, format, GL_UNSIGNED_BYTE, data);
+        else
+            glTexImage2D(GL_TEXTURE_2D, level, internal, w, h, 0, format, GL_UNSIGNED_BYTE, data);
+    };
     if (!alpha8) {
-        glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+        upload(GL_RGBA8, GL_RGBA, pixels);
     } else if (kAlpha8Swizzled) {
-        glTexImage2D(GL_TEXTURE_2D, level, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
+        upload(GL_R8, GL_RED, pixels);
     } else {
         std::vector<uint8_t> whiteAlpha(size_t(w) * h * 2, 255);
         for (size_t i = 0; i < size_t(w) * h; ++i) whiteAlpha[i * 2 + 1] = pixels[i];
-        glTexImage2D(GL_TEXTURE_2D, level, GL_LUMINANCE_ALPHA, w, h, 0, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE,
-                     whiteAlpha.data());
+        upload(GL_LUMINANCE_ALPHA, GL_LUMINANCE_ALPHA, whiteAlpha.data());
     }
 }
 
+// A new texture of the pixels, or with `into` the same pixels written into that texture, which
+// was made by this function with the same size, format, filter, wrap and mip levels.
 GLuint makeTexture(int w, int h, const uint8_t* rgba, bool linear, bool repeat, bool mipmaps,
-                   Texture::Format format = Texture::Format::Rgba8) {
+                   Texture::Format format = Texture::Format::Rgba8, GLuint into = 0) {
     const bool alpha8 = format == Texture::Format::Alpha8;
-    GLuint id = 0;
-    glGenTextures(1, &id);
+    const bool replace = into != 0;
+    GLuint id = into;
+    if (!replace) glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    uploadLevel(0, w, h, rgba, alpha8);
+    uploadLevel(0, w, h, rgba, alpha8, replace);
     if (alpha8 && kAlpha8Swizzled) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
@@ -275,7 +284,7 @@ GLuint makeTexture(int w, int h, const uint8_t* rgba, bool linear, bool repeat, 
             lw = nw;
             lh = nh;
             from = to.data();
-            uploadLevel(++index, lw, lh, from, alpha8);
+            uploadLevel(++index, lw, lh, from, alpha8, replace);
         }
         // Bilinear within the nearest level: trilinear costs twice the texture reads per pixel.
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
@@ -504,10 +513,22 @@ GLuint GlRenderer::textureFor(const TextureRef& tex, TextureUse use) {
         }
     }
     GpuTexture& e = textures_[tex.get()];
+    // A batch of the UI's plan may still name it, drawn with what it held before.
     if (e.id && uiBatching_) flush();
-    if (e.id) glDeleteTextures(1, &e.id);
+    // A picture that changes while it is shown (a surface being scrubbed) is written into the
+    // texture it has when nothing of its shape changed; anything else gets a new texture.
+    const bool sameShape = e.id && e.width == tex->width && e.height == tex->height &&
+                           e.format == tex->format && e.mipmapped == mip && e.linear == tex->filterLinear &&
+                           e.repeat == tex->repeat;
+    if (e.id && !sameShape) glDeleteTextures(1, &e.id);
     e.id = makeTexture(tex->width, tex->height, remade.empty() ? tex->rgba.data() : remade.data(),
-                       tex->filterLinear, tex->repeat, mip, tex->format);
+                       tex->filterLinear, tex->repeat, mip, tex->format, sameShape ? e.id : 0);
+    if (sameShape) ++stats_.texturesUpdated;
+    e.width = tex->width;
+    e.height = tex->height;
+    e.format = tex->format;
+    e.linear = tex->filterLinear;
+    e.repeat = tex->repeat;
     e.source = tex;
     e.version = tex->version;
     e.mipmapped = mip;

@@ -49,6 +49,8 @@ class GlRenderer {
         // of them once runs join earlier batches (see platform/render/ui_batch_plan.h).
         int uiRuns = 0;
         int uiDrawCalls = 0;
+        // Textures whose new pixels were written into the texture they had.
+        int texturesUpdated = 0;
         int meshesCached = 0;
         int texturesCached = 0;
     };
@@ -84,6 +86,10 @@ class GlRenderer {
         GLuint id = 0;
         bool mipmapped = false;
         bool holdsPixels = false;  // the source released its CPU copy to this one
+        // What it was made with: a new version of the same shape is written into it.
+        int width = 0, height = 0;
+        Texture::Format format = Texture::Format::Rgba8;
+        bool linear = false, repeat = false;
     };
     struct GpuMesh {
         std::weak_ptr<Mesh> source;
