@@ -51,6 +51,8 @@ bool writeRunStats(const std::filesystem::path& path, const RunStats& st, std::s
         {"measuredCpuSeconds", st.measuredCpuSeconds},
         {"measuredMainThreadCpuSeconds", st.measuredMainThreadCpuSeconds},
         {"measuredWallSeconds", st.measuredWallSeconds},
+        {"measuredUiRuns", st.measuredUiRuns},
+        {"measuredUiDrawCalls", st.measuredUiDrawCalls},
         {"residentKb", rss},
         {"peakResidentKb", hwm},
         {"glRenderer", st.glRenderer},

@@ -28,6 +28,10 @@ struct RunStats {
     double measuredCpuSeconds = 0;
     double measuredMainThreadCpuSeconds = 0;
     double measuredWallSeconds = 0;
+    // The screen-space UI's runs of one texture and blend state (a draw call each in drawing
+    // order) and the draw calls the renderer made of them, over the measured frames.
+    int64_t measuredUiRuns = 0;
+    int64_t measuredUiDrawCalls = 0;
     std::string glRenderer;
     bool vsync = false;
     int width = 0, height = 0;

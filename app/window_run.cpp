@@ -183,6 +183,8 @@ int runWindow(fb::Engine& engine, int firstScene, const AppOptions& options, Run
             stats.measuredCpuSeconds = processCpuSeconds() - measureCpu;
             stats.measuredMainThreadCpuSeconds = threadCpuSeconds() - measureThreadCpu;
             stats.measuredWallSeconds = double(SDL_GetPerformanceCounter() - measureStart) / double(freq);
+            stats.measuredUiRuns += window->renderer().stats().uiRuns;
+            stats.measuredUiDrawCalls += window->renderer().stats().uiDrawCalls;
         }
         if (last_frame) break;
     }

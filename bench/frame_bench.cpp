@@ -14,7 +14,9 @@
 // Each FrameCost reports, over the frames after a warm-up at 540 x 960 with nothing holding the loop
 // back: `cpu_ms_per_frame` of the whole process (the GL driver's rasterising threads included),
 // `main_thread_cpu_ms_per_frame` (the game loop's own thread), `wall_ms_per_frame`, `peak_rss_MB`
-// (the peak resident memory, MiB), and against the floor `cpu_x_floor` (CPU per frame over the
+// (the peak resident memory, MiB), `ui_runs_per_frame` and `ui_draw_calls_per_frame` (the
+// screen-space UI's runs of one texture and blend state, and the draw calls made of them), and
+// against the floor `cpu_x_floor` (CPU per frame over the
 // floor's) and `rss_over_floor_MB` (peak memory above the floor's). Goals: title at most 1.3 x and
 // repair at most 2 x the floor's CPU per frame; peak memory at most the floor's + 25 MiB on the
 // title and in every job. The floor is measured first in a run (again before any scene when a
@@ -169,6 +171,7 @@ void StartToFirstFrame(benchmark::State& state, const Scene& scene) {
 
 struct FrameFigures {
     double cpuMs = 0, mainThreadCpuMs = 0, wallMs = 0, wallSeconds = 0, peakRssMb = 0;
+    double uiRuns = 0, uiDrawCalls = 0;  // per frame
     int width = 0, height = 0;
     std::string renderer;
 };
@@ -187,6 +190,8 @@ bool frameFigures(const Scene& scene, FrameFigures& out, std::string& error) {
     out.wallSeconds = s["measuredWallSeconds"].get<double>();
     out.wallMs = out.wallSeconds * 1e3 / frames;
     out.peakRssMb = double(s["peakResidentKb"].get<int64_t>()) / 1024.0;
+    out.uiRuns = double(s.value("measuredUiRuns", int64_t(0))) / frames;
+    out.uiDrawCalls = double(s.value("measuredUiDrawCalls", int64_t(0))) / frames;
     out.width = s["width"].get<int>();
     out.height = s["height"].get<int>();
     out.renderer = s["glRenderer"].get<std::string>();
@@ -221,6 +226,8 @@ void FrameCost(benchmark::State& state, const Scene& scene) {
         state.counters["peak_rss_MB"] = fig.peakRssMb;
         state.counters["cpu_x_floor"] = fig.cpuMs / std::max(1e-9, gFloor->cpuMs);
         state.counters["rss_over_floor_MB"] = fig.peakRssMb - gFloor->peakRssMb;
+        state.counters["ui_runs_per_frame"] = fig.uiRuns;
+        state.counters["ui_draw_calls_per_frame"] = fig.uiDrawCalls;
         state.counters["width"] = fig.width;
         state.counters["height"] = fig.height;
         state.SetLabel(fig.renderer);

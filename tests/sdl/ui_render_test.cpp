@@ -255,6 +255,38 @@ TEST_F(UiRender, LaterSiblingsDrawOnTop) {
     EXPECT_TRUE(near(inSquare(0.5f, 0.5f), {255, 0, 0, 255}));
 }
 
+// A picture that changes while it is shown (a surface being scrubbed) is written into the texture
+// it has; one whose size changes gets a new texture. Either way the new pixels show.
+TEST_F(UiRender, ChangedPixelsOfTheSameSizeAreWrittenIntoTheirTexture) {
+    auto tex = std::make_shared<fb::Texture>("surface", 16, 16);
+    auto paint = [&tex](uint8_t r, uint8_t g, uint8_t b) {
+        for (size_t i = 0; i < tex->rgba.size(); i += 4) {
+            tex->rgba[i] = r;
+            tex->rgba[i + 1] = g;
+            tex->rgba[i + 2] = b;
+            tex->rgba[i + 3] = 255;
+        }
+        tex->touch();
+    };
+    fb::SceneObject& o = addElement(*canvas, {0, 0}, {800, 800});
+    o.addComponent<fb::RawImage>().texture = tex;
+    paint(255, 0, 0);
+    draw();
+    EXPECT_TRUE(near(inSquare(0.5f, 0.5f), {255, 0, 0, 255})) << str(inSquare(0.5f, 0.5f));
+    paint(0, 255, 0);
+    draw();
+    EXPECT_TRUE(near(inSquare(0.5f, 0.5f), {0, 255, 0, 255})) << str(inSquare(0.5f, 0.5f));
+    EXPECT_EQ(window->renderer().stats().texturesUpdated, 1);
+    draw();
+    EXPECT_EQ(window->renderer().stats().texturesUpdated, 0) << "nothing changed";
+    tex->width = tex->height = 8;
+    tex->rgba.resize(8 * 8 * 4);
+    paint(0, 0, 255);
+    draw();
+    EXPECT_TRUE(near(inSquare(0.5f, 0.5f), {0, 0, 255, 255})) << str(inSquare(0.5f, 0.5f));
+    EXPECT_EQ(window->renderer().stats().texturesUpdated, 0) << "a new size is a new texture";
+}
+
 class TextRender : public UiRender {
   protected:
     // A black label on a white screen; returns the label.
@@ -343,6 +375,44 @@ TEST_F(TextRender, RichTextColoursAndInlineSpritesDrawInTheLine) {
     EXPECT_LT(blackTo, redFrom) << "the sprite follows \"AB\"";
     EXPECT_LT(redFrom, greenFrom) << "\"C\" follows the sprite, in green";
     EXPECT_LT(greenFrom, 1 << 20);
+}
+
+// A keypad (a background and a label per key, drawn in turn) is drawn in one call per texture;
+// a panel over one key, drawn after the labels, still hides that key's label.
+TEST_F(TextRender, AKeypadIsDrawnInACallPerTextureAndWhatOverlapsKeepsItsOrder) {
+    engine->findWithTag("MainCamera")->getComponent<fb::Camera>()->backgroundColor = Color::white();
+    const Vec2 keys[] = {{-300, -300}, {0, -300}, {300, -300}, {-300, 0}, {0, 0}, {300, 0}};
+    for (Vec2 p : keys) {
+        addElement(*canvas, p, {240, 240}).addComponent<Image>().color = Color(0.8f, 0.8f, 0.8f);
+        auto& t = addElement(*canvas, p, {240, 240}).addComponent<fb::Text>();
+        t.text = "8";
+        t.fontSize = 200;
+        t.alignment = fb::Text::Align::Center;
+        t.color = Color::black();
+    }
+    // Ink within a key's 60 x 60 screen pixels.
+    auto inked = [this](Vec2 p) {
+        const int x0 = 135 + int(p.x / 4) - 30, y0 = 240 + int(p.y / 4) - 30;
+        for (int y = y0; y < y0 + 60; ++y)
+            for (int x = x0; x < x0 + 60; ++x)
+                if (dark(at(x, y))) return true;
+        return false;
+    };
+    draw();
+    const fb::GlRenderer::Stats& stats = window->renderer().stats();
+    EXPECT_EQ(stats.uiRuns, 12);
+    EXPECT_EQ(stats.uiDrawCalls, 2);
+    for (Vec2 p : keys) EXPECT_TRUE(inked(p)) << "no label on the key at " << p.x << ", " << p.y;
+
+    addElement(*canvas, {0, 0}, {260, 260}).addComponent<Image>().color = Color(0, 0, 1);
+    draw();
+    EXPECT_EQ(stats.uiDrawCalls, 3);
+    EXPECT_FALSE(inked({0, 0})) << "the panel drawn after the middle key's label hides it";
+    EXPECT_TRUE(near(at(135, 240), {0, 0, 255, 255})) << str(at(135, 240));
+    for (Vec2 p : keys) {
+        if (p == Vec2(0, 0)) continue;
+        EXPECT_TRUE(inked(p)) << "no label on the key at " << p.x << ", " << p.y;
+    }
 }
 
 TEST_F(TextRender, CanvasGroupAlphaFadesText) {

@@ -226,27 +226,36 @@ constexpr bool kAlpha8Swizzled = false;
 constexpr bool kAlpha8Swizzled = true;
 #endif
 
-void uploadLevel(int level, int w, int h, const uint8_t* pixels, bool alpha8) {
+// Makes a level's storage, or with `replace` writes into the level the texture already has.
+void uploadLevel(int level, int w, int h, const uint8_t* pixels, bool alpha8, bool replace) {
+    auto upload = [&](GLint internal, GLenum format, const void* data) {
+        if (replace)
+            glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, w, h, format, GL_UNSIGNED_BYTE, data);
+        else
+            glTexImage2D(GL_TEXTURE_2D, level, internal, w, h, 0, format, GL_UNSIGNED_BYTE, data);
+    };
     if (!alpha8) {
-        glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+        upload(GL_RGBA8, GL_RGBA, pixels);
     } else if (kAlpha8Swizzled) {
-        glTexImage2D(GL_TEXTURE_2D, level, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
+        upload(GL_R8, GL_RED, pixels);
     } else {
         std::vector<uint8_t> whiteAlpha(size_t(w) * h * 2, 255);
         for (size_t i = 0; i < size_t(w) * h; ++i) whiteAlpha[i * 2 + 1] = pixels[i];
-        glTexImage2D(GL_TEXTURE_2D, level, GL_LUMINANCE_ALPHA, w, h, 0, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE,
-                     whiteAlpha.data());
+        upload(GL_LUMINANCE_ALPHA, GL_LUMINANCE_ALPHA, whiteAlpha.data());
     }
 }
 
+// A new texture of the pixels, or with `into` the same pixels written into that texture, which
+// was made by this function with the same size, format, filter, wrap and mip levels.
 GLuint makeTexture(int w, int h, const uint8_t* rgba, bool linear, bool repeat, bool mipmaps,
-                   Texture::Format format = Texture::Format::Rgba8) {
+                   Texture::Format format = Texture::Format::Rgba8, GLuint into = 0) {
     const bool alpha8 = format == Texture::Format::Alpha8;
-    GLuint id = 0;
-    glGenTextures(1, &id);
+    const bool replace = into != 0;
+    GLuint id = into;
+    if (!replace) glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    uploadLevel(0, w, h, rgba, alpha8);
+    uploadLevel(0, w, h, rgba, alpha8, replace);
     if (alpha8 && kAlpha8Swizzled) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
@@ -275,7 +284,7 @@ GLuint makeTexture(int w, int h, const uint8_t* rgba, bool linear, bool repeat, 
             lw = nw;
             lh = nh;
             from = to.data();
-            uploadLevel(++index, lw, lh, from, alpha8);
+            uploadLevel(++index, lw, lh, from, alpha8, replace);
         }
         // Bilinear within the nearest level: trilinear costs twice the texture reads per pixel.
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
@@ -480,6 +489,8 @@ GLuint GlRenderer::textureFor(const TextureRef& tex, TextureUse use) {
     auto found = textures_.find(tex.get());
     // The same address may be a new texture after the old one was freed: the weak handle tells.
     if (found != textures_.end() && found->second.source.lock() != tex) {
+        // A batch of the UI's plan may still name it: drawn before the name can be given again.
+        if (uiBatching_) flush();
         glDeleteTextures(1, &found->second.id);
         textures_.erase(found);
         found = textures_.end();
@@ -507,9 +518,22 @@ GLuint GlRenderer::textureFor(const TextureRef& tex, TextureUse use) {
         }
     }
     GpuTexture& e = textures_[tex.get()];
-    if (e.id) glDeleteTextures(1, &e.id);
+    // A batch of the UI's plan may still name it, drawn with what it held before.
+    if (e.id && uiBatching_) flush();
+    // A picture that changes while it is shown (a surface being scrubbed) is written into the
+    // texture it has when nothing of its shape changed; anything else gets a new texture.
+    const bool sameShape = e.id && e.width == tex->width && e.height == tex->height &&
+                           e.format == tex->format && e.mipmapped == mip && e.linear == tex->filterLinear &&
+                           e.repeat == tex->repeat;
+    if (e.id && !sameShape) glDeleteTextures(1, &e.id);
     e.id = makeTexture(tex->width, tex->height, remade.empty() ? tex->rgba.data() : remade.data(),
-                       tex->filterLinear, tex->repeat, mip, tex->format);
+                       tex->filterLinear, tex->repeat, mip, tex->format, sameShape ? e.id : 0);
+    if (sameShape) ++stats_.texturesUpdated;
+    e.width = tex->width;
+    e.height = tex->height;
+    e.format = tex->format;
+    e.linear = tex->filterLinear;
+    e.repeat = tex->repeat;
     e.source = tex;
     e.version = tex->version;
     e.mipmapped = mip;
@@ -771,15 +795,24 @@ void GlRenderer::setBatchMatrix(const Mat4& m) {
 
 void GlRenderer::setBatchTexture(GLuint tex) {
     if (tex == batchTexture_) return;
-    flush();
+    endRun();
     batchTexture_ = tex;
 }
 
 void GlRenderer::pushTriangles(const Vertex* v, size_t nv, const uint16_t* idx, size_t ni) {
-    if (verts_.size() + nv > 65535) flush();
+    if (nv == 0) return;
+    if (verts_.size() + nv > UiBatchPlan::kMaxVertices) endRun();
+    if (verts_.empty()) {
+        runMin_ = Vec2(v[0].x, v[0].y);
+        runMax_ = runMin_;
+    }
     const auto base = uint16_t(verts_.size());
     verts_.insert(verts_.end(), v, v + nv);
-    for (size_t i = 0; i < nv && !batchRounded_; ++i) batchRounded_ = v[i].radius > 0;
+    for (size_t i = 0; i < nv; ++i) {
+        batchRounded_ = batchRounded_ || v[i].radius > 0;
+        runMin_ = glm::min(runMin_, Vec2(v[i].x, v[i].y));
+        runMax_ = glm::max(runMax_, Vec2(v[i].x, v[i].y));
+    }
     for (size_t i = 0; i < ni; ++i) indices_.push_back(uint16_t(base + idx[i]));
 }
 
@@ -804,39 +837,84 @@ void fillBatchBuffer(GLenum target, const void* data, size_t bytes, size_t& capa
 
 void GlRenderer::setBatchOpaque(bool opaque) {
     if (opaque == batchOpaque_) return;
-    flush();
+    endRun();
     batchOpaque_ = opaque;
 }
 
+void GlRenderer::endRun() {
+    if (indices_.empty()) {
+        verts_.clear();
+        return;
+    }
+    if (!uiBatching_) {
+        drawBatch(verts_, indices_, batchTexture_, batchOpaque_, batchRounded_);
+    } else {
+        ++stats_.uiRuns;
+        const size_t at = plan_.place({batchTexture_, batchOpaque_}, runMin_, runMax_, verts_.size());
+        if (at >= uiBatches_.size()) uiBatches_.emplace_back();
+        UiBatch& b = uiBatches_[at];
+        if (b.verts.empty()) {
+            b.texture = batchTexture_;
+            b.opaque = batchOpaque_;
+            b.rounded = false;
+        }
+        // Whichever program a batch gets, a square vertex draws the same pixels.
+        b.rounded = b.rounded || batchRounded_;
+        const auto base = uint16_t(b.verts.size());
+        b.verts.insert(b.verts.end(), verts_.begin(), verts_.end());
+        for (uint16_t i : indices_) b.indices.push_back(uint16_t(base + i));
+    }
+    verts_.clear();
+    indices_.clear();
+    batchRounded_ = false;
+}
+
 void GlRenderer::flush() {
-    if (indices_.empty()) return;
-    const int k = batchTexture_ == 0 || batchTexture_ == whiteTexture_ ? kPlain : kTextured;
-    const int program = batchProgram(k, !batchRounded_);
+    endRun();
+    if (!uiBatching_) return;
+    for (size_t i = 0; i < plan_.size(); ++i) {
+        UiBatch& b = uiBatches_[i];
+        drawBatch(b.verts, b.indices, b.texture, b.opaque, b.rounded);
+        ++stats_.uiDrawCalls;
+        b.verts.clear();
+        b.indices.clear();
+    }
+    plan_.clear();
+}
+
+void GlRenderer::setUiBatching(bool on) {
+    if (on == uiBatching_) return;
+    flush();
+    uiBatching_ = on;
+}
+
+void GlRenderer::drawBatch(const std::vector<Vertex>& verts, const std::vector<uint16_t>& indices,
+                           GLuint texture, bool opaque, bool rounded) {
+    if (indices.empty()) return;
+    const int k = texture == 0 || texture == whiteTexture_ ? kPlain : kTextured;
+    const int program = batchProgram(k, !rounded);
     glUseProgram(batchPrograms_[program]);
     glUniformMatrix4fv(batchMvp_[program], 1, GL_FALSE, glm::value_ptr(batchMatrix_));
     if (k == kTextured) {
         glUniform1i(batchTex_[program], 0);
         glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, batchTexture_);
+        glBindTexture(GL_TEXTURE_2D, texture);
     }
     // Blending is set per batch: every pass that uses the batch blends, except for opaque UI.
-    if (batchOpaque_)
+    if (opaque)
         glDisable(GL_BLEND);
     else
         glEnable(GL_BLEND);
     glBindVertexArray(batchVao_);
     glBindBuffer(GL_ARRAY_BUFFER, batchVbo_);
-    fillBatchBuffer(GL_ARRAY_BUFFER, verts_.data(), verts_.size() * sizeof(Vertex), batchVboBytes_);
+    fillBatchBuffer(GL_ARRAY_BUFFER, verts.data(), verts.size() * sizeof(Vertex), batchVboBytes_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, batchIbo_);
-    fillBatchBuffer(GL_ELEMENT_ARRAY_BUFFER, indices_.data(), indices_.size() * sizeof(uint16_t),
+    fillBatchBuffer(GL_ELEMENT_ARRAY_BUFFER, indices.data(), indices.size() * sizeof(uint16_t),
                     batchIboBytes_);
-    glDrawElements(GL_TRIANGLES, GLsizei(indices_.size()), GL_UNSIGNED_SHORT, nullptr);
+    glDrawElements(GL_TRIANGLES, GLsizei(indices.size()), GL_UNSIGNED_SHORT, nullptr);
     glBindVertexArray(0);
     ++stats_.drawCalls;
-    stats_.triangles += int(indices_.size() / 3);
-    verts_.clear();
-    indices_.clear();
-    batchRounded_ = false;
+    stats_.triangles += int(indices.size() / 3);
 }
 
 // --- the frame
@@ -905,8 +983,9 @@ void GlRenderer::draw(Engine& engine, const ViewportRect& vp, int drawableWidth,
     glDepthMask(GL_TRUE);
     glDisable(GL_DEPTH_TEST);
     graphicUse_ = TextureUse::Ui;
+    setUiBatching(true);
     drawAdOverlay();
-    flush();
+    setUiBatching(false);
 
     glDisable(GL_BLEND);
     glDisable(GL_SCISSOR_TEST);
@@ -1127,10 +1206,13 @@ void GlRenderer::drawCanvases() {
     for (const CanvasDraw& c : list_.canvases()) {
         // World-space canvases are part of the scene: hidden behind nearer meshes, drawn after
         // them. Screen-space canvases follow, on top of everything.
-        if (c.overlay) {
+        if (c.overlay && !uiBatching_) {
             flush();
             glDisable(GL_DEPTH_TEST);
         }
+        // Screen-space canvases share one matrix and no depth: their runs are placed in one plan
+        // across canvases, and drawn when the UI ends (or the matrix changes).
+        setUiBatching(c.overlay);
         // A world-space canvas is seen from any distance, as the scene is.
         graphicUse_ = c.overlay ? TextureUse::Ui : TextureUse::Scene;
         setBatchMatrix(c.toClip);

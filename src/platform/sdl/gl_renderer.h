@@ -27,6 +27,7 @@
 #include "platform/core/ref.h"
 #include "platform/render/assets.h"
 #include "platform/render/draw_list.h"
+#include "platform/render/ui_batch_plan.h"
 #include "platform/sdl/text_layout.h"
 #include "platform/sdl/viewport.h"
 
@@ -47,6 +48,13 @@ class GlRenderer {
     struct Stats {
         int drawCalls = 0;
         int triangles = 0;
+        // Of the screen-space UI and the ad overlay: the runs of triangles that share a texture and
+        // blend state in drawing order (each was a draw call of its own), and the draw calls made
+        // of them once runs join earlier batches (see platform/render/ui_batch_plan.h).
+        int uiRuns = 0;
+        int uiDrawCalls = 0;
+        // Textures whose new pixels were written into the texture they had.
+        int texturesUpdated = 0;
         int meshesCached = 0;
         int texturesCached = 0;
     };
@@ -93,6 +101,10 @@ class GlRenderer {
         GLuint id = 0;
         bool mipmapped = false;
         bool holdsPixels = false;  // the source released its CPU copy to this one
+        // What it was made with: a new version of the same shape is written into it.
+        int width = 0, height = 0;
+        Texture::Format format = Texture::Format::Rgba8;
+        bool linear = false, repeat = false;
     };
     struct GpuMesh {
         std::weak_ptr<Mesh> source;
@@ -137,7 +149,16 @@ class GlRenderer {
     void setBatchOpaque(bool opaque);
     void pushTriangles(const Vertex* v, size_t nv, const uint16_t* idx, size_t ni);
     void pushQuad(const Vertex quad[4]);
+    // Draws what the batch holds; in the screen-space UI, every batch of the plan.
     void flush();
+    // Ends the batch's run of one texture and blend state: drawn at once, or in the screen-space UI
+    // placed in the plan.
+    void endRun();
+    void drawBatch(const std::vector<Vertex>& verts, const std::vector<uint16_t>& indices, GLuint texture,
+                   bool opaque, bool rounded);
+    // Turns placing runs in the plan on (screen-space canvases, the ad overlay) or off; what is
+    // held is drawn first.
+    void setUiBatching(bool on);
 
     // The passes of a frame, in order.
     void drawOpaque();
@@ -212,7 +233,20 @@ class GlRenderer {
     Mat4 batchMatrix_{1.0f};
     GLuint batchTexture_ = 0;
     bool batchOpaque_ = false;
-    bool batchRounded_ = false;       // a vertex of the batch has a corner radius
+    bool batchRounded_ = false;  // a vertex of the batch has a corner radius
+    // The screen-space UI's batches: the plan decides where each run goes, `uiBatches_` holds the
+    // first `plan_.size()` batches' triangles until they are drawn (their storage kept).
+    struct UiBatch {
+        GLuint texture = 0;
+        bool opaque = false;
+        bool rounded = false;
+        std::vector<Vertex> verts;
+        std::vector<uint16_t> indices;
+    };
+    bool uiBatching_ = false;
+    UiBatchPlan plan_;
+    std::vector<UiBatch> uiBatches_;
+    Vec2 runMin_{0}, runMax_{0};      // the run's box in canvas units
     bool releasedThisFrame_ = false;  // a texture let go of its CPU copy while drawing this frame
 
     std::unordered_map<const Texture*, GpuTexture> textures_;

@@ -82,6 +82,7 @@ std::unique_ptr<FontAtlas> FontAtlas::load(const std::filesystem::path& regular,
         error = "cannot start the glyph atlas";
         return nullptr;
     }
+    int rows = 0;  // of the atlas that glyphs reach
     for (int f = 0; f < 2; ++f) {
         Face& face = *atlas->faces_[f];
         for (const Range& range : kRanges) {
@@ -100,11 +101,13 @@ std::unique_ptr<FontAtlas> FontAtlas::load(const std::filesystem::path& regular,
                 const uint32_t cp = range.first + i;
                 if (cp != 0x20 && cp != 0xA0 && c.x1 == c.x0) continue;
                 if (cp != 0x20 && cp != 0xA0 && stbtt_FindGlyphIndex(&face.info, int(cp)) == 0) continue;
+                // v in atlas rows until the atlas's height is known.
                 Glyph g;
                 g.u0 = float(c.x0) / kAtlasWidth;
-                g.v0 = float(c.y0) / kAtlasHeight;
+                g.v0 = float(c.y0);
                 g.u1 = float(c.x1) / kAtlasWidth;
-                g.v1 = float(c.y1) / kAtlasHeight;
+                g.v1 = float(c.y1);
+                rows = std::max(rows, int(c.y1) + kPadding);
                 g.x0 = c.xoff;
                 g.x1 = c.xoff2;
                 g.y0 = -c.yoff2;
@@ -120,12 +123,35 @@ std::unique_ptr<FontAtlas> FontAtlas::load(const std::filesystem::path& regular,
             error = "the font has no '?' glyph";
             return nullptr;
         }
+    // The atlas keeps the rows its glyphs reach, to a multiple of 64 so that the first mip levels
+    // halve the same rows as the full-height atlas did.
+    const int height = std::min(kAtlasHeight, (rows + 63) / 64 * 64);
+    coverage.resize(size_t(kAtlasWidth) * size_t(height));
+    coverage.shrink_to_fit();
+    for (auto& glyphs : atlas->glyphs_)
+        for (auto& [cp, g] : glyphs) {
+            g.v0 /= float(height);
+            g.v1 /= float(height);
+        }
+    // The kerning of every pair of glyphs the atlas holds, so that the font files go with the
+    // faces once the atlas is made.
+    for (int f = 0; f < 2; ++f) {
+        const Face& face = *atlas->faces_[f];
+        std::vector<std::pair<uint32_t, int>> held;  // code point, glyph index
+        for (const auto& entry : atlas->glyphs_[f])
+            held.emplace_back(entry.first, stbtt_FindGlyphIndex(&face.info, int(entry.first)));
+        for (const auto& [left, leftGlyph] : held)
+            for (const auto& [right, rightGlyph] : held)
+                if (const int k = stbtt_GetGlyphKernAdvance(&face.info, leftGlyph, rightGlyph))
+                    atlas->kerning_[f][kerningKey(left, right)] = float(k) * face.scale;
+    }
+    for (auto& face : atlas->faces_) face.reset();
 
     // One byte a pixel: the glyphs are white, and their coverage is all the atlas holds.
     auto tex = std::make_shared<Texture>();
     tex->name = "font-atlas";
     tex->width = kAtlasWidth;
-    tex->height = kAtlasHeight;
+    tex->height = height;
     tex->format = Texture::Format::Alpha8;
     tex->rgba = std::move(coverage);
     tex->filterLinear = true;
@@ -143,8 +169,9 @@ const FontAtlas::Glyph& FontAtlas::glyph(uint32_t codepoint, bool bold) const {
 }
 
 float FontAtlas::kerning(uint32_t left, uint32_t right, bool bold) const {
-    const Face& f = *faces_[bold ? 1 : 0];
-    return float(stbtt_GetCodepointKernAdvance(&f.info, int(left), int(right))) * f.scale;
+    const auto& pairs = kerning_[bold ? 1 : 0];
+    auto it = pairs.find(kerningKey(left, right));
+    return it == pairs.end() ? 0.0f : it->second;
 }
 
 std::vector<uint32_t> decodeUtf8(std::string_view s) {

@@ -51,15 +51,21 @@ class FontAtlas {
     float lineGap() const { return lineGap_; }
     // The glyph of a code point, falling back to '?' for one the atlas lacks. Never null.
     const Glyph& glyph(uint32_t codepoint, bool bold) const;
+    // The kerning between two code points at the bake size; 0 for a pair of which the atlas lacks
+    // one (it is drawn as '?').
     float kerning(uint32_t left, uint32_t right, bool bold) const;
 
     ~FontAtlas();
 
   private:
     FontAtlas() = default;
+    // The faces' font files and their tables, held only while the atlas is made.
     struct Face;
     std::unique_ptr<Face> faces_[2];
     std::unordered_map<uint32_t, Glyph> glyphs_[2];
+    static uint64_t kerningKey(uint32_t left, uint32_t right) { return uint64_t(left) << 32 | right; }
+    // The pairs that kern, by `kerningKey`.
+    std::unordered_map<uint64_t, float> kerning_[2];
     TextureRef texture_;
     float bakeSize_ = 64.0f;
     float ascent_ = 0, descent_ = 0, lineGap_ = 0;
