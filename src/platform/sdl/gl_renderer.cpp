@@ -720,6 +720,11 @@ void GlRenderer::prepare(Engine& engine) {
             for (int i = 0; i < s->rootCount(); ++i)
                 prepareObject(*s->root(i), canvases, TextureUse::Ui, counts);
     list_.reserve(counts.meshDraws, counts.items, counts.canvases, counts.graphics);
+    uiRuns_.reserve(counts.graphics);
+    uiRunVerts_.reserve(counts.uiVertices);
+    uiRunIndices_.reserve(counts.uiIndices);
+    verts_.reserve(counts.uiVertices);
+    indices_.reserve(counts.uiIndices);
 }
 
 void GlRenderer::prepareObject(SceneObject& o, bool canvases, TextureUse use, PreparedCounts& counts) {
@@ -741,12 +746,18 @@ void GlRenderer::prepareObject(SceneObject& o, bool canvases, TextureUse use, Pr
 
 void GlRenderer::prepareGraphic(Graphic& g, TextureUse use, PreparedCounts& counts) {
     ++counts.graphics;
+    // An image is at most nine slices (16 points, 54 indices); a label is counted below.
+    constexpr size_t kImageVertices = 16, kImageIndices = 54;
     if (auto* img = SceneObject::as<Image>(&g)) {
         // A ramp is drawn in vertex colours and never needs its texture.
         if (img->sprite && img->sprite->texture && !list_.drawsAsRamp(img->sprite->texture))
             textureFor(img->sprite->texture, use);
+        counts.uiVertices += kImageVertices;
+        counts.uiIndices += kImageIndices;
     } else if (auto* raw = SceneObject::as<RawImage>(&g)) {
         if (raw->texture) textureFor(raw->texture, use);
+        counts.uiVertices += 4;
+        counts.uiIndices += 6;
     } else if (auto* t = SceneObject::as<Text>(&g); t && font_) {
         for (const SpriteRef& sprite : t->spriteAsset)
             if (sprite && sprite->texture) textureFor(sprite->texture, use);
@@ -755,10 +766,13 @@ void GlRenderer::prepareGraphic(Graphic& g, TextureUse use, PreparedCounts& coun
         // that changes in play (a count, a percentage, a word of praise). A label prepared before
         // keeps its layout.
         TextCache& cache = textCache_[t->instanceId()];
-        if (cache.laidOut) return;
-        cache.label = t;
-        layOut(*t, {0, 0, 0, 0}, cache);
-        cache.layout.quads.reserve(cache.layout.quads.size() + kSpareQuads);
+        if (!cache.laidOut) {
+            cache.label = t;
+            layOut(*t, {0, 0, 0, 0}, cache);
+            cache.layout.quads.reserve(cache.layout.quads.size() + kSpareQuads);
+        }
+        counts.uiVertices += cache.layout.quads.capacity() * 4;
+        counts.uiIndices += cache.layout.quads.capacity() * 6;
     }
 }
 
@@ -851,18 +865,10 @@ void GlRenderer::endRun() {
     } else {
         ++stats_.uiRuns;
         const size_t at = plan_.place({batchTexture_, batchOpaque_}, runMin_, runMax_, verts_.size());
-        if (at >= uiBatches_.size()) uiBatches_.emplace_back();
-        UiBatch& b = uiBatches_[at];
-        if (b.verts.empty()) {
-            b.texture = batchTexture_;
-            b.opaque = batchOpaque_;
-            b.rounded = false;
-        }
-        // Whichever program a batch gets, a square vertex draws the same pixels.
-        b.rounded = b.rounded || batchRounded_;
-        const auto base = uint16_t(b.verts.size());
-        b.verts.insert(b.verts.end(), verts_.begin(), verts_.end());
-        for (uint16_t i : indices_) b.indices.push_back(uint16_t(base + i));
+        uiRuns_.push_back({at, uint32_t(uiRunVerts_.size()), uint32_t(verts_.size()),
+                           uint32_t(uiRunIndices_.size()), uint32_t(indices_.size()), batchRounded_});
+        uiRunVerts_.insert(uiRunVerts_.end(), verts_.begin(), verts_.end());
+        uiRunIndices_.insert(uiRunIndices_.end(), indices_.begin(), indices_.end());
     }
     verts_.clear();
     indices_.clear();
@@ -873,12 +879,26 @@ void GlRenderer::flush() {
     endRun();
     if (!uiBatching_) return;
     for (size_t i = 0; i < plan_.size(); ++i) {
-        UiBatch& b = uiBatches_[i];
-        drawBatch(b.verts, b.indices, b.texture, b.opaque, b.rounded);
+        // Whichever program a batch gets, a square vertex draws the same pixels.
+        bool rounded = false;
+        for (const UiRun& r : uiRuns_) {
+            if (r.batch != i) continue;
+            const auto base = uint16_t(verts_.size());
+            verts_.insert(verts_.end(), uiRunVerts_.begin() + r.vertFrom,
+                          uiRunVerts_.begin() + r.vertFrom + r.vertCount);
+            for (uint32_t k = r.indexFrom; k < r.indexFrom + r.indexCount; ++k)
+                indices_.push_back(uint16_t(base + uiRunIndices_[k]));
+            rounded = rounded || r.rounded;
+        }
+        const UiBatchPlan::Key& key = plan_.key(i);
+        drawBatch(verts_, indices_, key.texture, key.opaque, rounded);
         ++stats_.uiDrawCalls;
-        b.verts.clear();
-        b.indices.clear();
+        verts_.clear();
+        indices_.clear();
     }
+    uiRuns_.clear();
+    uiRunVerts_.clear();
+    uiRunIndices_.clear();
     plan_.clear();
 }
 

@@ -189,6 +189,7 @@ class GlRenderer {
     // What `prepare` counts while it walks the scenes, for the draw list's room.
     struct PreparedCounts {
         size_t meshDraws = 0, items = 0, canvases = 0, graphics = 0;
+        size_t uiVertices = 0, uiIndices = 0;  // at most, with room for labels that grow
     };
     // One pass of `prepare` over `object` and what is below it: the canvases' graphics, or the
     // scene's meshes, sprites, particles and lines. `use` is how the canvas above draws.
@@ -234,18 +235,21 @@ class GlRenderer {
     GLuint batchTexture_ = 0;
     bool batchOpaque_ = false;
     bool batchRounded_ = false;  // a vertex of the batch has a corner radius
-    // The screen-space UI's batches: the plan decides where each run goes, `uiBatches_` holds the
-    // first `plan_.size()` batches' triangles until they are drawn (their storage kept).
-    struct UiBatch {
-        GLuint texture = 0;
-        bool opaque = false;
-        bool rounded = false;
-        std::vector<Vertex> verts;
-        std::vector<uint16_t> indices;
+    // The screen-space UI's runs wait here, in the order they came, until the UI is drawn: the
+    // plan gives each run its batch, and the flush gathers each batch's runs into `verts_` and
+    // `indices_` and draws the batches in the plan's order. All runs share one pair of lists, which
+    // keep their storage and get room for everything the scenes can show when they are prepared,
+    // so a batch that grows in play takes none.
+    struct UiRun {
+        size_t batch;
+        uint32_t vertFrom, vertCount, indexFrom, indexCount;
+        bool rounded;
     };
     bool uiBatching_ = false;
     UiBatchPlan plan_;
-    std::vector<UiBatch> uiBatches_;
+    std::vector<UiRun> uiRuns_;
+    std::vector<Vertex> uiRunVerts_;
+    std::vector<uint16_t> uiRunIndices_;
     Vec2 runMin_{0}, runMax_{0};      // the run's box in canvas units
     bool releasedThisFrame_ = false;  // a texture let go of its CPU copy while drawing this frame
 
