@@ -82,7 +82,9 @@ struct SpriteShape {
     // shape out until every point within `solidRadius` of `solidCentre` (in the points' units) is
     // inside a triangle. Over a gradient that it hides wholly, such a shape is drawn opaque, each
     // point laid over the gradient's colour there, and the gradient is not drawn (see `DrawList`);
-    // drawn blended, it stops at `fillFrom`. Without a fill, `fillFrom` lies past the end.
+    // drawn blended, it stops at `fillFrom`. Without a fill, `fillFrom` lies past the end. Laid
+    // over point by point, the colours are those of blending where a triangle's alpha or the
+    // gradient is even across it: where both change, the maker keeps its triangles small.
     size_t fillFrom = SIZE_MAX;
     Vec2 solidCentre{0.5f, 0.5f};
     float solidRadius = 0.0f;
