@@ -631,6 +631,45 @@ std::shared_ptr<fb::SpriteShape> sunburstShape() {
                 shape->indices.insert(shape->indices.end(), {a, b, c, a, c, d});
             }
     }
+    // The fill: clear strips over the gaps between the rays (from each ray's outer fringe to the
+    // next one's), then a clear band from the rim out to `kReach`, so that the shape can stand in
+    // for the sky below it as well (see fb::SpriteShape::fillFrom).
+    constexpr float kReach = 1.0f;
+    shape->fillFrom = shape->indices.size();
+    const size_t perRay = rims.size() * 4;
+    for (size_t k = 0; k < size_t(kSunburstRays); ++k) {
+        const size_t next = (k + 1) % size_t(kSunburstRays);
+        for (size_t j = 0; j + 1 < rims.size(); ++j) {
+            const auto a = uint16_t(k * perRay + j * 4 + 3), b = uint16_t(next * perRay + j * 4),
+                       c = uint16_t(b + 4), d = uint16_t(a + 4);
+            shape->indices.insert(shape->indices.end(), {a, b, c, a, c, d});
+        }
+    }
+    // Around the rim: its points in turn, each with one straight out from the centre at the reach.
+    const auto rimFirst = uint16_t(shape->points.size());
+    std::vector<Vec2> around;
+    for (size_t k = 0; k < size_t(kSunburstRays); ++k)
+        for (size_t i = 0; i < 4; ++i) {
+            const Vec2 rim = shape->points[k * perRay + (rims.size() - 1) * 4 + i];
+            const Vec2 out = centre + glm::normalize(rim - centre) * kReach;
+            around.push_back(out);
+            shape->points.push_back(rim);
+            shape->colors.push_back(fb::Color(1, 1, 1, 0));
+            shape->points.push_back(out);
+            shape->colors.push_back(fb::Color(1, 1, 1, 0));
+        }
+    const auto count = uint16_t(around.size());
+    shape->solidRadius = kReach;
+    for (uint16_t i = 0; i < count; ++i) {
+        const uint16_t j = uint16_t((i + 1) % count);
+        const auto a = uint16_t(rimFirst + 2 * i), b = uint16_t(rimFirst + 2 * j);
+        shape->indices.insert(shape->indices.end(),
+                              {a, b, uint16_t(b + 1), a, uint16_t(b + 1), uint16_t(a + 1)});
+        // The disc the outer ring holds: as far as its nearest edge.
+        const Vec2 p = around[i], q = around[j], e = q - p;
+        const float t = fb::clamp01(glm::dot(centre - p, e) / glm::dot(e, e));
+        shape->solidRadius = std::min(shape->solidRadius, glm::length(p + e * t - centre));
+    }
     return shape;
 }
 

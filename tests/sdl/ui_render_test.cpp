@@ -243,6 +243,72 @@ TEST_F(UiRender, ASpritesShapeDrawsOnlyItsTrianglesInTheirColoursTimesTheImages)
     EXPECT_TRUE(near(inSquare(0.875f, 0.875f), {0, 0, 255, 255})) << str(inSquare(0.875f, 0.875f));
 }
 
+// A shape whose fill reaches past the screen, straight over an opaque full-screen gradient, is
+// drawn opaque with its colours laid over the gradient's, and the gradient is not drawn: the
+// pixels, inside its picture and out, are those of the shape blended over the gradient. (Laid
+// over point by point, the colours are exact where a triangle's alpha is even, as here; where
+// both the alpha and the gradient change across a triangle, its maker keeps it small.)
+TEST_F(UiRender, AShapeThatTakesInTheGradientBelowItShowsWhatBlendingOverItShowed) {
+    for (const char* name : {"Base", "Sky"}) {
+        fb::SceneObject& o = addElement(*canvas, {0, 0}, {0, 0}, name);
+        o.getComponent<fb::RectTransform>()->stretch();
+        o.addComponent<Image>().color = Color(0.1f, 0.2f, 0.6f);
+    }
+    auto ramp = std::make_shared<fb::Texture>("ramp", 4, 16);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 4; ++x) {
+            uint8_t* p = ramp->pixel(x, y);
+            p[0] = p[1] = p[2] = 255;
+            p[3] = uint8_t(std::lround(255.0f * (1.0f - (float(y) + 0.5f) / 16.0f)));
+        }
+    Image& sky = *canvas->child(1)->getComponent<Image>();
+    sky.sprite = fb::spriteFromTexture(ramp);
+    sky.color = Color(1, 0.9f, 0.8f);
+    // The picture: the unit square, green at the left to red at the right; the fill: a
+    // clear frame around it out to 3.5 squares from its centre, past every corner of the screen.
+    auto shape = std::make_shared<fb::SpriteShape>();
+    const Vec2 corners[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (int i = 0; i < 4; ++i) {
+        shape->points.push_back(corners[i]);
+        const float right = corners[i].x;
+        shape->colors.push_back(Color(right, 1 - right, 0, 1));
+    }
+    shape->indices = {0, 1, 2, 0, 2, 3};
+    for (float reach : {0.0f, 3.5f})
+        for (const Vec2& p : corners) {
+            shape->points.push_back(Vec2(0.5f) + (p - Vec2(0.5f)) * (1.0f + 2.0f * reach));
+            shape->colors.push_back(Color(0, 1, 0, 0));
+        }
+    shape->fillFrom = shape->indices.size();
+    for (uint16_t i = 0; i < 4; ++i) {
+        const auto j = uint16_t((i + 1) % 4);
+        shape->indices.insert(shape->indices.end(), {uint16_t(4 + i), uint16_t(4 + j), uint16_t(8 + j),
+                                                     uint16_t(4 + i), uint16_t(8 + j), uint16_t(8 + i)});
+    }
+    auto sprite =
+        std::make_shared<fb::Sprite>(*fb::spriteFromTexture(std::make_shared<fb::Texture>("t", 8, 8)));
+    sprite->shape = shape;
+    Image& burst = square(Color(1, 1, 1, 0.6f));
+    burst.sprite = sprite;
+    burst.object().setLocalEulerAngles({0, 0, 20});
+    const std::pair<int, int> points[] = {{135, 240}, {60, 240}, {200, 200}, {5, 5}, {265, 475}, {135, 20}};
+    auto read = [&] {
+        draw();
+        std::vector<Rgba> out;
+        for (auto [x, y] : points) out.push_back(at(x, y));
+        return out;
+    };
+    shape->solidRadius = 3.5f;
+    const std::vector<Rgba> takenIn = read();
+    EXPECT_TRUE(takenIn[1].g > takenIn[1].r + 40) << str(takenIn[1]);  // the green shows
+    shape->solidRadius = 0.0f;
+    const std::vector<Rgba> blended = read();
+    for (size_t i = 0; i < blended.size(); ++i)
+        EXPECT_TRUE(near(takenIn[i], blended[i], 2))
+            << "at " << points[i].first << ", " << points[i].second << ": " << str(takenIn[i]) << " against "
+            << str(blended[i]);
+}
+
 TEST_F(UiRender, LaterSiblingsDrawOnTop) {
     square(Color(1, 0, 0));
     fb::SceneObject& o = addElement(*canvas, {200, 0}, {800, 800});

@@ -32,6 +32,7 @@ void Texture::restorePixels(std::vector<uint8_t> pixels) {
 
 bool SpriteShape::valid() const {
     if (colors.size() != points.size() || indices.empty() || indices.size() % 3 != 0) return false;
+    if (fillFrom != SIZE_MAX && (fillFrom > indices.size() || fillFrom % 3 != 0)) return false;
     return std::all_of(indices.begin(), indices.end(), [this](uint16_t i) { return i < points.size(); });
 }
 

@@ -3,6 +3,7 @@
 // made by code at start-up (or captured from the screen) and shared by reference; they live as long
 // as anything holds them.
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -77,9 +78,21 @@ struct SpriteShape {
     std::vector<Vec2> points;
     std::vector<Color> colors;      // one per point
     std::vector<uint16_t> indices;  // three per triangle, into `points`
+    // The triangles from index `fillFrom` on show nothing (their points are clear): they fill the
+    // shape out until every point within `solidRadius` of `solidCentre` (in the points' units) is
+    // inside a triangle. Over a gradient that it hides wholly, such a shape is drawn opaque, each
+    // point laid over the gradient's colour there, and the gradient is not drawn (see `DrawList`);
+    // drawn blended, it stops at `fillFrom`. Without a fill, `fillFrom` lies past the end. Laid
+    // over point by point, the colours are those of blending where a triangle's alpha or the
+    // gradient is even across it: where both change, the maker keeps its triangles small.
+    size_t fillFrom = SIZE_MAX;
+    Vec2 solidCentre{0.5f, 0.5f};
+    float solidRadius = 0.0f;
 
-    // Points and colours pair up, and every index names a point.
+    // Points and colours pair up, every index names a point, and the fill starts on a triangle.
     bool valid() const;
+    // The index count drawn when the shape blends over what is below.
+    size_t blendedIndexCount() const { return std::min(fillFrom, indices.size()); }
 };
 
 struct Sprite {

@@ -248,7 +248,10 @@ void DrawList::gatherCanvases(Engine& engine) {
             gd.opaque = drawnOpaque(*g, gd.kind);
             if (gd.kind == GraphicDraw::Kind::Image) {
                 gd.shape = drawnShape(static_cast<const Image&>(*g));
-                if (!gd.shape) markGradient(gd, cd.first, engine);
+                if (!gd.shape)
+                    markGradient(gd, cd.first, engine);
+                else if (cd.overlay)
+                    markOverGradient(gd, cd.first, engine);
             }
             // The last cover in drawing order hides all the others.
             if (cd.overlay && gd.kind == GraphicDraw::Kind::Image &&
@@ -353,6 +356,59 @@ void DrawList::markGradient(GraphicDraw& gd, size_t canvasFirst, const Engine& e
     gd.gradientTo = over(gd.gradientTo);
     gd.opaque = true;
     if (cover_ == below.graphic) cover_ = &img;
+    graphics_.pop_back();
+}
+
+namespace {
+
+// The map from canvas space to the unit square of `r` under `toCanvas` (its part in the canvas's
+// plane), as a matrix on (x, y, 1); false when it flattens the rectangle.
+bool canvasToUnit(const Mat4& toCanvas, const RectTransform::Rect& r, glm::mat3& out) {
+    const Mat4 m =
+        toCanvas * glm::scale(glm::translate(Mat4(1.0f), Vec3(r.x, r.y, 0)), Vec3(r.width, r.height, 1));
+    const glm::mat3 a(Vec3(m[0][0], m[0][1], 0), Vec3(m[1][0], m[1][1], 0), Vec3(m[3][0], m[3][1], 1));
+    if (std::abs(glm::determinant(a)) < 1e-9f) return false;
+    out = glm::inverse(a);
+    return true;
+}
+
+}  // namespace
+
+// The gradient straight below hides nothing of the shape and the shape's solid disc holds every
+// corner of the screen (a screen-space canvas's space is the screen): the shape paints every pixel
+// the gradient would, so it takes the gradient's colours in and the gradient is not drawn.
+void DrawList::markOverGradient(GraphicDraw& gd, size_t canvasFirst, const Engine& engine) {
+    const SpriteShape& shape = *gd.shape;
+    if (shape.solidRadius <= 0.0f || graphics_.size() <= canvasFirst) return;
+    const GraphicDraw& below = graphics_.back();
+    const auto* base = SceneObject::as<Image>(below.graphic);
+    if (!base || !below.opaque || !below.gradient || !fillsScreen(*base, engine)) return;
+    const auto& img = static_cast<const Image&>(*gd.graphic);
+    // The points run over the image's rectangle as drawn: a kept aspect that narrows it would
+    // move them.
+    const RectTransform::Rect& r = gd.rect;
+    const Sprite& sp = *img.sprite;
+    if (img.preserveAspect && sp.width > 0 && sp.height > 0 && r.height > 0 &&
+        std::abs(r.width / r.height - float(sp.width) / float(sp.height)) > 1e-4f * r.width / r.height)
+        return;
+    glm::mat3 toShape, toRamp;
+    if (!canvasToUnit(gd.toCanvas, r, toShape) || !canvasToUnit(below.toCanvas, below.rect, toRamp)) return;
+    const float w = float(kReferenceWidth), h = float(kReferenceHeight);
+    for (Vec2 corner : {Vec2(0, 0), Vec2(w, 0), Vec2(0, h), Vec2(w, h)}) {
+        const Vec3 s = toShape * Vec3(corner, 1);
+        if (glm::length(Vec2(s) - shape.solidCentre) > shape.solidRadius) return;
+    }
+    // The ramp's texture coordinate as the gradient's image draws it (see GraphicDraw::gradient).
+    const Sprite::Uv uv = base->sprite->uv();
+    const int axis = below.gradientAlongV ? 1 : 0;
+    const float at0 = below.gradientAlongV ? uv.vBottom : uv.u0, at1 = below.gradientAlongV ? uv.vTop : uv.u1;
+    const Vec3 row(toRamp[0][axis], toRamp[1][axis], toRamp[2][axis]);
+    gd.overGradient = true;
+    gd.underAlong = row * (at1 - at0) + Vec3(0, 0, at0);
+    gd.underFrom = below.gradientFrom;
+    gd.underTo = below.gradientTo;
+    gd.opaque = true;
+    if (cover_ == below.graphic) cover_ = gd.graphic;
     graphics_.pop_back();
 }
 

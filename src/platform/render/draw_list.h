@@ -32,7 +32,9 @@
 // linear ramp (a gradient texture, smooth along one axis and even across it) is marked as a
 // gradient of vertex colours; one that fills the screen straight over an opaque plain image that
 // fills it too is folded into it: the pair becomes one opaque gradient, the colours the blend would
-// give, and the image below is left out. A see-through plain image (a
+// give, and the image below is left out. A shape whose fill hides the whole screen straight over
+// such an opaque gradient takes the gradient in: it is drawn opaque, its colours laid over the
+// gradient's, and the gradient is left out. A see-through plain image (a
 // dimmer) that a later opaque image of its canvas partly covers leaves a hole under that image's
 // core.
 //
@@ -143,6 +145,12 @@ struct GraphicDraw {
     // An image drawn whole whose sprite carries a shape is drawn as that shape's triangles, their
     // colours times its own, blended; the texture is not read.
     const SpriteShape* shape = nullptr;
+    // A shape whose solid disc hides the whole screen, straight over an opaque gradient that fills
+    // it, is drawn opaque with its fill, each point laid over the gradient's colour there, and the
+    // gradient is left out: `underFrom` to `underTo` along `underAlong` · (x, y, 1), canvas space.
+    bool overGradient = false;
+    Vec3 underAlong{0.0f};
+    Color underFrom{}, underTo{};
 };
 
 // One canvas and the range of `DrawList::graphics()` drawn on it.
@@ -194,6 +202,7 @@ class DrawList {
     };
     const Ramp& rampOf(const TextureRef& tex);
     void markGradient(GraphicDraw& gd, size_t canvasFirst, const Engine& engine);
+    void markOverGradient(GraphicDraw& gd, size_t canvasFirst, const Engine& engine);
     void markHoles(size_t first, size_t end);
     bool spriteOpaque(const Sprite& sprite);
     bool textureOpaque(const TextureRef& tex);

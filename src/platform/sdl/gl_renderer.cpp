@@ -130,13 +130,20 @@ layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec4 aShape;
 layout(location = 4) in float aRadius;
 uniform mat4 uMvp;
+// A shape drawn opaque over a gradient it hides: its colours laid over the gradient's at each
+// point (uUnderAlong on the point gives the gradient's coordinate); off (0) for everything else.
+uniform float uOverGradient;
+uniform vec3 uUnderAlong;
+uniform vec4 uUnderFrom;
+uniform vec4 uUnderTo;
 out vec2 vUv;
 out vec4 vColor;
 out vec4 vShape;
 out float vRadius;
 void main() {
     vUv = aUv;
-    vColor = aColor;
+    vec3 under = mix(uUnderFrom.rgb, uUnderTo.rgb, dot(uUnderAlong, vec3(aPos.xy, 1.0)));
+    vColor = mix(aColor, vec4(mix(under, aColor.rgb, aColor.a), 1.0), uOverGradient);
     vShape = aShape;
     vRadius = aRadius;
     gl_Position = uMvp * vec4(aPos, 1.0);
@@ -427,6 +434,9 @@ bool GlRenderer::init(std::string& error) {
         batchMvp_[i] = loc(batchPrograms_[i], "uMvp");
         batchTex_[i] = loc(batchPrograms_[i], "uTex");
     }
+    const GLuint shapes = batchPrograms_[batchProgram(kPlain, true)];
+    shapeUnder_ = {loc(shapes, "uOverGradient"), loc(shapes, "uUnderAlong"), loc(shapes, "uUnderFrom"),
+                   loc(shapes, "uUnderTo")};
 
     const uint8_t white[4] = {255, 255, 255, 255};
     whiteTexture_ = makeTexture(1, 1, white, true, false, false);
@@ -1282,7 +1292,7 @@ void GlRenderer::drawImage(const GraphicDraw& d) {
         }
     }
     if (d.shape) {
-        drawShape(img.sprite->shape, d.toCanvas, r, col);
+        drawShape(d, r, col);
         return;
     }
     const float radius = std::min({img.cornerRadius, r.width * 0.5f, r.height * 0.5f});
@@ -1338,22 +1348,39 @@ void GlRenderer::drawImage(const GraphicDraw& d) {
     pushTriangles(scratchVerts_.data(), scratchVerts_.size(), scratchIndices_.data(), scratchIndices_.size());
 }
 
-void GlRenderer::drawShape(const std::shared_ptr<const SpriteShape>& shape, const Mat4& toCanvas,
-                           const RectTransform::Rect& r, const Color& tint) {
+void GlRenderer::drawShape(const GraphicDraw& d, const RectTransform::Rect& r, const Color& tint) {
+    const auto& shape = static_cast<const Image&>(*d.graphic).sprite->shape;
     const GpuShape* gs = shapeFor(shape, tint);
     // What the batch holds is drawn first, as the shape comes after it.
     flush();
-    const Mat4 toRect = glm::scale(glm::translate(Mat4(1.0f), Vec3(r.x, r.y, 0)), Vec3(r.width, r.height, 1));
+    const Mat4 toCanvas =
+        d.toCanvas * glm::scale(glm::translate(Mat4(1.0f), Vec3(r.x, r.y, 0)), Vec3(r.width, r.height, 1));
     const int program = batchProgram(kPlain, true);
     glUseProgram(batchPrograms_[program]);
-    glUniformMatrix4fv(batchMvp_[program], 1, GL_FALSE, glm::value_ptr(batchMatrix_ * toCanvas * toRect));
-    // A shaped image is never opaque (see DrawList): it blends.
-    glEnable(GL_BLEND);
+    glUniformMatrix4fv(batchMvp_[program], 1, GL_FALSE, glm::value_ptr(batchMatrix_ * toCanvas));
+    GLsizei count = GLsizei(shape->blendedIndexCount());
+    if (d.overGradient) {
+        // The gradient's coordinate, given on canvas points, taken onto the shape's points.
+        const Vec3 u = d.underAlong;
+        const Vec3 along(u.x * toCanvas[0][0] + u.y * toCanvas[0][1],
+                         u.x * toCanvas[1][0] + u.y * toCanvas[1][1],
+                         u.x * toCanvas[3][0] + u.y * toCanvas[3][1] + u.z);
+        glUniform1f(shapeUnder_.on, 1.0f);
+        glUniform3fv(shapeUnder_.along, 1, glm::value_ptr(along));
+        glUniform4f(shapeUnder_.from, d.underFrom.r, d.underFrom.g, d.underFrom.b, 1.0f);
+        glUniform4f(shapeUnder_.to, d.underTo.r, d.underTo.g, d.underTo.b, 1.0f);
+        glDisable(GL_BLEND);
+        count = gs->buffers.indexCount;
+    } else {
+        glEnable(GL_BLEND);
+    }
     glBindVertexArray(gs->buffers.vao);
-    glDrawElements(GL_TRIANGLES, gs->buffers.indexCount, GL_UNSIGNED_SHORT, nullptr);
+    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_SHORT, nullptr);
     glBindVertexArray(0);
+    // The program also draws plain batches, which must not be laid over anything.
+    if (d.overGradient) glUniform1f(shapeUnder_.on, 0.0f);
     ++stats_.drawCalls;
-    stats_.triangles += gs->buffers.indexCount / 3;
+    stats_.triangles += count / 3;
 }
 
 void GlRenderer::drawRawImage(const GraphicDraw& d) {

@@ -174,8 +174,8 @@ class GlRenderer {
     void drawImage(const GraphicDraw& d);
     // A shape is drawn from a buffer of its own, made at its first draw (and again when its tint
     // changes), moved into place by the draw's matrix: its points are not touched per frame.
-    void drawShape(const std::shared_ptr<const SpriteShape>& shape, const Mat4& toCanvas,
-                   const RectTransform::Rect& r, const Color& tint);
+    // A shaped image `d` over rectangle `r`: blended, or opaque over the gradient it takes in.
+    void drawShape(const GraphicDraw& d, const RectTransform::Rect& r, const Color& tint);
     void drawRawImage(const GraphicDraw& d);
     void drawText(const GraphicDraw& d);
     // Quads of laid-out text, coloured by `tint` and `alpha` on top of their runs' colours;
@@ -222,6 +222,11 @@ class GlRenderer {
         GLint mvp, color, viewport, width, centre;
     } ou_{};
     GLint batchMvp_[4] = {-1, -1, -1, -1}, batchTex_[4] = {-1, -1, -1, -1};
+    // The gradient a shape is laid over (see GraphicDraw::overGradient), in the program that draws
+    // shapes; its switch is 0, as a program starts, for every other batch.
+    struct {
+        GLint on = -1, along = -1, from = -1, to = -1;
+    } shapeUnder_;
 
     DrawList list_;
     std::vector<Vertex> verts_;

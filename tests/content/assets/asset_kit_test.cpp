@@ -335,6 +335,48 @@ TEST(AssetKitPixels, TheSunburstsShapeShowsItsTexturesPicture) {
     EXPECT_LT(double(far) / samples, 0.04);
 }
 
+// The sunburst's fill (drawn only when the shape stands in for the sky under it) shows nothing,
+// and every point of its solid disc, which reaches past the picture's square, lies in one of the
+// shape's triangles: a hole there would show the background through the opaque shape.
+TEST(AssetKitPixels, TheSunburstsFillIsClearAndLeavesNoHoleInItsSolidDisc) {
+    const fb::SpriteShape& shape = *kit().sprites().sunburst->shape;
+    ASSERT_LT(shape.fillFrom, shape.indices.size());
+    EXPECT_GT(shape.solidRadius, 0.9f);
+    for (size_t i = shape.fillFrom; i < shape.indices.size(); ++i)
+        EXPECT_EQ(shape.colors[shape.indices[i]].a, 0.0f) << "index " << i;
+    auto inside = [&shape](fb::Vec2 p) {
+        for (size_t i = 0; i + 2 < shape.indices.size(); i += 3) {
+            const fb::Vec2 a = shape.points[shape.indices[i]], b = shape.points[shape.indices[i + 1]],
+                           c = shape.points[shape.indices[i + 2]];
+            auto side = [&p](fb::Vec2 u, fb::Vec2 v) {
+                return (v.x - u.x) * (p.y - u.y) - (p.x - u.x) * (v.y - u.y);
+            };
+            const float s0 = side(a, b), s1 = side(b, c), s2 = side(c, a);
+            const float eps = 1e-7f;
+            if ((s0 >= -eps && s1 >= -eps && s2 >= -eps) || (s0 <= eps && s1 <= eps && s2 <= eps)) {
+                const float area = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
+                if (std::abs(area) > 1e-12f) return true;
+            }
+        }
+        return false;
+    };
+    int outside = 0, tried = 0;
+    const int n = 120;
+    for (int y = 0; y <= n; ++y)
+        for (int x = 0; x <= n; ++x) {
+            // A grid over the disc's square, a little off the points so that no sample sits on a seam's end.
+            const fb::Vec2 p =
+                shape.solidCentre +
+                (fb::Vec2(float(x), float(y)) / float(n) * 2.0f - fb::Vec2(1.0f)) * shape.solidRadius +
+                fb::Vec2(1.3e-4f, 0.7e-4f);
+            if (glm::length(p - shape.solidCentre) > shape.solidRadius * 0.999f) continue;
+            ++tried;
+            outside += !inside(p);
+        }
+    EXPECT_GT(tried, 10000);
+    EXPECT_EQ(outside, 0);
+}
+
 // A damaged component reads as broken at a glance, not only dimmer: a share of it is charred (near
 // black) where the clean picture is not, and the char reaches its middle, where the eye lands on a
 // part a few tens of pixels wide.

@@ -648,6 +648,73 @@ TEST_F(DrawListTest, AFullScreenRampOverAnOpaquePlainImageIsFoldedIntoOneOpaqueG
     }
 }
 
+// A shape whose fill holds every corner of the screen, drawn straight over an opaque full-screen
+// gradient, takes the gradient in: it is drawn opaque, with the gradient's colours given on canvas
+// points, and the gradient is not drawn. Short of a corner (turned or not), over a see-through
+// gradient, without a fill, or with a graphic between them, both are drawn as they are.
+TEST_F(DrawListTest, AShapeWhoseFillHidesTheScreenTakesInTheOpaqueGradientBelowIt) {
+    struct Case {
+        const char* name;
+        float solidRadius;  // of the shape's unit square, which is 2400 canvas units wide
+        float turn;         // degrees
+        float baseAlpha;
+        bool between;
+        bool takenIn;
+    };
+    // The farthest corner of the screen lies sqrt(540² + 960²) = 1101 units, 0.459 squares, from
+    // the shape's centre.
+    const Case cases[] = {
+        {"a fill past every corner", 0.47f, 0, 1, false, true},
+        {"the same fill turned", 0.47f, 30, 1, false, true},
+        {"a fill short of the corners", 0.45f, 0, 1, false, false},
+        {"no fill", 0, 0, 1, false, false},
+        {"over a see-through gradient", 0.47f, 0, 0.8f, false, false},
+        {"something in between", 0.47f, 0, 1, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh();
+        SceneObject& ui = canvas("ui");
+        auto& base = panel(ui, "base").addComponent<fb::Image>();
+        base.color = Color(0.2f, 0.4f, 0.6f, c.baseAlpha);
+        auto& ramp = panel(ui, "ramp").addComponent<fb::Image>();
+        ramp.sprite = sprite(lines([](float t) { return Color(1, 1, 1, 1 - t); }));
+        if (c.between) panel(ui, "between", 300).addComponent<fb::Image>();
+        SceneObject& burstObject = e().createObject("burst", &ui);
+        burstObject.addComponent<fb::RectTransform>().sizeDelta = {2400, 2400};
+        burstObject.setLocalEulerAngles({0, 0, c.turn});
+        auto& burst = burstObject.addComponent<fb::Image>();
+        auto s = std::make_shared<fb::Sprite>(*sprite(std::make_shared<fb::Texture>("t", 8, 8)));
+        auto shape = std::make_shared<fb::SpriteShape>();
+        shape->points = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        shape->colors.assign(4, Color(1, 1, 1, 0));
+        shape->indices = {0, 1, 2, 0, 2, 3};
+        shape->fillFrom = 0;
+        shape->solidRadius = c.solidRadius;
+        s->shape = shape;
+        burst.sprite = s;
+        gather();
+        const fb::GraphicDraw& g = list.graphics().back();
+        ASSERT_EQ(g.graphic, &burst);
+        EXPECT_EQ(g.overGradient, c.takenIn);
+        EXPECT_EQ(g.opaque, c.takenIn);
+        if (!c.takenIn) {
+            // The ramp folds into its base unless the base lets the scene through.
+            EXPECT_EQ(graphicNames(0).size(), c.between || c.baseAlpha < 1 ? 3u : 2u);
+            continue;
+        }
+        EXPECT_EQ(graphicNames(0), Names{"burst"});
+        EXPECT_EQ(list.cover(), &burst);
+        EXPECT_TRUE(nearColor(g.underFrom, Color(1, 1, 1, 1)));
+        EXPECT_TRUE(nearColor(g.underTo, Color(0.2f, 0.4f, 0.6f, 1)));
+        // The ramp runs from its top row (0) down to its bottom one (1).
+        auto along = [&g](float x, float y) { return glm::dot(g.underAlong, Vec3(x, y, 1)); };
+        EXPECT_NEAR(along(100, fb::kReferenceHeight), 0.0f, 1e-4f);
+        EXPECT_NEAR(along(900, 0), 1.0f, 1e-4f);
+        EXPECT_NEAR(along(500, fb::kReferenceHeight * 0.25f), 0.75f, 1e-4f);
+    }
+}
+
 // Meshes whose bounds lie wholly outside the view are left out; one that reaches into it, or an
 // outlined one (its outline reaches past it), is drawn.
 TEST_F(DrawListTest, MeshesOutsideTheViewAreLeftOutUnlessTheyReachIntoItOrAreOutlined) {
