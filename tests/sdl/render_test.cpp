@@ -212,6 +212,45 @@ TEST_F(Render3D, LetterboxBarsSurroundAViewportOfTheReferenceAspect) {
     EXPECT_TRUE(near(pixel(150, 150), {250, 250, 250, 255}));
     EXPECT_TRUE(near(pixel(65 + 1, 150), {250, 250, 250, 255})) << "the viewport starts at x = 65";
     EXPECT_TRUE(near(pixel(65 - 1, 150), bar));
+
+    // Under a full-screen panel the viewport is not cleared, the bars still are.
+    fb::SceneObject& cover = addElement(addCanvas(), {0, 0}, {0, 0}, "cover");
+    cover.getComponent<fb::RectTransform>()->stretch();
+    cover.addComponent<fb::Image>().color = Color::rgb8(0, 0, 220);
+    draw();
+    glReadPixels(0, 0, 300, 300, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    EXPECT_TRUE(near(pixel(10, 150), bar)) << str(pixel(10, 150));
+    EXPECT_TRUE(near(pixel(290, 150), bar));
+    EXPECT_TRUE(near(pixel(150, 150), {0, 0, 220, 255})) << str(pixel(150, 150));
+}
+
+// A frame clears only what it shows or reads: under a full-screen opaque panel neither the colour
+// nor the depth is cleared, and the next frame without the panel shows no trace of what the
+// uncleared buffers held (the panel's colour, a nearer quad's depth from before it).
+TEST_F(Render3D, AFrameUnderACoverLeavesNothingStaleForTheNextOne) {
+    open();
+    addCamera(Color::rgb8(40, 40, 40));
+    auto& nearQuad = addQuad(unlit(Color::rgb8(0, 200, 0)), {0, 0, -1}, 2);
+    addQuad(unlit(Color::rgb8(200, 0, 0)), {0, 0, 1}, 4);
+    fb::SceneObject& canvas = addCanvas();
+    fb::SceneObject& cover = addElement(canvas, {0, 0}, {0, 0}, "cover");
+    cover.getComponent<fb::RectTransform>()->stretch();
+    cover.addComponent<fb::Image>().color = Color::rgb8(0, 0, 220);
+
+    cover.setActive(false);
+    draw();
+    ASSERT_TRUE(near(at(135, 240), {0, 200, 0, 255})) << str(at(135, 240));
+    cover.setActive(true);
+    draw();
+    EXPECT_TRUE(near(at(135, 240), {0, 0, 220, 255})) << str(at(135, 240));
+    EXPECT_TRUE(near(at(2, 2), {0, 0, 220, 255})) << "the panel reaches every corner";
+
+    cover.setActive(false);
+    nearQuad.object().setActive(false);
+    draw();
+    EXPECT_TRUE(near(at(135, 240), {200, 0, 0, 255}))
+        << "depth from before the cover hides nothing: " << str(at(135, 240));
+    EXPECT_TRUE(near(at(2, 2), {40, 40, 40, 255})) << "the background is back: " << str(at(2, 2));
 }
 
 TEST_F(Render3D, MeshesWithBadIndicesOrNoNormalsDrawWithoutReadingPastTheirData) {

@@ -159,6 +159,11 @@ void DrawList::gather(Engine& engine, float aspect) {
         adOverlay_.clear();
 }
 
+bool DrawList::usesDepth() const {
+    if (!opaque_.empty() || !outlines_.empty() || !transparent_.empty()) return true;
+    return std::any_of(canvases_.begin(), canvases_.end(), [](const CanvasDraw& c) { return !c.overlay; });
+}
+
 void DrawList::reserve(size_t meshDraws, size_t items, size_t canvases, size_t graphics) {
     opaque_.reserve(meshDraws);
     outlines_.reserve(meshDraws);

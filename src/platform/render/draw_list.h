@@ -4,7 +4,8 @@
 // graphics API, so the decisions are tested headless.
 //
 // Order of a drawn frame:
-//   1. the viewport cleared to the main camera's background;
+//   1. the viewport cleared to the main camera's background (unless a cover paints all of it), and
+//      the depth and stencil when anything below is depth-tested;
 //   2. opaque mesh materials, nearest first by the far side of their bounds (the depth test then
 //      throws away hidden pixels before they are shaded; by the far side, a mesh that others stand
 //      on, such as the bench under everything, comes after them however near its centre is), lit
@@ -188,6 +189,13 @@ class DrawList {
     std::span<const LocalAdService::OverlayShape> adOverlay() const { return adOverlay_; }
     // The opaque full-screen image that hides everything before it, or null.
     const Graphic* cover() const { return cover_; }
+    // Whether the frame paints every pixel of the viewport opaque before anything reads them (a
+    // cover is drawn first): what the viewport held before needs no clearing.
+    bool coversViewport() const { return cover_ != nullptr; }
+    // Whether anything of the frame reads the depth or stencil buffer: meshes, outlines and the
+    // transparent items are depth-tested, and so are world-space canvases. The screen-space UI
+    // and the ad overlay never are.
+    bool usesDepth() const;
 
   private:
     void gatherScene(SceneObject& o);

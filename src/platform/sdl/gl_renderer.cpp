@@ -990,20 +990,32 @@ void GlRenderer::draw(Engine& engine, const ViewportRect& vp, int drawableWidth,
     list_.gather(engine, float(vp.width) / float(std::max(1, vp.height)));
     const CameraView& cam = list_.view();
 
-    // Letterbox bars, then the game's screen.
+    // Letterbox bars, then the game's screen. A clear writes every pixel it reaches (on a software
+    // rasteriser, a fifth of a plain frame's cost), so a frame clears only what it shows or reads:
+    // the bars when the viewport leaves any, the viewport's colour unless a cover paints over all
+    // of it first, and depth and stencil (together: one fill of the packed buffer) only when
+    // something is depth-tested. Whatever a frame leaves uncleared it neither shows nor reads.
+    const bool bars = vp.x > 0 || vp.y > 0 || vp.width < drawableWidth || vp.height < drawableHeight;
+    const bool background = !list_.coversViewport();
+    const GLbitfield depth = list_.usesDepth() ? GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT : 0;
     glViewport(0, 0, drawableWidth, drawableHeight);
     glDisable(GL_SCISSOR_TEST);
-    glClearColor(letterboxColor.r, letterboxColor.g, letterboxColor.b, 1.0f);
     glClearDepthf(1.0f);
     glClearStencil(0);
     glDepthMask(GL_TRUE);
     glStencilMask(0xFF);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    if (bars) {
+        glClearColor(letterboxColor.r, letterboxColor.g, letterboxColor.b, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | depth);
+    }
     glViewport(vp.x, vp.y, vp.width, vp.height);
     glEnable(GL_SCISSOR_TEST);
     glScissor(vp.x, vp.y, vp.width, vp.height);
-    glClearColor(cam.background.r, cam.background.g, cam.background.b, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
+    const GLbitfield viewportClear = (background ? GL_COLOR_BUFFER_BIT : 0) | (bars ? 0 : depth);
+    if (viewportClear) {
+        glClearColor(cam.background.r, cam.background.g, cam.background.b, 1.0f);
+        glClear(viewportClear);
+    }
 
     drawOpaque();
     drawOutlines();

@@ -414,6 +414,50 @@ TEST_F(DrawListTest, OnlyAnOpaqueUnturnedFullScreenPanelCoversTheScreen) {
         gather();
         EXPECT_EQ(list.cover(), c.covers ? &img : nullptr);
         EXPECT_EQ(list.opaque().empty(), c.covers);
+        // What the renderer clears: nothing of the viewport under a cover, the depth while the mesh
+        // is drawn.
+        EXPECT_EQ(list.coversViewport(), c.covers);
+        EXPECT_EQ(list.usesDepth(), !c.covers);
+    }
+}
+
+// Only what is depth-tested needs the depth buffer cleared: the scene's items and world-space
+// canvases, never the screen-space UI.
+TEST_F(DrawListTest, TheDepthBufferIsUsedByTheSceneAndWorldSpaceCanvasesOnly) {
+    struct Case {
+        const char* name;
+        std::function<void()> build;
+        bool depth;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [] {}, false},
+        {"a screen-space panel", [this] { panel(canvas("ui"), "panel", 40).addComponent<fb::Image>(); },
+         false},
+        {"an opaque mesh",
+         [this] {
+             meshAt("mesh", {0, 0, 0}, {material(false)});
+         },
+         true},
+        {"a transparent mesh",
+         [this] {
+             meshAt("glass", {0, 0, 0}, {material(true)});
+         },
+         true},
+        {"a mesh behind the camera",
+         [this] {
+             meshAt("behind", {0, 0, -50}, {material(false)});
+         },
+         false},
+        {"a world-space canvas",
+         [this] { panel(worldCanvas("world"), "world.image").addComponent<fb::Image>(); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh();
+        c.build();
+        gather();
+        EXPECT_EQ(list.usesDepth(), c.depth);
+        EXPECT_FALSE(list.coversViewport());
     }
 }
 
