@@ -540,10 +540,19 @@ TEST_F(AdOverlay, AFullScreenPlaceholderCoversTheGameAndTakesPressesUntilClosed)
 }
 
 TEST_F(AdOverlay, TheBannerIsAStripAlongItsEdge) {
+    // A red panel along the bottom, taller than the banner (160 reference pixels: 40 rows here).
+    fb::SceneObject& canvas = addCanvas();
+    fb::SceneObject& strip = addElement(canvas, {0, 0}, {0, 0}, "strip");
+    strip.getComponent<fb::RectTransform>()->stretch(0, 0, 0, 1920 - 200);
+    strip.addComponent<fb::Image>().color = fb::Color::rgb8(220, 0, 0);
     ads->showBanner(fb::BannerPosition::Bottom, fb::BannerType::Adaptive);
     draw();
-    EXPECT_GT(at(135, 5).r, 200) << "a light strip at the bottom";
+    EXPECT_GT(at(135, 5).g, 200) << "a light strip at the bottom";
     EXPECT_TRUE(near(at(135, 240), {40, 160, 40, 255})) << "the game above it";
+    // What the banner hides is left out of the drawing, and nothing above it.
+    EXPECT_TRUE(near(at(135, 40), {220, 0, 0, 255}))
+        << "the first row above the banner: " << str(at(135, 40));
+    EXPECT_TRUE(near(at(135, 49), {220, 0, 0, 255})) << str(at(135, 49));
     EXPECT_FALSE(ads->takesPress({135, 5})) << "a banner is not modal";
 }
 

@@ -157,6 +157,17 @@ void DrawList::gather(Engine& engine, float aspect) {
         ads->overlayShapes(adOverlay_);
     else
         adOverlay_.clear();
+    hiddenByOverlay_ = {};
+    const float width = float(kReferenceWidth), height = float(kReferenceHeight);
+    for (const LocalAdService::OverlayShape& s : adOverlay_) {
+        if (s.kind != LocalAdService::OverlayShape::Kind::Box || !(s.color.a >= 1.0f) || s.cornerRadius > 0 ||
+            !(s.min.x <= 0 && s.max.x >= width) || !(s.max.y > s.min.y))
+            continue;
+        if (s.min.y <= 0)
+            hiddenByOverlay_.bottom = std::max(hiddenByOverlay_.bottom, std::min(s.max.y, height));
+        if (s.max.y >= height)
+            hiddenByOverlay_.top = std::max(hiddenByOverlay_.top, height - std::max(s.min.y, 0.0f));
+    }
 }
 
 bool DrawList::usesDepth() const {

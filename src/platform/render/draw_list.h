@@ -15,7 +15,8 @@
 //      order and, within one, back to front;
 //   5. the canvases in the UI's drawing order: world-space canvases (hidden by nearer meshes), then
 //      screen-space canvases on top of everything;
-//   6. the ad service's placeholder overlay, above all of it.
+//   6. the ad service's placeholder overlay, above all of it (steps 2 to 5 leave out the rows its
+//      opaque strips along the bottom or top edge paint over).
 // Items that sort equal keep hierarchy order (parents before children, components in their order).
 //
 // What is left out: objects inactive in the hierarchy or destroyed, disabled components, objects
@@ -187,6 +188,13 @@ class DrawList {
     }
     // The placeholder ads, in reference-canvas pixels.
     std::span<const LocalAdService::OverlayShape> adOverlay() const { return adOverlay_; }
+    // How far in from the bottom and the top edge of the screen the ad overlay's opaque strips
+    // reach (reference-canvas pixels; plain, square boxes across the whole width): everything
+    // drawn before the overlay is painted over there.
+    struct HiddenBands {
+        float bottom = 0, top = 0;
+    };
+    const HiddenBands& hiddenByOverlay() const { return hiddenByOverlay_; }
     // The opaque full-screen image that hides everything before it, or null.
     const Graphic* cover() const { return cover_; }
     // Whether the frame paints every pixel of the viewport opaque before anything reads them (a
@@ -224,6 +232,7 @@ class DrawList {
     std::vector<CanvasDraw> canvases_;
     std::vector<GraphicDraw> graphics_;
     std::vector<LocalAdService::OverlayShape> adOverlay_;
+    HiddenBands hiddenByOverlay_;
     const Graphic* cover_ = nullptr;
     bool lightFound_ = false;
     uint32_t rank_ = 0;

@@ -1017,11 +1017,22 @@ void GlRenderer::draw(Engine& engine, const ViewportRect& vp, int drawableWidth,
         glClear(viewportClear);
     }
 
+    // The rows the ad overlay's opaque strips paint over are left out of everything before it:
+    // those whose pixel centres lie inside a strip, less one for rounding.
+    const DrawList::HiddenBands& hidden = list_.hiddenByOverlay();
+    auto hiddenRows = [&vp](float band) {
+        return std::max(0, int(std::floor(band / float(kReferenceHeight) * float(vp.height) - 0.5f)));
+    };
+    const int hiddenBottom = hiddenRows(hidden.bottom), hiddenTop = hiddenRows(hidden.top);
+    if (hiddenBottom > 0 || hiddenTop > 0)
+        glScissor(vp.x, vp.y + hiddenBottom, vp.width, std::max(0, vp.height - hiddenBottom - hiddenTop));
+
     drawOpaque();
     drawOutlines();
     drawTransparent();
     drawCanvases();
     flush();
+    glScissor(vp.x, vp.y, vp.width, vp.height);
     glDepthMask(GL_TRUE);
     glDisable(GL_DEPTH_TEST);
     graphicUse_ = TextureUse::Ui;

@@ -862,6 +862,39 @@ TEST_F(DrawListTest, ACoverHidesTheSceneAndTheUiUnderItButNothingAboveIt) {
     EXPECT_EQ(transparentNames(), (Names{"sprite"}));
 }
 
+// The banner's opaque strip hides what is drawn before the overlay along its edge; the see-through
+// dimmer and the rounded panel of a full-screen ad hide no band.
+TEST_F(DrawListTest, TheBannersStripHidesABandAlongItsEdge) {
+    struct Case {
+        const char* name;
+        std::function<void(fb::LocalAdService&)> show;
+        float bottom, top;
+    };
+    const std::vector<Case> cases = {
+        {"no ad", [](fb::LocalAdService&) {}, 0, 0},
+        {"an adaptive banner at the bottom",
+         [](fb::LocalAdService& a) { a.showBanner(fb::BannerPosition::Bottom, fb::BannerType::Adaptive); },
+         160, 0},
+        {"a standard banner at the top",
+         [](fb::LocalAdService& a) { a.showBanner(fb::BannerPosition::Top, fb::BannerType::Standard); }, 0,
+         130},
+        {"a full-screen ad", [](fb::LocalAdService& a) { a.showInterstitial(); }, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh();
+        fb::LocalAdService* ads = e().services().localAds();
+        ASSERT_NE(ads, nullptr);
+        e().settings().setInt("ads.interstitialEveryRequests", 1);
+        ads->initialise({});
+        frames(1);
+        c.show(*ads);
+        gather();
+        EXPECT_FLOAT_EQ(list.hiddenByOverlay().bottom, c.bottom);
+        EXPECT_FLOAT_EQ(list.hiddenByOverlay().top, c.top);
+    }
+}
+
 TEST_F(DrawListTest, ThePlaceholderAdIsDrawnAboveEverythingWhileItIsUp) {
     fb::LocalAdService* ads = e().services().localAds();
     ASSERT_NE(ads, nullptr);
