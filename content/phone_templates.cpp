@@ -509,7 +509,7 @@ fb::SpriteRenderer& spriteNode(fb::Engine& e, std::string name, SceneObject& par
 // parent (the screw keeps its real size under a component's scale of 80).
 SceneObject& addScrew(fb::Engine& e, SceneObject& parent, std::string name, Vec3 in, Vec3 out, bool startsOut,
                       float parentScale, const std::string& tag, const Frame* frame) {
-    static const fb::MeshRef mesh = kit().meshes().screw;
+    static const fb::MeshRef head = kit().meshes().screwHead, shaft = kit().meshes().screwShaft;
     const float s = kScrewScale / parentScale;
     SceneObject& o = node(e, std::move(name), &parent);
     // The kit's screw points along its +z; turned, it points into the surface.
@@ -521,7 +521,7 @@ SceneObject& addScrew(fb::Engine& e, SceneObject& parent, std::string name, Vec3
     }
     o.setLocalScale(Vec3(s));
     o.setTag(tag);
-    addMesh(o, mesh, screwMaterial());
+    addMesh(o, head, screwMaterial());
     addBox(o, {0, 0, 0.01f}, {0.08f, 0.08f, 0.09f}, true, false);
     auto& sc = o.addComponent<fixbench::Screw>();
     sc.outTurn = {0, 0, 720};
@@ -544,6 +544,9 @@ SceneObject& addScrew(fb::Engine& e, SceneObject& parent, std::string name, Vec3
     auto& hint = arrow.object().addComponent<SwipeHint>();
     hint.travel = 0.005f / world;
     arrow.object().setActive(false);
+    // Child 2: the shaft, drawn by the screw while it is not seated.
+    SceneObject& shaftNode = node(e, "Shaft", &o);
+    addMesh(shaftNode, shaft, screwMaterial()).setEnabled(false);
     return o;
 }
 

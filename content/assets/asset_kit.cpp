@@ -22,6 +22,8 @@ void addMeshJobs(AssetKit::Meshes& m, Jobs& jobs) {
         m.quad = quadParts({1, 1}).build("quad");
         m.disc = discParts(0.5f, 48).build("disc");
         m.screw = makeScrew();
+        m.screwHead = makeScrewHead();
+        m.screwShaft = makeScrewShaft();
         m.sprayBottle = makeSprayBottle();
         m.sprayCan = makeSprayCan();
         m.clothPad = makeClothPad();
@@ -86,8 +88,8 @@ const AssetKit& AssetKit::get() {
 void AssetKit::registerAll() {
     const Meshes& m = meshes_;
     for (const auto& mesh :
-         {m.box, m.roundedBox, m.cylinder, m.quad, m.disc, m.screw, m.sprayBottle, m.sprayCan, m.clothPad,
-          m.screwdriver, m.heatGun, m.laserPen, m.workbench, m.bowl, m.fan})
+         {m.box, m.roundedBox, m.cylinder, m.quad, m.disc, m.screw, m.screwHead, m.screwShaft, m.sprayBottle,
+          m.sprayCan, m.clothPad, m.screwdriver, m.heatGun, m.laserPen, m.workbench, m.bowl, m.fan})
         if (mesh) meshByName_[mesh->name] = mesh;
 
     const Textures& t = textures_;

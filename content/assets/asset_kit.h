@@ -39,12 +39,14 @@ struct SliceBorder {
 class AssetKit {
   public:
     struct Meshes {
-        fb::MeshRef box;          // 1 x 1 x 1
-        fb::MeshRef roundedBox;   // the default phone body (see RoundedBoxParams)
-        fb::MeshRef cylinder;     // radius 0.5, height 1, about Y
-        fb::MeshRef quad;         // 1 x 1 facing -Z
-        fb::MeshRef disc;         // radius 0.5 facing -Z
-        fb::MeshRef screw;        // head 0.06 across, points along +Z
+        fb::MeshRef box;         // 1 x 1 x 1
+        fb::MeshRef roundedBox;  // the default phone body (see RoundedBoxParams)
+        fb::MeshRef cylinder;    // radius 0.5, height 1, about Y
+        fb::MeshRef quad;        // 1 x 1 facing -Z
+        fb::MeshRef disc;        // radius 0.5 facing -Z
+        fb::MeshRef screw;       // head 0.06 across, points along +Z
+        fb::MeshRef screwHead;   // the screw's head and its shaft apart, placed as in `screw`
+        fb::MeshRef screwShaft;
         fb::MeshRef sprayBottle;  // trigger bottle of cleaning liquid
         fb::MeshRef sprayCan;     // spray paint; the band takes the tint mask
         fb::MeshRef clothPad;

@@ -303,20 +303,31 @@ MeshBuilder discParts(float radius, int segments) {
 // Round it has 16 sides: a head is a few pixels across on screen (about 15 in the closest view),
 // where 16 sides stray from the circle by less than a tenth of a pixel, and a phone holds up to
 // eight screws whose every triangle the driver transforms and sets up each frame.
-fb::MeshRef makeScrew() {
-    constexpr int kSides = 16;
+//
+// The head (its underside from the shaft out, the rim, the top and the recess) and the threaded
+// shaft are built apart; the whole screw is the two together, the same triangles. A seated screw
+// shows only its head (the shaft is inside what it holds), and the shaft is two thirds of the
+// triangles.
+namespace {
+constexpr int kScrewSides = 16;
+
+// Upright, before the turn and the scale.
+MeshBuilder screwShaftParts() {
     std::vector<LatheKnot> prof = {{0, -1.15f}, {0.1f, -1.05f}};
     for (int k = 0; k < 9; ++k) {
         float y = -0.95f + 0.1f * float(k);
         prof.push_back({0.2f, y});
         prof.push_back({0.165f, y + 0.05f});
     }
+    prof.push_back({0.18f, 0.0f});  // where the head's underside starts
+    return lathe(prof, kScrewSides);
+}
+
+MeshBuilder screwHeadParts() {
     const LatheKnot head[] = {{0.18f, 0.0f},       {0.49f, 0.0f},        {0.5f, 0.03f, true},
                               {0.5f, 0.13f, true}, {0.47f, 0.22f, true}, {0.41f, 0.28f, true},
                               {0.39f, 0.28f}};
-    prof.insert(prof.end(), std::begin(head), std::end(head));
-    MeshBuilder mb = lathe(prof, kSides);
-
+    MeshBuilder mb = lathe(head, kScrewSides);
     // The top: an annulus from the recess outline out to the rim, the recess walls and its floor.
     constexpr float top = 0.28f, floorY = 0.14f, rim = 0.39f, arm = 0.07f, reach = 0.27f;
     const Vec2 cross[12] = {{reach, -arm}, {reach, arm},   {arm, arm},    {arm, reach},
@@ -337,7 +348,7 @@ fb::MeshRef makeScrew() {
         return d * best;
     };
     std::vector<float> angles;
-    for (int s = 0; s < kSides; ++s) angles.push_back(kTau * float(s) / float(kSides));
+    for (int s = 0; s < kScrewSides; ++s) angles.push_back(kTau * float(s) / float(kScrewSides));
     for (const Vec2& c : cross) {
         float a = std::atan2(c.y, c.x);
         angles.push_back(a < 0 ? a + kTau : a);
@@ -373,9 +384,28 @@ fb::MeshRef makeScrew() {
             mb.vertex({cross[(i + 1) % 12].x, floorY, cross[(i + 1) % 12].y}, up, topUV(cross[(i + 1) % 12]));
         mb.triangle(centre, a, b);
     }
+    return mb;
+}
+
+fb::MeshRef placedScrew(const MeshBuilder& upright, std::string name) {
     MeshBuilder out;
-    out.append(mb, glm::scale(Mat4(1.0f), Vec3(0.06f)) * yTowardsMinusZ());
-    return out.build("screw");
+    out.append(upright, glm::scale(Mat4(1.0f), Vec3(0.06f)) * yTowardsMinusZ());
+    return out.build(std::move(name));
+}
+}  // namespace
+
+fb::MeshRef makeScrew() {
+    MeshBuilder whole = screwShaftParts();
+    whole.append(screwHeadParts(), Mat4(1.0f));
+    return placedScrew(whole, "screw");
+}
+
+fb::MeshRef makeScrewHead() {
+    return placedScrew(screwHeadParts(), "screw_head");
+}
+
+fb::MeshRef makeScrewShaft() {
+    return placedScrew(screwShaftParts(), "screw_shaft");
 }
 
 // A trigger spray bottle for the cleaning liquid, standing on y = 0 with its nozzle towards +Z.

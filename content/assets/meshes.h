@@ -113,6 +113,9 @@ MeshBuilder quadParts(fb::Vec2 size);
 MeshBuilder discParts(float radius, int segments);
 
 fb::MeshRef makeScrew();
+// The screw's head and its shaft apart (together, `makeScrew`).
+fb::MeshRef makeScrewHead();
+fb::MeshRef makeScrewShaft();
 fb::MeshRef makeSprayBottle();
 fb::MeshRef makeSprayCan();
 fb::MeshRef makeClothPad();

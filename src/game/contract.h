@@ -53,12 +53,14 @@ inline constexpr int kSticker = 0;
 inline constexpr int kStickerBacking = 0;
 
 // A component held by screws has its four screws as children 0 to 3, the cover screw holder its two
-// as children 0 and 1. A screw's child 0 is the glow under its head, child 1 its swipe hint.
+// as children 0 and 1. A screw's child 0 is the glow under its head, child 1 its swipe hint, child
+// 2 its shaft (drawn only while the screw is not seated).
 inline constexpr int kScrewsPerComponent = 4;
 inline constexpr int kFirstScrew = 0;
 inline constexpr int kSecondCoverScrew = 1;
 inline constexpr int kScrewGlow = 0;
 inline constexpr int kScrewHint = 1;
+inline constexpr int kScrewShaft = 2;
 
 // The adhesive sheet's child 0 is its backing. The cover places' child 0 is the cover's final place.
 inline constexpr int kAdhesiveBacking = 0;

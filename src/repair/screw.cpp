@@ -40,13 +40,16 @@ void Screw::start() {
     collider = object().getComponent<fb::BoxCollider>();
     glow = object().child(phone::kScrewGlow);
     swipeHint = object().child(phone::kScrewHint);
+    if (SceneObject* s = object().child(phone::kScrewShaft)) shaft = s->getComponent<fb::MeshRenderer>();
+    seated_ = !isOut;
+    drawShaftIfUnseated();
     if (collider) collider->setEnabled(false);
 
     fb::Ref<Screw> self(this);
     if (isOut) {
         // A new component's screw: it arrives from the box, hidden until the flight is over.
         busy = true;
-        if (renderer) renderer->setEnabled(false);
+        setDrawn(false);
         flyViaScrewBox(RunState::componentScrewsIn, false);
         tw::sequence()
             .appendInterval(1.0f)
@@ -69,9 +72,18 @@ void Screw::start() {
 }
 
 void Screw::show() {
-    if (renderer) renderer->setEnabled(true);
+    setDrawn(true);
     setActive(glow.get(), true);
     setActive(swipeHint.get(), true);
+}
+
+void Screw::setDrawn(bool drawn) {
+    if (renderer) renderer->setEnabled(drawn);
+    drawShaftIfUnseated();
+}
+
+void Screw::drawShaftIfUnseated() {
+    if (shaft) shaft->setEnabled(!seated_ && renderer && renderer->enabled());
 }
 
 void Screw::onEnable() {
@@ -107,6 +119,10 @@ void Screw::turn(bool out) {
     busy = true;
     playSound(Sound::Screw);
     setActive(swipeHint.get(), false);
+    if (out) {
+        seated_ = false;
+        drawShaftIfUnseated();
+    }
     fb::Ref<Screw> self(this);
     // The turn runs at a steady rate, as a screwdriver gives it, and the rise (or the sink) eases
     // in and out across the same `turnSeconds`: the player sees the screw wind all the way out
@@ -120,10 +136,13 @@ void Screw::turn(bool out) {
             Screw* s = self.get();
             if (!s) return;
             s->isOut = out;
-            if (out)
+            if (out) {
                 s->turnedOut();
-            else
+            } else {
+                s->seated_ = true;
+                s->drawShaftIfUnseated();
                 s->turnedIn();
+            }
         });
 }
 
@@ -174,7 +193,7 @@ void Screw::coverScrewOut() {
         busy = false;
         return;
     }
-    if (renderer) renderer->setEnabled(false);
+    setDrawn(false);
     cameraToOverview();
     invoke(&Screw::readyToGoBackIn, 2.0f, "readyToGoBackIn");
     if (WorkshopController* c = level()) c->callTool(rack::kCoverStep);
@@ -233,7 +252,7 @@ void Screw::componentScrewOut() {
     }
     RunState::componentScrewsOut = 0;
     setActive(glow.get(), false);
-    if (renderer) renderer->setEnabled(false);
+    setDrawn(false);
     cameraToOverview();
     if (ScrewBox* box = screwBox()) box->close();
     invoke(&Screw::freeComponent, 1.0f, "freeComponent");
@@ -245,7 +264,7 @@ void Screw::freeComponent() {
         if (auto* m = part->getComponent<PartDrag>()) m->setEnabled(true);
         if (auto* h = PlacementHint::instance.get()) h->pointDamagedToBin(part->position());
     }
-    if (renderer) renderer->setEnabled(true);
+    setDrawn(true);
     object().setActive(false);
     busy = false;
 }

@@ -26,11 +26,12 @@ namespace fixbench {
 class Screw : public fb::Component {
   public:
     fb::Ref<fb::Camera> camera;
-    fb::Vec3 outTurn{0, 0, 0};      // scene: added about the local axes when unscrewed
-    fb::Vec3 outPosition{0, 0, 0};  // scene: local position when out
-    fb::Vec3 inPosition{0, 0, 0};   // scene: local position when in
-    bool busy = false;              // turning or waiting for a stage: swipes are refused
-    fb::Ref<fb::MeshRenderer> renderer;
+    fb::Vec3 outTurn{0, 0, 0};           // scene: added about the local axes when unscrewed
+    fb::Vec3 outPosition{0, 0, 0};       // scene: local position when out
+    fb::Vec3 inPosition{0, 0, 0};        // scene: local position when in
+    bool busy = false;                   // turning or waiting for a stage: swipes are refused
+    fb::Ref<fb::MeshRenderer> renderer;  // the head
+    fb::Ref<fb::MeshRenderer> shaft;     // child 2's: drawn with the head while not seated
     fb::Ref<fb::BoxCollider> collider;
     fb::Ref<fb::SceneObject> glow;       // child 0: the glow under the head
     fb::Ref<fb::SceneObject> swipeHint;  // child 1: the arrow that shows the swipe
@@ -65,6 +66,11 @@ class Screw : public fb::Component {
 
   private:
     void show();
+    // Shows or hides the screw (its shaft too while it is not seated).
+    void setDrawn(bool drawn);
+    void drawShaftIfUnseated();
+    // In its hole all the way: the shaft is inside what the screw holds, and is not drawn.
+    bool seated_ = true;
     // The press that the next release is measured from was seen by this screw while enabled.
     bool pressSeen_ = false;
 };

@@ -111,6 +111,8 @@ class RepairBench : public fbtest::EngineTest {
         sc.setEnabled(enabled);
         e().createObject(name + " head", &s);
         e().createObject(name + " hint", &s).setActive(false);
+        // The shaft, drawn by the screw while it is not seated.
+        e().createObject(name + " shaft", &s).addComponent<fb::MeshRenderer>().setEnabled(false);
         return s;
     }
 

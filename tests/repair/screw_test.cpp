@@ -114,6 +114,37 @@ TEST_F(Screws, ASwipedScrewTurnsSteadilyAboutItsAxisWhileItRisesOrSinks) {
 // Press and release never share a frame on this platform: a flick whose two edges arrive
 // together is pressed on one frame and released on the next, and the press frame records only
 // the press.
+// A seated screw draws its head only (its shaft is inside what it holds): the shaft shows from the
+// moment it starts to wind out until it has sunk all the way back in, and never while the screw
+// itself is hidden.
+TEST_F(Screws, TheShaftIsDrawnOnlyWhileTheScrewIsShownAndNotSeated) {
+    auto shaftDrawn = [](SceneObject* s) { return s->child(2)->getComponent<fb::MeshRenderer>()->enabled(); };
+    buildLoose(false);
+    EXPECT_FALSE(shaftDrawn(loose[0].get())) << "seated";
+    swipe({400, 0}, {900, 1700});
+    ASSERT_TRUE(first().busy);
+    EXPECT_TRUE(shaftDrawn(loose[0].get())) << "winding out";
+
+    // A new part's screw waits out of its hole, hidden until its flight from the box is over,
+    // then sinks in when swiped.
+    TearDown();
+    SetUp();
+    build({.component = 1});
+    SceneObject& holder = e().createObject("loose screws");
+    SceneObject& arriving = makeScrew(holder, "arriving", {0.5f, 0.1f, 0.5f}, 0.03f, true, true, "Cover");
+    frames(2);
+    EXPECT_FALSE(shaftDrawn(&arriving)) << "hidden while it flies";
+    seconds(1.1f);
+    EXPECT_TRUE(shaftDrawn(&arriving)) << "shown, out of its hole";
+    swipe({-400, 0}, {900, 1700});
+    ASSERT_TRUE(screwOf(&arriving).busy);
+    seconds(0.5f);
+    EXPECT_TRUE(shaftDrawn(&arriving)) << "sinking, not yet in";
+    seconds(0.6f);
+    ASSERT_FALSE(screwOf(&arriving).isOut);
+    EXPECT_FALSE(shaftDrawn(&arriving)) << "seated";
+}
+
 TEST_F(Screws, AFlickWithinOneFrameRecordsThePressFirstAndIsHandledAtItsRelease) {
     buildLoose(false);
     double at = script().later(kStep);
@@ -208,6 +239,7 @@ TEST_F(Screws, CoverScrewsComeOutOneByOneAndTheSecondStartsTheCoverRemoval) {
     const double out = e().time().time;
     EXPECT_TRUE(screwOf(s1).isOut);
     EXPECT_FALSE(s1->getComponent<fb::MeshRenderer>()->enabled());
+    EXPECT_FALSE(s1->child(2)->getComponent<fb::MeshRenderer>()->enabled()) << "hidden with its head";
     EXPECT_TRUE(colliderOn(cover.get())) << "the cover removal starts at once";
     EXPECT_TRUE(left->activeSelf());
     EXPECT_TRUE(right->activeSelf());
@@ -218,6 +250,7 @@ TEST_F(Screws, CoverScrewsComeOutOneByOneAndTheSecondStartsTheCoverRemoval) {
     runUntil(out + 2.05);
     EXPECT_FALSE(s1->activeSelf()) << "set ready, hidden, for the way back in";
     EXPECT_TRUE(s1->getComponent<fb::MeshRenderer>()->enabled());
+    EXPECT_TRUE(s1->child(2)->getComponent<fb::MeshRenderer>()->enabled()) << "out of its hole";
     EXPECT_FALSE(screwOf(s1).busy);
 }
 
