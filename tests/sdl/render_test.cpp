@@ -98,6 +98,52 @@ TEST_F(Render3D, TheLightsRotationChangesTheShadingAsLambertSays) {
     }
 }
 
+// A material without a texture is lit per vertex and drawn without a texture read: its pixels are
+// those of the same material with a white texture (within a level of rounding), unlit, matte and
+// turned, glossy with the highlight towards the camera, and where the light is bright enough to
+// clamp.
+TEST_F(Render3D, AMaterialWithoutATextureShadesAsWithAWhiteOne) {
+    struct Case {
+        const char* what;
+        bool unlit;
+        float gloss, intensity;
+        Vec3 sunEuler, quadEuler;
+    };
+    const Case cases[] = {
+        {"unlit", true, 0.3f, 0.6f, {20, -30, 0}, {25, 35, 0}},
+        {"matte, turned", false, 0.0f, 0.6f, {20, -30, 0}, {25, 35, 0}},
+        {"glossy, the highlight towards the camera", false, 0.9f, 0.6f, {0, 0, 0}, {0, 0, 0}},
+        {"clamped", false, 0.9f, 2.5f, {10, 10, 0}, {0, 0, 0}}};
+    auto white = std::make_shared<fb::Texture>("white", 2, 2);  // not the 1 x 1 white: read per pixel
+    std::fill(white->rgba.begin(), white->rgba.end(), uint8_t(255));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        open();
+        addCamera(Color::black());
+        fb::SceneObject& sun = engine->createObject("Sun");
+        auto& light = sun.addComponent<fb::DirectionalLight>();
+        light.intensity = c.intensity;
+        light.ambient = Color(0.2f, 0.2f, 0.2f);
+        sun.setLocalEulerAngles(c.sunEuler);
+        auto mat = std::make_shared<fb::Material>("m", Color::rgb8(200, 120, 60));
+        mat->unlit = c.unlit;
+        mat->glossiness = c.gloss;
+        auto& mr = addQuad(mat);
+        mr.object().setLocalEulerAngles(c.quadEuler);
+        draw();
+        const fb::Texture plain = shot;
+        mat->mainTexture = white;
+        draw();
+        int worst = 0;
+        for (size_t i = 0; i < plain.rgba.size(); ++i)
+            worst = std::max(worst, std::abs(int(plain.rgba[i]) - int(shot.rgba[i])));
+        EXPECT_LE(worst, 1);
+        EXPECT_GT(at(135, 240).r, 40) << "the quad is drawn";
+    }
+}
+
 TEST_F(Render3D, SpritesBlendWithTheirColoursAlpha) {
     open();
     addCamera(Color::rgb8(40, 40, 40));

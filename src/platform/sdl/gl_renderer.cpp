@@ -51,9 +51,15 @@ uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform float uGloss;
 uniform vec3 uCamPos;
+#ifdef PLAIN
+out vec3 vLit;
+#else
 out vec2 vUv;
 out vec3 vLight;
 out vec3 vSpec;
+#endif
+uniform vec4 uColor;
+uniform float uUnlit;
 void main() {
     vec3 world = (uModel * vec4(aPos, 1.0)).xyz;
     vec3 n = normalize(uNormalMatrix * aNormal);
@@ -64,34 +70,41 @@ void main() {
     float diffuse = max(dot(n, toLight), 0.0);
     vec3 h = normalize(toLight + toEye);
     float spec = pow(max(dot(n, h), 0.0), mix(8.0, 96.0, uGloss)) * uGloss * 0.6;
+#ifdef PLAIN
+    // Without a texture the colour is the same all over: lit here, and only clamped per pixel.
+    vLit = uUnlit > 0.5 ? uColor.rgb : uColor.rgb * (uAmbient + uLightColor * diffuse) + uLightColor * spec;
+#else
     vLight = uAmbient + uLightColor * diffuse;
     vSpec = uLightColor * spec;
     // Mesh UVs count v down the image, as texture rows are stored: no flip.
     vUv = aUv * uUvST.xy + uUvST.zw;
+#endif
     gl_Position = uMvp * vec4(aPos, 1.0);
 }
 )";
 
 const char* kMeshFs = R"(#version 300 es
 precision highp float;
+uniform vec4 uColor;
+out vec4 fragColor;
+#ifdef PLAIN
+// No texture of its own, or a plain white one: white times the colour is the colour, lit per
+// vertex, so only the clamp is left per pixel (interpolating the lit colour is interpolating its
+// terms: the same pixels as the textured path without a texture, up to rounding).
+in vec3 vLit;
+void main() { fragColor = vec4(min(vLit, vec3(1.0)), uColor.a); }
+#else
 in vec2 vUv;
 in vec3 vLight;
 in vec3 vSpec;
 uniform sampler2D uTex;
-uniform vec4 uColor;
 uniform float uUnlit;
-out vec4 fragColor;
 void main() {
-#ifdef PLAIN
-    // No texture of its own, or a plain white one: white times the colour is the colour, so the
-    // pixels are those of the textured path without a texture read per pixel.
-    vec4 base = uColor;
-#else
     vec4 base = texture(uTex, vUv) * uColor;
-#endif
     vec3 lit = uUnlit > 0.5 ? base.rgb : base.rgb * vLight + vSpec;
     fragColor = vec4(min(lit, vec3(1.0)), base.a);
 }
+#endif
 )";
 
 // The outline is the mesh pushed outwards on screen, away from the projected centre of its bounds,
@@ -409,7 +422,7 @@ bool GlRenderer::init(std::string& error) {
         return source.insert(source.find('\n') + 1, std::string("#define ") + name + "\n");
     };
     auto plain = [&define](std::string source) { return define(std::move(source), "PLAIN"); };
-    meshPrograms_[kPlain] = gl::buildProgram(kMeshVs, plain(kMeshFs).c_str(), error);
+    meshPrograms_[kPlain] = gl::buildProgram(plain(kMeshVs).c_str(), plain(kMeshFs).c_str(), error);
     if (!meshPrograms_[kPlain]) return false;
     outlineProgram_ = gl::buildProgram(kOutlineVs, kOutlineFs, error);
     if (!outlineProgram_) return false;
