@@ -56,7 +56,7 @@ out vec3 vLit;
 #else
 out vec2 vUv;
 out vec3 vLight;
-out vec3 vSpec;
+out vec3 vHighlight;
 #endif
 uniform vec4 uColor;
 uniform float uUnlit;
@@ -69,13 +69,13 @@ void main() {
     vec3 toLight = -normalize(uLightDir);
     float diffuse = max(dot(n, toLight), 0.0);
     vec3 h = normalize(toLight + toEye);
-    float spec = pow(max(dot(n, h), 0.0), mix(8.0, 96.0, uGloss)) * uGloss * 0.6;
+    float highlight = pow(max(dot(n, h), 0.0), mix(8.0, 96.0, uGloss)) * uGloss * 0.6;
 #ifdef PLAIN
     // Without a texture the colour is the same all over: lit here, and only clamped per pixel.
-    vLit = uUnlit > 0.5 ? uColor.rgb : uColor.rgb * (uAmbient + uLightColor * diffuse) + uLightColor * spec;
+    vLit = uUnlit > 0.5 ? uColor.rgb : uColor.rgb * (uAmbient + uLightColor * diffuse) + uLightColor * highlight;
 #else
     vLight = uAmbient + uLightColor * diffuse;
-    vSpec = uLightColor * spec;
+    vHighlight = uLightColor * highlight;
     // Mesh UVs count v down the image, as texture rows are stored: no flip.
     vUv = aUv * uUvST.xy + uUvST.zw;
 #endif
@@ -96,12 +96,12 @@ void main() { fragColor = vec4(min(vLit, vec3(1.0)), uColor.a); }
 #else
 in vec2 vUv;
 in vec3 vLight;
-in vec3 vSpec;
+in vec3 vHighlight;
 uniform sampler2D uTex;
 uniform float uUnlit;
 void main() {
     vec4 base = texture(uTex, vUv) * uColor;
-    vec3 lit = uUnlit > 0.5 ? base.rgb : base.rgb * vLight + vSpec;
+    vec3 lit = uUnlit > 0.5 ? base.rgb : base.rgb * vLight + vHighlight;
     fragColor = vec4(min(lit, vec3(1.0)), base.a);
 }
 #endif
