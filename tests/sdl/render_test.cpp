@@ -144,6 +144,63 @@ TEST_F(Render3D, AMaterialWithoutATextureShadesAsWithAWhiteOne) {
     }
 }
 
+// A flat face seen in perspective reads its texture's top level directly in the rows where no other
+// level can be chosen, and shows the same pixels as drawn in one piece: near rows show the texels
+// of a fine checker, far ones the grey of the next level down.
+TEST_F(Render3D, AFlatFaceReadsItsTopLevelDirectlyWithTheSamePixels) {
+    open();
+    addCamera(Color::rgb8(200, 40, 40));
+    auto checker = std::make_shared<fb::Texture>("checker", 128, 128);
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 128; ++x) {
+            uint8_t* p = checker->pixel(x, y);
+            p[0] = p[1] = p[2] = (x + y) % 2 ? 255 : 0;
+        }
+    checker->repeat = true;
+    // A floor below the eye from just in front of it far into the distance, with a box standing
+    // on it (the mesh's other faces: always drawn with mip levels).
+    auto floor = fbtest::quadMesh(1);
+    floor->positions = {{-10, -2, -8}, {10, -2, -8}, {10, -2, 40}, {-10, -2, 40}};
+    floor->normals.assign(4, {0, 1, 0});
+    floor->uvs = {{0, 3}, {2, 3}, {2, 0}, {0, 0}};
+    const auto side = fbtest::quadMesh(1);
+    for (int k = 0; k < 4; ++k) {
+        floor->positions.push_back(side->positions[size_t(k)] + Vec3(0, -1.5f, 5));
+        floor->normals.push_back(side->normals[size_t(k)]);
+        floor->uvs.push_back(side->uvs[size_t(k)]);
+    }
+    for (uint32_t i : side->indices) floor->indices.push_back(i + 4);
+    floor->recalculateBounds();
+    fb::SceneObject& o = engine->createObject("Floor");
+    auto& mr = o.addComponent<fb::MeshRenderer>();
+    mr.mesh = floor;
+    mr.setSharedMaterial(unlit(Color::white(), checker));
+
+    draw();
+    const fb::Texture split = shot;
+    EXPECT_GT(window->renderer().stats().topLevelRows, 100);
+    window->renderer().setSplitFlatFaces(false);
+    draw();
+    EXPECT_EQ(window->renderer().stats().topLevelRows, 0);
+    size_t differing = 0;
+    for (size_t i = 0; i < split.rgba.size(); ++i) differing += split.rgba[i] != shot.rgba[i];
+    EXPECT_EQ(differing, 0u);
+
+    // Both levels show: the checker's black and white near the bottom, its grey further up.
+    int black = 0, white = 0, grey = 0;
+    for (int y = 0; y < 240; ++y)
+        for (int x = 0; x < 270; ++x) {
+            const Rgba c = at(x, y);
+            if (c.r != c.g) continue;  // the background or the box's edge
+            black += c.r < 40;
+            white += c.r > 215;
+            grey += c.r > 100 && c.r < 155;
+        }
+    EXPECT_GT(black, 500);
+    EXPECT_GT(white, 500);
+    EXPECT_GT(grey, 500);
+}
+
 TEST_F(Render3D, SpritesBlendWithTheirColoursAlpha) {
     open();
     addCamera(Color::rgb8(40, 40, 40));

@@ -405,6 +405,7 @@ GlRenderer::~GlRenderer() {
     for (auto& [k, m] : meshes_) release(m);
     for (auto& [k, sh] : shapes_) release(sh.buffers);
     glDeleteTextures(1, &whiteTexture_);
+    glDeleteSamplers(2, topLevelSamplers_);
     glDeleteTextures(1, &dotTexture_);
     glDeleteVertexArrays(1, &batchVao_);
     glDeleteBuffers(1, &batchVbo_);
@@ -453,6 +454,14 @@ bool GlRenderer::init(std::string& error) {
 
     const uint8_t white[4] = {255, 255, 255, 255};
     whiteTexture_ = makeTexture(1, 1, white, true, false, false);
+    glGenSamplers(2, topLevelSamplers_);
+    for (int repeat : {0, 1}) {
+        const GLuint sampler = topLevelSamplers_[repeat];
+        glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+    }
     {
         // A soft round dot for particles without a sprite.
         constexpr int n = 32;
@@ -637,6 +646,7 @@ GlRenderer::GpuMesh* GlRenderer::meshFor(const MeshRef& mesh) {
     for (size_t i = 0; i + 2 < mesh->indices.size(); i += 3)
         if (mesh->indices[i] < n && mesh->indices[i + 1] < n && mesh->indices[i + 2] < n)
             idx.insert(idx.end(), {mesh->indices[i], mesh->indices[i + 1], mesh->indices[i + 2]});
+    e.flat = FlatFace::find(mesh->positions, mesh->uvs, idx);
 
     glGenVertexArrays(1, &e.vao);
     glGenBuffers(1, &e.vbo);
@@ -1024,6 +1034,7 @@ void GlRenderer::draw(Engine& engine, const ViewportRect& vp, int drawableWidth,
     glViewport(vp.x, vp.y, vp.width, vp.height);
     glEnable(GL_SCISSOR_TEST);
     glScissor(vp.x, vp.y, vp.width, vp.height);
+    sceneScissor_ = vp;
     const GLbitfield viewportClear = (background ? GL_COLOR_BUFFER_BIT : 0) | (bars ? 0 : depth);
     if (viewportClear) {
         glClearColor(cam.background.r, cam.background.g, cam.background.b, 1.0f);
@@ -1037,8 +1048,11 @@ void GlRenderer::draw(Engine& engine, const ViewportRect& vp, int drawableWidth,
         return std::max(0, int(std::floor(band / float(kReferenceHeight) * float(vp.height) - 0.5f)));
     };
     const int hiddenBottom = hiddenRows(hidden.bottom), hiddenTop = hiddenRows(hidden.top);
-    if (hiddenBottom > 0 || hiddenTop > 0)
-        glScissor(vp.x, vp.y + hiddenBottom, vp.width, std::max(0, vp.height - hiddenBottom - hiddenTop));
+    if (hiddenBottom > 0 || hiddenTop > 0) {
+        sceneScissor_ = {vp.x, vp.y + hiddenBottom, vp.width,
+                         std::max(0, vp.height - hiddenBottom - hiddenTop)};
+        glScissor(sceneScissor_.x, sceneScissor_.y, sceneScissor_.width, sceneScissor_.height);
+    }
 
     drawOpaque();
     drawOutlines();
@@ -1096,9 +1110,52 @@ void GlRenderer::drawMeshMaterial(const Mat4& model, const GpuMesh& gm, const Ma
     glUniform1f(mu.gloss, mat ? clamp01(mat->glossiness) : 0.3f);
     if (k == kTextured) glBindTexture(GL_TEXTURE_2D, texture);
     glBindVertexArray(gm.vao);
+    stats_.triangles += gm.indexCount / 3;
+    if (k == kTextured && splitFlatFaces_ && !gm.flat.empty())
+        if (auto found = textures_.find(mat->mainTexture.get());
+            found != textures_.end() && found->second.id == texture && found->second.mipmapped &&
+            drawFlatFaceSplit(gm, mvp, found->second, st))
+            return;
     glDrawElements(GL_TRIANGLES, gm.indexCount, GL_UNSIGNED_INT, nullptr);
     ++stats_.drawCalls;
-    stats_.triangles += gm.indexCount / 3;
+}
+
+bool GlRenderer::drawFlatFaceSplit(const GpuMesh& gm, const Mat4& mvp, const GpuTexture& texture,
+                                   Vec2 uvScale) {
+    // Levels are chosen to the nearest, so the top one holds below sqrt(2) texels a pixel; the
+    // margin covers the rows between those the split reads and the blocks' own differences.
+    constexpr float kTopLevelRate = 1.3f;
+    // A run this short saves less than the extra draws cost.
+    constexpr int kFewestRows = 16;
+    const ViewportRect& sc = sceneScissor_;
+    const FlatFace::Split split =
+        gm.flat.split(mvp, viewport_.x, viewport_.y, viewport_.width, viewport_.height,
+                      {float(texture.width) * uvScale.x, float(texture.height) * uvScale.y}, kTopLevelRate,
+                      {sc.y, sc.y + sc.height});
+    if (split.topLevel.count() < kFewestRows) return false;
+    // The mesh in its own order: the triangles before the face, the face, those after it.
+    const size_t first = gm.flat.firstIndex(), face = gm.flat.indexCount();
+    auto drawIndices = [this](size_t from, size_t count) {
+        if (count == 0) return;
+        glDrawElements(GL_TRIANGLES, GLsizei(count), GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(from * sizeof(uint32_t)));
+        ++stats_.drawCalls;
+    };
+    auto drawFaceIn = [&](FlatFace::Rows rows) {
+        if (rows.count() <= 0) return;
+        glScissor(sc.x, rows.begin, sc.width, rows.count());
+        drawIndices(first, face);
+    };
+    drawIndices(0, first);
+    glBindSampler(0, topLevelSamplers_[texture.repeat ? 1 : 0]);
+    drawFaceIn(split.topLevel);
+    stats_.topLevelRows += split.topLevel.count();
+    glBindSampler(0, 0);
+    drawFaceIn({split.spanned.begin, split.topLevel.begin});
+    drawFaceIn({split.topLevel.end, split.spanned.end});
+    glScissor(sc.x, sc.y, sc.width, sc.height);
+    drawIndices(first + face, size_t(gm.indexCount) - first - face);
+    return true;
 }
 
 void GlRenderer::drawOpaque() {

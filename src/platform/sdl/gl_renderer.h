@@ -27,6 +27,7 @@
 #include "platform/core/ref.h"
 #include "platform/render/assets.h"
 #include "platform/render/draw_list.h"
+#include "platform/render/flat_face.h"
 #include "platform/render/ui_batch_plan.h"
 #include "platform/sdl/text_layout.h"
 #include "platform/sdl/viewport.h"
@@ -55,6 +56,8 @@ class GlRenderer {
         int uiDrawCalls = 0;
         // Textures whose new pixels were written into the texture they had.
         int texturesUpdated = 0;
+        // Rows of flat faces drawn with their texture's top level read directly.
+        int topLevelRows = 0;
         int meshesCached = 0;
         int texturesCached = 0;
     };
@@ -72,6 +75,9 @@ class GlRenderer {
     // default: another renderer, or a reader after the window closed, may need them). A program
     // that ends with its window turns it off: read back, the copies would only add to its peak.
     void setRestorePixelsOnClose(bool restore) { restorePixelsOnClose_ = restore; }
+    // Whether flat faces read their texture's top level directly in the rows where no other level
+    // can be chosen (the same pixels for less work; on by default). Off draws them in one piece.
+    void setSplitFlatFaces(bool split) { splitFlatFaces_ = split; }
 
     // Draws the engine's scene into `viewport` of the bound framebuffer (drawable pixels). A draw
     // after the scenes gained objects (a scene load, a level built) prepares them first.
@@ -111,6 +117,7 @@ class GlRenderer {
         uint64_t version = 0;
         GLuint vao = 0, vbo = 0, ibo = 0;
         GLsizei indexCount = 0;
+        FlatFace flat;  // of the uploaded indices
     };
     struct Vertex {
         float x, y, z;
@@ -168,6 +175,10 @@ class GlRenderer {
     void drawAdOverlay();
 
     void drawMeshMaterial(const Mat4& model, const GpuMesh& gm, const Material* mat);
+    // Draws the mesh's flat face (see `FlatFace`) with its texture's top level read directly in the
+    // rows where no other level can be chosen, then the rest; false, having drawn nothing, when
+    // that leaves too few rows to be worth the extra draws.
+    bool drawFlatFaceSplit(const GpuMesh& gm, const Mat4& mvp, const GpuTexture& texture, Vec2 uvScale);
     void drawSprite(const SpriteRenderer& sr, const Mat4& model);
     void drawParticles(const ParticleSystem& ps);
     void drawLine(const LineRenderer& lr, const Mat4& model);
@@ -215,6 +226,11 @@ class GlRenderer {
     // batch needs more, so a frame only copies into them.
     size_t batchVboBytes_ = 0, batchIboBytes_ = 0;
     GLuint whiteTexture_ = 0, dotTexture_ = 0;
+    // Linear samplers without mip levels, clamped and repeating, for the rows where a texture is
+    // read from its top level (see `drawFlatFaceSplit`).
+    GLuint topLevelSamplers_[2] = {0, 0};
+    // The scissor of the passes before the ad overlay (the viewport less the rows it hides).
+    ViewportRect sceneScissor_;
     struct MeshUniforms {
         GLint mvp, model, normalMatrix, color, tex, uvST, lightDir, lightColor, ambient, unlit, gloss, camPos;
     } mu_[2]{};
@@ -277,6 +293,7 @@ class GlRenderer {
     uint64_t preparedFor_ = 0;  // objectsMade() when the scenes were last prepared
     Stats stats_;
     bool restorePixelsOnClose_ = true;
+    bool splitFlatFaces_ = true;
 };
 
 // The polygon of a radial image fill in the image's unit square (0,0 lower left to 1,1): a fan whose
