@@ -111,4 +111,42 @@ TEST_F(WindowAllocations, ALevelOfEveryJobAllocatesNothingPerFrame) {
     }
 }
 
+// A picture only a hidden object holds goes up when the object first shows: that draw allocates
+// nothing of the program's own (its entry was made with the scene). A quad beside it that shows
+// from the start has drawn a picture of the same kind first (the driver compiles its shaders for
+// a kind of picture at its first draw, whatever the program does).
+class HiddenPictures : public fbtest::GlTest {
+  protected:
+    fb::SceneObject& quad(const char* name, fb::Vec3 at) {
+        fb::SceneObject& o = engine->createObject(name);
+        o.setPosition(at);
+        auto& mr = o.addComponent<fb::MeshRenderer>();
+        mr.mesh = fbtest::quadMesh(2);
+        auto material = std::make_shared<fb::Material>(name, fb::Color::white(),
+                                                       std::make_shared<fb::Texture>(name, 96, 96));
+        material->unlit = true;
+        mr.setSharedMaterial(material);
+        return o;
+    }
+};
+
+TEST_F(HiddenPictures, APictureOfAHiddenObjectGoesUpAtItsFirstDrawWithoutAllocating) {
+    open();
+    addCamera(fb::Color::black());
+    quad("shown", {-2, 0, 0});
+    fb::SceneObject& hidden = quad("hidden", {2, 0, 0});
+    hidden.setActive(false);
+    for (int i = 0; i < 3; ++i) draw();
+    EXPECT_EQ(window->renderer().stats().texturesUploaded, 1);
+
+    hidden.setActive(true);
+    const fbtest::alloc::FrameCount count =
+        fbtest::alloc::countFrames(1, Callers::OwnCode, [this] { engine->frame(1.0f / 60.0f); });
+    EXPECT_EQ(count.allocations, 0) << count.where;
+    EXPECT_EQ(window->renderer().stats().texturesUploaded, 2);
+    draw();
+    EXPECT_TRUE(fbtest::near(atFraction(0.75f, 0.5f), {255, 255, 255, 255}))
+        << fbtest::str(atFraction(0.75f, 0.5f));
+}
+
 }  // namespace

@@ -367,9 +367,10 @@ TEST_F(Render3D, MeshesWithBadIndicesOrNoNormalsDrawWithoutReadingPastTheirData)
     EXPECT_EQ(fb::gl::takeError(), "");
 }
 
-TEST_F(Render3D, WhatTheScenesHoldIsUploadedBeforeItFirstShows) {
-    // A hidden textured quad and the pictures an object is given later are in GL after the first
-    // draw, before any of them shows; an object made after a draw is ready at the next one.
+TEST_F(Render3D, WhatTheScenesHoldIsReadyBeforeItFirstShows) {
+    // After the first draw, before any of them shows: the pictures an object is given later are
+    // in GL, a hidden quad's mesh too, and its texture (whose pixels are at hand) is ready to go up
+    // when it first shows; an object made after a draw is ready at the next one.
     open();
     addCamera(Color::black());
     auto& hidden = addQuad(unlit(Color::white(), std::make_shared<fb::Texture>("hidden", 2, 2)));
@@ -380,18 +381,21 @@ TEST_F(Render3D, WhatTheScenesHoldIsUploadedBeforeItFirstShows) {
     const fb::GlRenderer::Stats& stats = window->renderer().stats();
     EXPECT_EQ(stats.meshesCached, 1);
     EXPECT_EQ(stats.texturesCached, 2);
+    EXPECT_EQ(stats.texturesUploaded, 1);
     EXPECT_TRUE(near(at(135, 240), {0, 0, 0, 255})) << "nothing shows yet";
 
     addQuad(unlit(Color::white(), std::make_shared<fb::Texture>("off screen", 2, 2)), {40, 0, 0});
     draw();
     EXPECT_EQ(stats.meshesCached, 2);
     EXPECT_EQ(stats.texturesCached, 3);
+    EXPECT_EQ(stats.texturesUploaded, 2);
 
     hidden.object().setActive(true);
     draw();
     EXPECT_TRUE(near(at(135, 240), {255, 255, 255, 255})) << str(at(135, 240));
     EXPECT_EQ(stats.meshesCached, 2);
     EXPECT_EQ(stats.texturesCached, 3);
+    EXPECT_EQ(stats.texturesUploaded, 3);
 }
 
 TEST_F(Render3D, CapturedRectanglesAreRowsFromTheTopAndClippedToTheScreen) {

@@ -528,7 +528,8 @@ GLuint GlRenderer::textureFor(const TextureRef& tex, TextureUse use) {
         found = textures_.end();
     }
     const bool mip = use == TextureUse::Scene && tex->filterLinear && (tex->width > 64 || tex->height > 64);
-    if (found != textures_.end()) {
+    // An entry without a texture is one made ready for a first draw (see `prepareTexture`).
+    if (found != textures_.end() && found->second.id) {
         const GpuTexture& e = found->second;
         if (e.version == tex->version && (e.mipmapped || !mip)) return e.id;
         // Nothing new to upload: a texture whose CPU copy is released is the picture already held
@@ -784,11 +785,11 @@ void GlRenderer::prepareGraphic(Graphic& g, TextureUse use, PreparedCounts& coun
     if (auto* img = SceneObject::as<Image>(&g)) {
         // A ramp is drawn in vertex colours and never needs its texture.
         if (img->sprite && img->sprite->texture && !list_.drawsAsRamp(img->sprite->texture))
-            textureFor(img->sprite->texture, use);
+            prepareTexture(img->sprite->texture, use, g.object().activeInHierarchy());
         counts.uiVertices += kImageVertices;
         counts.uiIndices += kImageIndices;
     } else if (auto* raw = SceneObject::as<RawImage>(&g)) {
-        if (raw->texture) textureFor(raw->texture, use);
+        if (raw->texture) prepareTexture(raw->texture, use, g.object().activeInHierarchy());
         counts.uiVertices += 4;
         counts.uiIndices += 6;
     } else if (auto* t = SceneObject::as<Text>(&g); t && font_) {
@@ -809,15 +810,29 @@ void GlRenderer::prepareGraphic(Graphic& g, TextureUse use, PreparedCounts& coun
     }
 }
 
+void GlRenderer::prepareTexture(const TextureRef& tex, TextureUse use, bool shown) {
+    // A picture that only hidden objects hold and whose pixels are at hand goes up at its first
+    // draw, if it ever has one (the tools of other jobs, a panel not opened): until then it takes
+    // no room in the driver. Its entry is made now, so that upload allocates nothing of ours; a
+    // picture that would have to be drawn again first goes up now, as one that shows.
+    if (shown || !tex->hasPixels()) {
+        textureFor(tex, use);
+        return;
+    }
+    GpuTexture& e = textures_[tex.get()];
+    if (!e.id) e.source = tex;
+}
+
 void GlRenderer::prepareSceneItem(Component& c, PreparedCounts& counts) {
-    auto sceneTexture = [this](const SpriteRef& sprite) {
-        if (sprite && sprite->texture) textureFor(sprite->texture, TextureUse::Scene);
+    const bool shown = c.object().activeInHierarchy();
+    auto sceneTexture = [this, shown](const SpriteRef& sprite) {
+        if (sprite && sprite->texture) prepareTexture(sprite->texture, TextureUse::Scene, shown);
     };
     if (auto* mr = SceneObject::as<MeshRenderer>(&c)) {
         meshFor(mr->mesh);
         for (int m = 0; m < mr->materialCount(); ++m)
             if (const MaterialRef& mat = mr->sharedMaterial(m); mat && !plainWhite(mat->mainTexture))
-                textureFor(mat->mainTexture, TextureUse::Scene);
+                prepareTexture(mat->mainTexture, TextureUse::Scene, shown);
         counts.meshDraws += size_t(std::max(1, mr->materialCount()));
     } else if (auto* sr = SceneObject::as<SpriteRenderer>(&c)) {
         sceneTexture(sr->sprite);
@@ -826,7 +841,8 @@ void GlRenderer::prepareSceneItem(Component& c, PreparedCounts& counts) {
         sceneTexture(ps->sprite);
         ++counts.items;
     } else if (auto* later = SceneObject::as<SpritesShownLater>(&c)) {
-        for (const SpriteRef& sprite : later->sprites) sceneTexture(sprite);
+        for (const SpriteRef& sprite : later->sprites)
+            if (sprite && sprite->texture) textureFor(sprite->texture, TextureUse::Scene);
     } else if (SceneObject::as<LineRenderer>(&c)) {
         ++counts.items;
     }
@@ -978,6 +994,7 @@ GlRenderer::Stats zeroStats(const GlRenderer::Stats& s) {
     GlRenderer::Stats z;
     z.meshesCached = s.meshesCached;
     z.texturesCached = s.texturesCached;
+    z.texturesUploaded = s.texturesUploaded;
     return z;
 }
 
@@ -1081,6 +1098,8 @@ void GlRenderer::draw(Engine& engine, const ViewportRect& vp, int drawableWidth,
     releasedThisFrame_ = false;
     stats_.meshesCached = int(meshes_.size());
     stats_.texturesCached = int(textures_.size());
+    stats_.texturesUploaded = 0;
+    for (const auto& [source, t] : textures_) stats_.texturesUploaded += t.id != 0;
 }
 
 bool GlRenderer::plainWhite(const TextureRef& tex) {

@@ -60,6 +60,8 @@ class GlRenderer {
         int topLevelRows = 0;
         int meshesCached = 0;
         int texturesCached = 0;
+        // Of those, the ones in GL (the others wait for their first draw).
+        int texturesUploaded = 0;
     };
 
     GlRenderer();
@@ -84,8 +86,9 @@ class GlRenderer {
     void draw(Engine& engine, const ViewportRect& viewport, int drawableWidth, int drawableHeight);
     // Makes ready what the scenes can show, hidden objects included, so that nothing is done for
     // the first time while they play: uploads the meshes and the textures of meshes, sprites and
-    // particles, lays out every label once (which takes its storage) and gives the draw list room
-    // for everything at once.
+    // particles (a texture only hidden objects hold, with its pixels at hand, goes up at its first
+    // draw, for which it is made ready), lays out every label once (which takes its storage) and
+    // gives the draw list room for everything at once.
     void prepare(Engine& engine);
     // Reads a rectangle of what was last drawn (the viewport's pixels, lower-left origin, clipped
     // to the viewport) into `out`, rows from the top, opaque. False when nothing of it is on screen.
@@ -133,6 +136,8 @@ class GlRenderer {
     // Where a texture is drawn: the UI samples it near its own size, the scene from any distance.
     enum class TextureUse { Ui, Scene };
     GLuint textureFor(const TextureRef& tex, TextureUse use);
+    // What `prepare` does for a texture the scenes hold, shown (by an active object) or not.
+    void prepareTexture(const TextureRef& tex, TextureUse use, bool shown);
     TextureUse graphicUse_ = TextureUse::Ui;  // of the canvas being drawn
     // The pixels of an uploaded texture, read back from GL (rows from the top, as uploaded).
     std::vector<uint8_t> readTexture(const GpuTexture& gt, const Texture& tex) const;
