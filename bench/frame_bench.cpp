@@ -20,7 +20,9 @@
 // floor's) and `rss_over_floor_MB` (peak memory above the floor's). Goals: title at most 1.3 x and
 // repair at most 2 x the floor's CPU per frame; peak memory at most the floor's + 25 MiB on the
 // title and in every job. The floor is measured first in a run (again before any scene when a
-// filter left FrameCost/floor out), so every ratio compares figures of the same minute.
+// filter left FrameCost/floor out), so every ratio compares figures of the same minute; the title
+// and the repair level, whose CPU is judged, are run three times, each after a run of the floor,
+// and report the medians (their floor's as `floor_cpu_ms_per_frame`).
 //
 // The executables are found beside this program's folder (<build>/fixbench, <build>/bench/
 // frame_floor) or at $FIXBENCH_EXE and $FIXBENCH_FLOOR_EXE.
@@ -32,6 +34,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -74,6 +77,9 @@ struct Scene {
     // How long its frame cost is measured: seconds of game time (the game runs on real time, so a
     // bound in frames would see less of a level the faster it draws), or frames for the floor.
     double seconds;
+    // Runs of it, each after a run of the floor of its own: a scene whose frame CPU is judged
+    // against the floor takes the median of three pairs (one pair varies by several per cent).
+    int rounds = 1;
 };
 
 // Frames of the floor's run; the first 30 are left out of the figures, as the game's are.
@@ -81,13 +87,13 @@ constexpr int kFloorFrames = 600;
 
 const Scene kDemo{"demo", false, {"--demo"}, 0};
 const Scene kFloor{"floor", true, {}, 0};
-const Scene kTitle{"title", false, {}, 5};
+const Scene kTitle{"title", false, {}, 5, 3};
 // A level of each job, worked through by the built-in player: the ticket, then the job itself (a
 // repair reaches the new part going in by 12 s).
 const Scene kJobs[] = {
     {"spray", false, {"--autoplay", "--job", "spray", "--phone", "3"}, 12},
     {"cleaning", false, {"--autoplay", "--job", "cleaning", "--phone", "3"}, 12},
-    {"repair", false, {"--autoplay", "--job", "repair", "--phone", "3"}, 12},
+    {"repair", false, {"--autoplay", "--job", "repair", "--phone", "3"}, 12, 3},
     {"passcode", false, {"--autoplay", "--job", "passcode", "--phone", "3"}, 12},
     {"protector", false, {"--autoplay", "--job", "protector", "--phone", "3"}, 12},
 };
@@ -201,15 +207,21 @@ bool frameFigures(const Scene& scene, FrameFigures& out, std::string& error) {
 // The floor's figures of this run: measured by FrameCost/floor, or on demand by the first scene.
 std::optional<FrameFigures> gFloor;
 
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n == 0 ? 0.0 : n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+}
+
 void FrameCost(benchmark::State& state, const Scene& scene) {
     for (auto _ : state) {
         std::string error;
         FrameFigures fig;
-        if (!frameFigures(scene, fig, error)) {
-            state.SkipWithError(error.c_str());
-            return;
-        }
         if (scene.floor) {
+            if (!frameFigures(scene, fig, error)) {
+                state.SkipWithError(error.c_str());
+                return;
+            }
             gFloor = fig;
         } else if (!gFloor) {
             FrameFigures floor;
@@ -219,12 +231,43 @@ void FrameCost(benchmark::State& state, const Scene& scene) {
             }
             gFloor = floor;
         }
+        // The scene's own floor: the run's, or with several rounds the median of the floors run
+        // just before each of the scene's runs.
+        double floorCpu = gFloor ? gFloor->cpuMs : 0;
+        if (!scene.floor) {
+            std::vector<double> cpu, mainCpu, wall, rss, floors;
+            const int rounds = std::max(1, scene.rounds);
+            for (int r = 0; r < rounds; ++r) {
+                if (rounds > 1) {
+                    FrameFigures floor;
+                    if (!frameFigures(kFloor, floor, error)) {
+                        state.SkipWithError(("the floor: " + error).c_str());
+                        return;
+                    }
+                    floors.push_back(floor.cpuMs);
+                }
+                if (!frameFigures(scene, fig, error)) {
+                    state.SkipWithError(error.c_str());
+                    return;
+                }
+                cpu.push_back(fig.cpuMs);
+                mainCpu.push_back(fig.mainThreadCpuMs);
+                wall.push_back(fig.wallMs);
+                rss.push_back(fig.peakRssMb);
+            }
+            fig.cpuMs = median(cpu);
+            fig.mainThreadCpuMs = median(mainCpu);
+            fig.wallMs = median(wall);
+            fig.peakRssMb = median(rss);
+            if (!floors.empty()) floorCpu = median(floors);
+        }
         state.SetIterationTime(fig.wallSeconds);
         state.counters["cpu_ms_per_frame"] = fig.cpuMs;
         state.counters["main_thread_cpu_ms_per_frame"] = fig.mainThreadCpuMs;
         state.counters["wall_ms_per_frame"] = fig.wallMs;
         state.counters["peak_rss_MB"] = fig.peakRssMb;
-        state.counters["cpu_x_floor"] = fig.cpuMs / std::max(1e-9, gFloor->cpuMs);
+        state.counters["floor_cpu_ms_per_frame"] = floorCpu;
+        state.counters["cpu_x_floor"] = fig.cpuMs / std::max(1e-9, floorCpu);
         state.counters["rss_over_floor_MB"] = fig.peakRssMb - gFloor->peakRssMb;
         state.counters["ui_runs_per_frame"] = fig.uiRuns;
         state.counters["ui_draw_calls_per_frame"] = fig.uiDrawCalls;
