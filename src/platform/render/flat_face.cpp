@@ -51,6 +51,11 @@ FlatFace FlatFace::find(const std::vector<Vec3>& positions, const std::vector<Ve
     // exactly below, so a plane split by the rounding comes back whole).
     const size_t triangles = indices.size() / 3;
     std::vector<Triangle> tri(triangles);
+    auto planeKey = [&tri, extent](size_t t) {
+        return std::array<long, 4>{
+            std::lround(tri[t].normal.x * 512.0f), std::lround(tri[t].normal.y * 512.0f),
+            std::lround(tri[t].normal.z * 512.0f), std::lround(tri[t].offset / (extent * 1e-3f))};
+    };
     std::map<std::array<long, 4>, float> areaByPlane;
     std::array<long, 4> bestKey{};
     float bestArea = 0;
@@ -63,9 +68,7 @@ FlatFace FlatFace::find(const std::vector<Vec3>& positions, const std::vector<Ve
         tri[t].normal = c / len;
         tri[t].offset = glm::dot(tri[t].normal, positions[k[0]]);
         tri[t].area = len * 0.5f;
-        const std::array<long, 4> key = {
-            std::lround(tri[t].normal.x * 512.0f), std::lround(tri[t].normal.y * 512.0f),
-            std::lround(tri[t].normal.z * 512.0f), std::lround(tri[t].offset / (extent * 1e-3f))};
+        const std::array<long, 4> key = planeKey(t);
         float& area = areaByPlane[key];
         area += tri[t].area;
         if (area > bestArea) {
@@ -79,10 +82,7 @@ FlatFace FlatFace::find(const std::vector<Vec3>& positions, const std::vector<Ve
     size_t seed = triangles;
     for (size_t t = 0; t < triangles; ++t) {
         if (tri[t].area <= 0) continue;
-        const std::array<long, 4> key = {
-            std::lround(tri[t].normal.x * 512.0f), std::lround(tri[t].normal.y * 512.0f),
-            std::lround(tri[t].normal.z * 512.0f), std::lround(tri[t].offset / (extent * 1e-3f))};
-        if (key == bestKey && (seed == triangles || tri[t].area > tri[seed].area)) seed = t;
+        if (planeKey(t) == bestKey && (seed == triangles || tri[t].area > tri[seed].area)) seed = t;
     }
     const uint32_t* s = &indices[seed * 3];
     const Vec3 normal = tri[seed].normal;
