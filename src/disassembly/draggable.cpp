@@ -25,7 +25,12 @@ bool hasLimit(fb::Vec2 pair) {
 float screenDistance(const fb::SceneObject& a, const fb::SceneObject& b) {
     const fb::Camera* cam = fb::Camera::main();
     if (!cam) return 1e30f;
-    return glm::length(cam->worldToScreenPoint(a.position()) - cam->worldToScreenPoint(b.position()));
+    // Counted in pixels of the reference screen, as the UI is laid out: the snap radii then cover
+    // the same part of the picture in a small window as on a full-size phone screen.
+    const Vec3 scale{float(fb::kReferenceWidth) / float(std::max(1, cam->pixelWidth())),
+                     float(fb::kReferenceHeight) / float(std::max(1, cam->pixelHeight())), 1.0f};
+    return glm::length((cam->worldToScreenPoint(a.position()) - cam->worldToScreenPoint(b.position())) *
+                       scale);
 }
 
 void Draggable::grabNow() {

@@ -19,8 +19,9 @@ class SceneObject;
 
 namespace fixbench {
 
-// The length between two objects' points as the main camera projects them: pixels in x and y,
-// camera depth in z. Parts, bowl screws and the screwdriver snap by it.
+// The length between two objects' points as the main camera projects them: pixels of the reference
+// screen (1080 × 1920, whatever the window's size) in x and y, camera depth in z. Parts, bowl
+// screws and the screwdriver snap by it.
 float screenDistance(const fb::SceneObject& a, const fb::SceneObject& b);
 
 class Draggable : public fb::Component {

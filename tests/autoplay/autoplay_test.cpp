@@ -2,6 +2,9 @@
 // level (also after a wrong code), a whole job cycle, and a fresh install's road from the title
 // through the guided levels to the workshop.
 
+#include <ostream>
+#include <string>
+
 #include "autoplay/auto_player.h"
 #include "lockscreen/passcode_keyboard.h"
 #include "support/autoplay_fixture.h"
@@ -88,7 +91,29 @@ TEST_F(Autoplay, PlaysAWholeJobCycle) {
     EXPECT_EQ(RunState::completedLevels(), 12) << "every level but the passcode one counts";
 }
 
-TEST_F(Autoplay, AFreshInstallGoesFromTheTitleThroughTheGuidedLevelsToTheWorkshop) {
+// On the phone-sized screen and in a window of half its size: what snaps by screen distance (a bowl
+// screw over the third level's speaker screw, next to the shield's) must snap alike in both.
+struct Screen {
+    int width, height;
+    friend void PrintTo(const Screen& s, std::ostream* out) { *out << s.width << " x " << s.height; }
+};
+class AutoplayOnScreen : public Autoplay, public ::testing::WithParamInterface<Screen> {
+  protected:
+    void SetUp() override {
+        screenWidth = GetParam().width;
+        screenHeight = GetParam().height;
+        Autoplay::SetUp();
+    }
+};
+INSTANTIATE_TEST_SUITE_P(Screens, AutoplayOnScreen,
+                         ::testing::Values(Screen{fb::kReferenceWidth, fb::kReferenceHeight},
+                                           Screen{540, 960}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height);
+                         });
+
+TEST_P(AutoplayOnScreen, AFreshInstallGoesFromTheTitleThroughTheGuidedLevelsToTheWorkshop) {
     fb::Ref<AutoPlayer> player;
     launch(0, [&](fb::Engine& en) { player = startPlayer(en, 3); });
     ASSERT_TRUE(playUntilFinished(player, 150.0f));

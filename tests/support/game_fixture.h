@@ -20,6 +20,7 @@
 #include "platform/services/services.h"
 #include "platform/store/settings_store.h"
 #include "platform/ui/ui.h"
+#include "promo/house_ad.h"
 #include "support/engine_fixture.h"
 #include "workshop/job_ticket.h"
 #include "workshop/level_completion.h"
@@ -27,7 +28,6 @@
 #include "workshop/settings_menu.h"
 #include "workshop/title_screen.h"
 #include "workshop/tool_sequence.h"
-#include "promo/house_ad.h"
 #include "workshop/workshop_controller.h"
 
 namespace fbtest {
@@ -54,7 +54,8 @@ class GameTest : public ::testing::Test {
         fixbench::WorkshopController::requestedPhone = -1;
         fixbench::HouseAd::nextIcon = 0;
         fixbench::Comfort::resetForNewRun();
-        engine = std::make_unique<fb::Engine>(fb::EngineConfig{.seed = seed, .dataDir = dir});
+        engine = std::make_unique<fb::Engine>(fb::EngineConfig{
+            .seed = seed, .dataDir = dir, .screenWidth = screenWidth, .screenHeight = screenHeight});
         if (auto* clock = engine->services().localClock()) clock->fix({2026, 3, 7, 9, 41, 7});
         content::registerGameScenes(*engine);
         if (beforeLoad) beforeLoad(*engine);
@@ -122,6 +123,9 @@ class GameTest : public ::testing::Test {
 
     static constexpr float kStep = 1.0f / 60.0f;
     uint64_t seed = 7;
+    // The screen of the next launch: the phone-sized reference unless a test plays in a window.
+    int screenWidth = fb::kReferenceWidth;
+    int screenHeight = fb::kReferenceHeight;
     std::filesystem::path dir;
     std::unique_ptr<fb::Engine> engine;
 };
