@@ -451,6 +451,9 @@ bool GlRenderer::init(std::string& error) {
     const GLuint shapes = batchPrograms_[batchProgram(kPlain, true)];
     shapeUnder_ = {loc(shapes, "uOverGradient"), loc(shapes, "uUnderAlong"), loc(shapes, "uUnderFrom"),
                    loc(shapes, "uUnderTo")};
+    // Every program is built: the driver may drop what it keeps for compiling more (its library of
+    // built-in functions, megabytes). A later build, should one come, loads it again.
+    glReleaseShaderCompiler();
 
     const uint8_t white[4] = {255, 255, 255, 255};
     whiteTexture_ = makeTexture(1, 1, white, true, false, false);
