@@ -783,19 +783,49 @@ void addSpriteJobs(std::vector<SpriteBatch>& batches, Jobs& jobs) {
     });
 }
 
-void finishSprites(std::vector<SpriteBatch>& batches, AssetKit::Textures& t, AssetKit::Sprites& s,
-                   std::map<std::string, SliceBorder, std::less<>>& borders) {
+namespace {
+
+// The sprites' pictures in the order the atlas packs them: tall things first keeps the shelves
+// tight.
+std::vector<EncodedSprite> inPackingOrder(std::vector<SpriteBatch>& batches) {
     std::vector<EncodedSprite> pending;
     for (auto& batch : batches)
         for (auto& e : batch) pending.push_back(std::move(e));
-    // Tall things first keeps the shelves tight.
     std::stable_sort(pending.begin(), pending.end(), [](const EncodedSprite& a, const EncodedSprite& b) {
         return a.pixels->height > b.pixels->height;
     });
+    return pending;
+}
+
+Atlas packSprites(const std::vector<EncodedSprite>& pending) {
     std::vector<AtlasItem> items;
     for (const auto& p : pending) items.push_back({p.name, p.pixels, p.pivot});
-    Atlas atlas = packAtlas(std::move(items), 1024, 4, "ui_atlas");
+    return packAtlas(std::move(items), 1024, 4, "ui_atlas");
+}
+
+// The atlas's pixels again: every sprite drawn anew on this thread, packed as the first time.
+std::vector<uint8_t> drawAtlasAgain() {
+    std::vector<SpriteBatch> batches;
+    Jobs jobs;
+    addSpriteJobs(batches, jobs);
+    for (auto& job : jobs) job();
+    std::vector<uint8_t> pixels = std::move(packSprites(inPackingOrder(batches)).texture->rgba);
+    raster::scratch::release();
+    return pixels;
+}
+
+}  // namespace
+
+void finishSprites(std::vector<SpriteBatch>& batches, AssetKit::Textures& t, AssetKit::Sprites& s,
+                   std::map<std::string, SliceBorder, std::less<>>& borders) {
+    const std::vector<EncodedSprite> pending = inPackingOrder(batches);
+    Atlas atlas = packSprites(pending);
     t.atlas = atlas.texture;
+    // The UI's pictures at the reference screen's scale. Drawing them again takes tens of
+    // milliseconds: only a change of the screen's density asks for it, never a first showing.
+    t.atlas->atReferenceScale = true;
+    t.atlas->remake = drawAtlasAgain;
+    t.atlas->parkable = false;
 
     std::map<std::string, SpriteRef, std::less<>> made;
     for (size_t k = 0; k < atlas.items.size(); ++k) {

@@ -775,3 +775,109 @@ TEST_F(UiRender, AParkedTextureIsDrawnAgainForItsUploadAndStaysParked) {
         EXPECT_EQ(remakes, 1);
     }
 }
+
+// A UI picture drawn at the reference screen's scale goes up at half its size on a screen of half
+// the reference's density or less, which shows the same there: cells of one colour inside, and
+// edges within a little. It needs a maker to go back to its whole size when the screen grows,
+// which then shows it as a picture that was never halved does; pictures that cannot be drawn
+// again, are not marked, or have an odd side keep their size.
+TEST_F(UiRender, AUiPictureGoesUpAtHalfSizeOnAScreenOfHalfTheDensityAndWholeWhenItGrows) {
+    // 96 x 96 texels of 24-texel cells, with a clear column down the middle of each cell.
+    auto makePixels = [] {
+        std::vector<uint8_t> px;
+        for (int y = 0; y < 96; ++y)
+            for (int x = 0; x < 96; ++x) {
+                const bool odd = (x / 24 + y / 24) % 2 != 0;
+                const bool clear = x % 24 >= 10 && x % 24 < 14;
+                px.insert(px.end(), {uint8_t(clear ? 0
+                                             : odd ? 230
+                                                   : 20),
+                                     uint8_t(clear ? 0 : 90),
+                                     uint8_t(clear ? 0
+                                             : odd ? 60
+                                                   : 200),
+                                     uint8_t(clear ? 0 : 255)});
+            }
+        return px;
+    };
+    int remakes = 0;
+    auto picture = [&](bool marked, bool remakeable, int width) {
+        auto tex = std::make_shared<fb::Texture>("picture", width, 96);
+        tex->rgba = makePixels();
+        tex->rgba.resize(size_t(width) * 96 * 4, 255);
+        tex->releaseAfterUpload = true;
+        tex->atReferenceScale = marked;
+        if (remakeable)
+            tex->remake = [&remakes, makePixels, width] {
+                ++remakes;
+                std::vector<uint8_t> px = makePixels();
+                px.resize(size_t(width) * 96 * 4, 255);
+                return px;
+            };
+        return tex;
+    };
+    // Shown 384 units wide: 96 pixels on this 270 x 480 screen, a texel a pixel at the full size.
+    auto show = [&](const fb::TextureRef& tex) {
+        if (!window) SetUp();
+        fb::SceneObject& o = addElement(*canvas, {0, 0}, {384, 384});
+        o.addComponent<Image>().sprite = fb::spriteFromTexture(tex);
+        return draw();
+    };
+    const fb::Texture whole = show(picture(false, false, 96));
+    TearDown();
+
+    struct Case {
+        const char* what;
+        bool marked, remakeable;
+        int width;
+        bool halved;
+    };
+    for (const Case& c :
+         {Case{"marked, can be drawn again", true, true, 96, true},
+          Case{"cannot be drawn again", true, false, 96, false}, Case{"not marked", false, true, 96, false},
+          Case{"an odd width", true, true, 95, false}}) {
+        SCOPED_TRACE(c.what);
+        const fb::TextureRef tex = picture(c.marked, c.remakeable, c.width);
+        const fb::Texture shot = show(tex);
+        EXPECT_EQ(window->renderer().stats().texturesAtHalfSize, c.halved ? 1 : 0);
+        if (c.width == 96) {
+            int inside = 0, differs = 0, worst = 0;
+            for (int y = 0; y < shot.height; ++y)
+                for (int x = 0; x < shot.width; ++x) {
+                    const uint8_t* p = shot.pixel(x, y);
+                    const uint8_t* q = whole.pixel(x, y);
+                    int d = 0;
+                    for (int k = 0; k < 3; ++k) d = std::max(d, std::abs(int(p[k]) - int(q[k])));
+                    worst = std::max(worst, d);
+                    differs += d > 0;
+                    // Away from every cell's edges and its clear column by two pixels.
+                    const int u = x - (135 - 48), v = y - (240 - 48);
+                    const bool deep = u >= 0 && u < 96 && v >= 0 && v < 96 && u % 24 >= 2 && u % 24 < 8 &&
+                                      v % 24 >= 2 && v % 24 < 22;
+                    if (deep) {
+                        ++inside;
+                        EXPECT_LE(d, 1) << "at " << x << ", " << y;
+                    }
+                }
+            EXPECT_GT(inside, 1000);
+            if (c.halved) {
+                EXPECT_GT(differs, 0) << "the half-size picture was not the one drawn";
+                EXPECT_LE(worst, 160) << "an edge went far from the whole picture's";
+            } else {
+                EXPECT_EQ(differs, 0);
+            }
+        }
+        if (c.halved) {
+            EXPECT_TRUE(tex->pixelsReleased());
+            // The screen grows to the reference's: the whole picture is drawn again and shown.
+            const int before = remakes;
+            engine->setScreenSize(fb::kReferenceWidth, fb::kReferenceHeight);
+            draw();
+            EXPECT_EQ(window->renderer().stats().texturesAtHalfSize, 0);
+            EXPECT_EQ(remakes, before + 1);
+            draw();
+            EXPECT_EQ(remakes, before + 1) << "drawn again for a frame that needed nothing new";
+        }
+        TearDown();
+    }
+}

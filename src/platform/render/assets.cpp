@@ -20,7 +20,7 @@ void Texture::releasePixels() {
 }
 
 bool Texture::park() {
-    if (!remake) return false;
+    if (!remake || !parkable) return false;
     releasePixels();
     return true;
 }
@@ -28,6 +28,30 @@ bool Texture::park() {
 void Texture::restorePixels(std::vector<uint8_t> pixels) {
     rgba = std::move(pixels);
     pixelsReleased_ = false;
+}
+
+std::vector<uint8_t> halfSizePixels(const uint8_t* rgba, int width, int height) {
+    const int w = width / 2, h = height / 2;
+    std::vector<uint8_t> half(size_t(w) * size_t(h) * 4);
+    const size_t row = size_t(width) * 4;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint8_t* top = rgba + size_t(2 * y) * row + size_t(2 * x) * 4;
+            const uint8_t* quad[4] = {top, top + 4, top + row, top + row + 4};
+            int alpha = 0;
+            for (const uint8_t* q : quad) alpha += q[3];
+            uint8_t* out = &half[(size_t(y) * size_t(w) + size_t(x)) * 4];
+            out[3] = uint8_t((alpha + 2) / 4);
+            for (int c = 0; c < 3; ++c) {
+                int weighed = 0, plain = 0;
+                for (const uint8_t* q : quad) {
+                    weighed += q[c] * q[3];
+                    plain += q[c];
+                }
+                out[c] = alpha ? uint8_t((weighed + alpha / 2) / alpha) : uint8_t((plain + 2) / 4);
+            }
+        }
+    return half;
 }
 
 bool SpriteShape::valid() const {

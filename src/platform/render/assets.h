@@ -36,6 +36,14 @@ struct Texture {
     // (its copy goes before any backend holds it, see `park`); a backend then draws the pixels for
     // its upload and lets them go with it, and has nothing to hand back when it goes.
     std::function<std::vector<uint8_t>()> remake;
+    // False when drawing it again is slow (tens of milliseconds): it then keeps its pixels until a
+    // backend holds them rather than being parked before (see `park`).
+    bool parkable = true;
+    // A picture of the screen-space UI, drawn at about one texel a pixel of the reference screen.
+    // A backend whose screen has half the reference's pixels or fewer along both axes may hold it
+    // at half its size (see `halfSizePixels`), which shows the same there for a quarter of the
+    // memory; it needs `remake` to go back to the whole picture when the screen grows.
+    bool atReferenceScale = false;
 
     Texture() = default;
     Texture(std::string n, int w, int h)
@@ -57,8 +65,8 @@ struct Texture {
     void releasePixels();
     void restorePixels(std::vector<uint8_t> pixels);
     bool pixelsReleased() const { return pixelsReleased_; }
-    // Releases the CPU copy of a texture that can be drawn again (`remake`); false, with the
-    // pixels kept, for one that cannot.
+    // Releases the CPU copy of a texture that can be drawn again (`remake`) and is `parkable`;
+    // false, with the pixels kept, for one that cannot.
     bool park();
     // Whether the pixels are away and `remake` can bring them: an upload draws them first.
     bool parked() const { return pixelsReleased_ && remake != nullptr; }
@@ -68,6 +76,11 @@ struct Texture {
     bool releasedOpaque_ = false;
 };
 using TextureRef = std::shared_ptr<Texture>;
+
+// An Rgba8 picture of even width and height at half its size: each texel the mean of the four it
+// stands for, their colours weighed by their alpha (a clear texel's colour does not show, so it
+// must not darken or tint its visible neighbours'); four clear texels keep their plain mean.
+std::vector<uint8_t> halfSizePixels(const uint8_t* rgba, int width, int height);
 
 // Triangles that show a sprite without reading its texture: each corner a point of the sprite's
 // rectangle (0 to 1 from its lower left) with a straight-alpha colour, blended over what is below.

@@ -519,6 +519,13 @@ void GlRenderer::release(GpuMesh& m) {
     m.vao = m.vbo = m.ibo = 0;
 }
 
+bool GlRenderer::atHalfSize(const Texture& tex) const {
+    // Only a picture that can be drawn again: the whole one comes back if the screen grows.
+    return halfDensity_ && tex.atReferenceScale && tex.remake && tex.format == Texture::Format::Rgba8 &&
+           tex.filterLinear && !tex.repeat && tex.width >= 2 && tex.height >= 2 && tex.width % 2 == 0 &&
+           tex.height % 2 == 0;
+}
+
 GLuint GlRenderer::textureFor(const TextureRef& tex, TextureUse use) {
     if (!tex) return whiteTexture_;
     auto found = textures_.find(tex.get());
@@ -531,13 +538,15 @@ GLuint GlRenderer::textureFor(const TextureRef& tex, TextureUse use) {
         found = textures_.end();
     }
     const bool mip = use == TextureUse::Scene && tex->filterLinear && (tex->width > 64 || tex->height > 64);
+    const bool half = atHalfSize(*tex);
     // An entry without a texture is one made ready for a first draw (see `prepareTexture`).
     if (found != textures_.end() && found->second.id) {
         const GpuTexture& e = found->second;
-        if (e.version == tex->version && (e.mipmapped || !mip)) return e.id;
+        if (e.version == tex->version && (e.mipmapped || !mip) && e.halfSize == half) return e.id;
         // Nothing new to upload: a texture whose CPU copy is released is the picture already held
-        // (it keeps the mip levels it was first uploaded with).
-        if (!tex->hasPixels()) return e.id;
+        // (it keeps the mip levels it was first uploaded with). Only a change of the screen's
+        // density draws a parked one again.
+        if (!tex->hasPixels() && !(e.halfSize != half && tex->parked())) return e.id;
     } else if (!tex->hasPixels() && !tex->parked()) {
         return whiteTexture_;
     }
@@ -560,10 +569,18 @@ GLuint GlRenderer::textureFor(const TextureRef& tex, TextureUse use) {
     // texture it has when nothing of its shape changed; anything else gets a new texture.
     const bool sameShape = e.id && e.width == tex->width && e.height == tex->height &&
                            e.format == tex->format && e.mipmapped == mip && e.linear == tex->filterLinear &&
-                           e.repeat == tex->repeat;
+                           e.repeat == tex->repeat && e.halfSize == half;
     if (e.id && !sameShape) glDeleteTextures(1, &e.id);
-    e.id = makeTexture(tex->width, tex->height, remade.empty() ? tex->rgba.data() : remade.data(),
-                       tex->filterLinear, tex->repeat, mip, tex->format, sameShape ? e.id : 0);
+    const uint8_t* pixels = remade.empty() ? tex->rgba.data() : remade.data();
+    if (half) {
+        const std::vector<uint8_t> halved = halfSizePixels(pixels, tex->width, tex->height);
+        e.id = makeTexture(tex->width / 2, tex->height / 2, halved.data(), tex->filterLinear, tex->repeat,
+                           mip, tex->format, sameShape ? e.id : 0);
+    } else {
+        e.id = makeTexture(tex->width, tex->height, pixels, tex->filterLinear, tex->repeat, mip, tex->format,
+                           sameShape ? e.id : 0);
+    }
+    e.halfSize = half;
     if (sameShape) ++stats_.texturesUpdated;
     e.width = tex->width;
     e.height = tex->height;
@@ -998,6 +1015,7 @@ GlRenderer::Stats zeroStats(const GlRenderer::Stats& s) {
     z.meshesCached = s.meshesCached;
     z.texturesCached = s.texturesCached;
     z.texturesUploaded = s.texturesUploaded;
+    z.texturesAtHalfSize = s.texturesAtHalfSize;
     return z;
 }
 
@@ -1025,6 +1043,9 @@ GlRenderer::Vertex GlRenderer::shapedVertex(const Vec3& p, Vec2 uv, const Color&
 
 void GlRenderer::draw(Engine& engine, const ViewportRect& vp, int drawableWidth, int drawableHeight) {
     ++frames_;
+    // Before anything goes up this frame: the pictures' sizes follow the screen's.
+    halfDensity_ =
+        2 * engine.screenWidth() <= kReferenceWidth && 2 * engine.screenHeight() <= kReferenceHeight;
     if (objectsMade() != preparedFor_) prepare(engine);
     stats_ = zeroStats(stats_);
     viewport_ = vp;
@@ -1102,7 +1123,11 @@ void GlRenderer::draw(Engine& engine, const ViewportRect& vp, int drawableWidth,
     stats_.meshesCached = int(meshes_.size());
     stats_.texturesCached = int(textures_.size());
     stats_.texturesUploaded = 0;
-    for (const auto& [source, t] : textures_) stats_.texturesUploaded += t.id != 0;
+    stats_.texturesAtHalfSize = 0;
+    for (const auto& [source, t] : textures_) {
+        stats_.texturesUploaded += t.id != 0;
+        stats_.texturesAtHalfSize += t.id != 0 && t.halfSize;
+    }
 }
 
 bool GlRenderer::plainWhite(const TextureRef& tex) {

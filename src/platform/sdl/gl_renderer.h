@@ -60,8 +60,10 @@ class GlRenderer {
         int topLevelRows = 0;
         int meshesCached = 0;
         int texturesCached = 0;
-        // Of those, the ones in GL (the others wait for their first draw).
+        // Of those, the ones in GL (the others wait for their first draw), and of those the ones
+        // held at half size for a screen of half the reference's density.
         int texturesUploaded = 0;
+        int texturesAtHalfSize = 0;
     };
 
     GlRenderer();
@@ -110,6 +112,7 @@ class GlRenderer {
         GLuint id = 0;
         bool mipmapped = false;
         bool holdsPixels = false;  // the source released its CPU copy to this one
+        bool halfSize = false;     // made from `halfSizePixels` of the source's
         // What it was made with: a new version of the same shape is written into it.
         int width = 0, height = 0;
         Texture::Format format = Texture::Format::Rgba8;
@@ -294,6 +297,10 @@ class GlRenderer {
     std::shared_ptr<const FontAtlas> font_;
     ViewportRect viewport_;
     int drawnScreenWidth_ = 0, drawnScreenHeight_ = 0;
+    // The screen has half the reference's pixels or fewer along both axes: pictures drawn at
+    // the reference's scale go up at half their size (see Texture::atReferenceScale).
+    bool halfDensity_ = false;
+    bool atHalfSize(const Texture& tex) const;
     uint64_t frames_ = 0;
     uint64_t preparedFor_ = 0;  // objectsMade() when the scenes were last prepared
     Stats stats_;

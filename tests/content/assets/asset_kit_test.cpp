@@ -557,13 +557,19 @@ TEST(AssetKitDeterminism, ParkedTexturesAreDrawnAgainByteForByte) {
         fb::TextureRef tex = own.findTexture(name);
         if (!tex->remake) continue;
         remakeable.insert(name);
+        if (!tex->parkable) continue;
         held.emplace_back(tex, tex->rgba);
         opaque.emplace_back(tex, tex->allOpaque());
     }
     for (const auto& name : expected) EXPECT_TRUE(remakeable.count(name)) << name << " cannot be drawn again";
     // Read by the game's code, so never parked.
-    for (const auto& kept : {t.dirt, t.grime, t.atlas, t.glitter.front(), t.gradientRadial})
+    for (const auto& kept : {t.dirt, t.grime, t.glitter.front(), t.gradientRadial})
         EXPECT_FALSE(kept->remake) << kept->name;
+    // The UI atlas can be drawn again (for a screen of another density) but is too slow to draw
+    // for its first showing: it keeps its pixels until a renderer holds them.
+    const std::vector<uint8_t> atlas = t.atlas->rgba;
+    EXPECT_TRUE(remakeable.count(t.atlas->name));
+    EXPECT_FALSE(t.atlas->parkable);
 
     size_t bytes = 0;
     for (const auto& [tex, pixels] : held) bytes += pixels.size();
@@ -577,4 +583,6 @@ TEST(AssetKitDeterminism, ParkedTexturesAreDrawnAgainByteForByte) {
     // In reverse, so that each is drawn after canvases the build never had before it.
     for (auto it = held.rbegin(); it != held.rend(); ++it)
         EXPECT_TRUE(it->first->remake() == it->second) << it->first->name << " came back different";
+    EXPECT_FALSE(t.atlas->parked());
+    EXPECT_TRUE(t.atlas->remake() == atlas) << "the atlas came back different";
 }

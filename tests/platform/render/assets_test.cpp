@@ -1,0 +1,73 @@
+// Pictures at half their size: each texel the mean of the four it stands for, colours weighed by
+// how much of them shows.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+#include "platform/render/assets.h"
+
+namespace {
+
+using Texel = std::array<uint8_t, 4>;
+
+// A 2 x 2 picture (rows from the top) halved to its one texel.
+Texel halved(Texel a, Texel b, Texel c, Texel d) {
+    std::vector<uint8_t> px;
+    for (const Texel& t : {a, b, c, d}) px.insert(px.end(), t.begin(), t.end());
+    const std::vector<uint8_t> half = fb::halfSizePixels(px.data(), 2, 2);
+    EXPECT_EQ(half.size(), 4u);
+    return {half[0], half[1], half[2], half[3]};
+}
+
+TEST(HalfSizePixels, EachTexelIsTheMeanOfItsFourWithClearColoursLeftOut) {
+    struct Case {
+        const char* what;
+        Texel a, b, c, d, expected;
+    };
+    const Case cases[] = {
+        {"opaque: the plain mean",
+         {0, 100, 200, 255},
+         {100, 100, 200, 255},
+         {200, 0, 0, 255},
+         {100, 0, 0, 255},
+         {100, 50, 100, 255}},
+        // A sprite's edge: its clear neighbours are black, and must not darken it.
+        {"an edge over clear black",
+         {250, 40, 10, 255},
+         {0, 0, 0, 0},
+         {250, 40, 10, 255},
+         {0, 0, 0, 0},
+         {250, 40, 10, 128}},
+        {"half shown counts half",
+         {200, 0, 0, 255},
+         {0, 200, 0, 85},
+         {200, 0, 0, 255},
+         {0, 200, 0, 85},
+         {150, 50, 0, 170}},
+        {"all clear keeps the plain mean",
+         {40, 80, 120, 0},
+         {40, 80, 120, 0},
+         {0, 0, 0, 0},
+         {0, 0, 0, 0},
+         {20, 40, 60, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Texel got = halved(c.a, c.b, c.c, c.d);
+        for (int k = 0; k < 4; ++k) EXPECT_NEAR(int(got[k]), int(c.expected[k]), 1) << "channel " << k;
+    }
+}
+
+TEST(HalfSizePixels, TexelsKeepTheirPlaceInTheHalfPicture) {
+    // 4 x 2: a red square on the left, a blue one on the right.
+    std::vector<uint8_t> px;
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x)
+            px.insert(px.end(), {uint8_t(x < 2 ? 255 : 0), 0, uint8_t(x < 2 ? 0 : 255), 255});
+    const std::vector<uint8_t> half = fb::halfSizePixels(px.data(), 4, 2);
+    EXPECT_EQ(half, (std::vector<uint8_t>{255, 0, 0, 255, 0, 0, 255, 255}));
+}
+
+}  // namespace
