@@ -22,6 +22,8 @@ constexpr float kSeamMargin = 0.75f;
 // A later triangle takes a shared texel when it spreads the texel over at least this share of the
 // surface the current owner does (equal faces: the later one wins).
 constexpr float kOwnerTie = 0.99f;
+// Marks, while the texels are shared out, an owner the first pass gave (charts number far fewer).
+constexpr uint32_t kCoveredMark = 1u << 31;
 
 std::vector<Ref<PaintableSurface>>& registry() {
     static std::vector<Ref<PaintableSurface>> surfaces;
@@ -229,11 +231,13 @@ bool PaintableSurface::advancePreparation(MeshRenderer& renderer, long& budget) 
         if (texelTriangle_ < triangles_.size()) {
             budget -= assignTexels(triangles_[texelTriangle_++]);
         } else if (texelPass_ == 0) {
-            // The seam pass fills only texels that no triangle covers.
-            covered_ = owner_;
+            // The seam pass fills only texels that no triangle covers: those the first pass gave
+            // an owner carry a mark until the owners are counted.
+            for (uint32_t& owner : owner_)
+                if (owner) owner |= kCoveredMark;
             texelPass_ = 1;
             texelTriangle_ = 0;
-            budget -= long(covered_.size());
+            budget -= long(owner_.size());
         } else {
             countOwners();
             texelsAssigned_ = true;
@@ -409,7 +413,7 @@ long PaintableSurface::assignTexels(const Triangle& t) {
         touched += std::max(0, x1 - x0 + 1);
         for (int x = x0; x <= x1; ++x) {
             const size_t i = size_t(y) * size_t(w) + size_t(x);
-            if (seams && covered_[i]) continue;
+            if (seams && (owner_[i] & kCoveredMark)) continue;
             if (owner_[i] && t.surfacePerTexel < kOwnerTie * spread_[i]) continue;
             owner_[i] = uint32_t(t.chart + 1);
             spread_[i] = t.surfacePerTexel;
@@ -423,6 +427,7 @@ void PaintableSurface::countOwners() {
     paintedCount_ = 0;
     for (Chart& c : charts_) c.owned = 0;
     for (size_t i = 0; i < owner_.size(); ++i) {
+        owner_[i] &= ~kCoveredMark;
         if (!owner_[i]) continue;
         ++charts_[owner_[i] - 1].owned;
         ++mappedCount_;
@@ -430,7 +435,6 @@ void PaintableSurface::countOwners() {
     }
     // Only the preparation reads these.
     std::vector<float>().swap(spread_);
-    std::vector<uint32_t>().swap(covered_);
 }
 
 // --- hits and paint

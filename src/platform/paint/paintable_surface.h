@@ -169,8 +169,7 @@ class PaintableSurface final : public Component {
     int texelPass_ = 0;  // 0: texels the triangles cover; 1: the seams around them
     size_t texelTriangle_ = 0;
     bool texelsAssigned_ = false;
-    std::vector<float> spread_;      // per texel: its owner's surface per texel
-    std::vector<uint32_t> covered_;  // the owners after the first pass
+    std::vector<float> spread_;  // per texel: its owner's surface per texel
 
     // Wet strokes, made on the first one: per texel, how long it has left to dry (in ticks; 0: not
     // wet) and the colour it dries back to. Drying walks only the tiles of kTile x kTile texels

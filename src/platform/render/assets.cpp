@@ -30,28 +30,40 @@ void Texture::restorePixels(std::vector<uint8_t> pixels) {
     pixelsReleased_ = false;
 }
 
-std::vector<uint8_t> halfSizePixels(const uint8_t* rgba, int width, int height) {
-    const int w = width / 2, h = height / 2;
-    std::vector<uint8_t> half(size_t(w) * size_t(h) * 4);
-    const size_t row = size_t(width) * 4;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const uint8_t* top = rgba + size_t(2 * y) * row + size_t(2 * x) * 4;
-            const uint8_t* quad[4] = {top, top + 4, top + row, top + row + 4};
-            int alpha = 0;
-            for (const uint8_t* q : quad) alpha += q[3];
-            uint8_t* out = &half[(size_t(y) * size_t(w) + size_t(x)) * 4];
-            out[3] = uint8_t((alpha + 2) / 4);
-            for (int c = 0; c < 3; ++c) {
-                int weighed = 0, plain = 0;
-                for (const uint8_t* q : quad) {
-                    weighed += q[c] * q[3];
-                    plain += q[c];
+void halveRgba(const uint8_t* src, int w, int h, std::vector<uint8_t>& out, int& nw, int& nh) {
+    nw = std::max(1, w / 2);
+    nh = std::max(1, h / 2);
+    out.resize(size_t(nw) * nh * 4);
+    for (int y = 0; y < nh; ++y)
+        for (int x = 0; x < nw; ++x) {
+            float rgb[3] = {0, 0, 0}, alpha = 0;
+            for (int dy = 0; dy < 2; ++dy)
+                for (int dx = 0; dx < 2; ++dx) {
+                    const int sx = std::min(w - 1, x * 2 + dx), sy = std::min(h - 1, y * 2 + dy);
+                    const uint8_t* p = &src[(size_t(sy) * w + sx) * 4];
+                    const float a = p[3] / 255.0f;
+                    for (int k = 0; k < 3; ++k) rgb[k] += p[k] * a;
+                    alpha += a;
                 }
-                out[c] = alpha ? uint8_t((weighed + alpha / 2) / alpha) : uint8_t((plain + 2) / 4);
-            }
+            uint8_t* o = &out[(size_t(y) * nw + x) * 4];
+            for (int k = 0; k < 3; ++k)
+                o[k] = alpha > 0 ? uint8_t(std::min(255.0f, rgb[k] / alpha + 0.5f)) : 0;
+            o[3] = uint8_t(std::min(255.0f, alpha / 4 * 255 + 0.5f));
         }
-    return half;
+}
+
+void halveCoverage(const uint8_t* src, int w, int h, std::vector<uint8_t>& out, int& nw, int& nh) {
+    nw = std::max(1, w / 2);
+    nh = std::max(1, h / 2);
+    out.resize(size_t(nw) * nh);
+    for (int y = 0; y < nh; ++y)
+        for (int x = 0; x < nw; ++x) {
+            int sum = 0;
+            for (int dy = 0; dy < 2; ++dy)
+                for (int dx = 0; dx < 2; ++dx)
+                    sum += src[size_t(std::min(h - 1, y * 2 + dy)) * w + size_t(std::min(w - 1, x * 2 + dx))];
+            out[size_t(y) * nw + x] = uint8_t((sum + 2) / 4);
+        }
 }
 
 bool SpriteShape::valid() const {

@@ -41,7 +41,7 @@ struct Texture {
     bool parkable = true;
     // A picture of the screen-space UI, drawn at about one texel a pixel of the reference screen.
     // A backend whose screen has half the reference's pixels or fewer along both axes may hold it
-    // at half its size (see `halfSizePixels`), which shows the same there for a quarter of the
+    // at half its size (its next mip level, see `halveRgba`), which shows the same there for a quarter of the
     // memory; it needs `remake` to go back to the whole picture when the screen grows.
     bool atReferenceScale = false;
 
@@ -77,10 +77,13 @@ struct Texture {
 };
 using TextureRef = std::shared_ptr<Texture>;
 
-// An Rgba8 picture of even width and height at half its size: each texel the mean of the four it
-// stands for, their colours weighed by their alpha (a clear texel's colour does not show, so it
-// must not darken or tint its visible neighbours'); four clear texels keep their plain mean.
-std::vector<uint8_t> halfSizePixels(const uint8_t* rgba, int width, int height);
+// A picture's next smaller mip level, `nw` x `nh` (half each side, at least 1) into `out`: each
+// pixel the mean of (up to) four. In an Rgba8 picture colours are weighed by alpha, so that clear
+// pixels (black, as often as not) do not darken or tint the edges of what is drawn; four clear
+// pixels give clear black. `out` keeps its storage between calls.
+void halveRgba(const uint8_t* src, int w, int h, std::vector<uint8_t>& out, int& nw, int& nh);
+// The same for a one-byte coverage picture (Alpha8).
+void halveCoverage(const uint8_t* src, int w, int h, std::vector<uint8_t>& out, int& nw, int& nh);
 
 // Triangles that show a sprite without reading its texture: each corner a point of the sprite's
 // rectangle (0 to 1 from its lower left) with a straight-alpha colour, blended over what is below.

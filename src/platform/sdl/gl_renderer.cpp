@@ -198,45 +198,6 @@ uint8_t toByte(float v) {
     return uint8_t(std::lround(clamp01(v) * 255.0f));
 }
 
-// The next smaller mip level: each pixel the mean of (up to) four, colours weighted by alpha so
-// that clear pixels do not darken the edges of what is drawn.
-void halve(const uint8_t* src, int w, int h, std::vector<uint8_t>& out, int& nw, int& nh) {
-    nw = std::max(1, w / 2);
-    nh = std::max(1, h / 2);
-    out.resize(size_t(nw) * nh * 4);
-    for (int y = 0; y < nh; ++y)
-        for (int x = 0; x < nw; ++x) {
-            float rgb[3] = {0, 0, 0}, alpha = 0;
-            for (int dy = 0; dy < 2; ++dy)
-                for (int dx = 0; dx < 2; ++dx) {
-                    const int sx = std::min(w - 1, x * 2 + dx), sy = std::min(h - 1, y * 2 + dy);
-                    const uint8_t* p = &src[(size_t(sy) * w + sx) * 4];
-                    const float a = p[3] / 255.0f;
-                    for (int k = 0; k < 3; ++k) rgb[k] += p[k] * a;
-                    alpha += a;
-                }
-            uint8_t* o = &out[(size_t(y) * nw + x) * 4];
-            for (int k = 0; k < 3; ++k)
-                o[k] = alpha > 0 ? uint8_t(std::min(255.0f, rgb[k] / alpha + 0.5f)) : 0;
-            o[3] = uint8_t(std::min(255.0f, alpha / 4 * 255 + 0.5f));
-        }
-}
-
-// The next smaller mip level of a one-byte coverage picture: each byte the mean of (up to) four.
-void halveCoverage(const uint8_t* src, int w, int h, std::vector<uint8_t>& out, int& nw, int& nh) {
-    nw = std::max(1, w / 2);
-    nh = std::max(1, h / 2);
-    out.resize(size_t(nw) * nh);
-    for (int y = 0; y < nh; ++y)
-        for (int x = 0; x < nw; ++x) {
-            int sum = 0;
-            for (int dy = 0; dy < 2; ++dy)
-                for (int dx = 0; dx < 2; ++dx)
-                    sum += src[size_t(std::min(h - 1, y * 2 + dy)) * w + size_t(std::min(w - 1, x * 2 + dx))];
-            out[size_t(y) * nw + x] = uint8_t((sum + 2) / 4);
-        }
-}
-
 // An Alpha8 picture is stored as one red channel and read through a swizzle as white with that
 // channel as alpha, so the shaders see the same colours as from an RGBA one. WebGL 2 has no
 // swizzle: there it goes up as white luminance with its alpha, two bytes a pixel.
@@ -298,9 +259,9 @@ GLuint makeTexture(int w, int h, const uint8_t* rgba, bool linear, bool repeat, 
             int nw = 0, nh = 0;
             std::vector<uint8_t>& to = levels[index % 2];
             if (alpha8)
-                halveCoverage(from, lw, lh, to, nw, nh);
+                fb::halveCoverage(from, lw, lh, to, nw, nh);
             else
-                halve(from, lw, lh, to, nw, nh);
+                halveRgba(from, lw, lh, to, nw, nh);
             lw = nw;
             lh = nh;
             from = to.data();
@@ -573,9 +534,12 @@ GLuint GlRenderer::textureFor(const TextureRef& tex, TextureUse use) {
     if (e.id && !sameShape) glDeleteTextures(1, &e.id);
     const uint8_t* pixels = remade.empty() ? tex->rgba.data() : remade.data();
     if (half) {
-        const std::vector<uint8_t> halved = halfSizePixels(pixels, tex->width, tex->height);
-        e.id = makeTexture(tex->width / 2, tex->height / 2, halved.data(), tex->filterLinear, tex->repeat,
-                           mip, tex->format, sameShape ? e.id : 0);
+        // The picture's next mip level, made as its mip levels are.
+        std::vector<uint8_t> halved;
+        int hw = 0, hh = 0;
+        halveRgba(pixels, tex->width, tex->height, halved, hw, hh);
+        e.id = makeTexture(hw, hh, halved.data(), tex->filterLinear, tex->repeat, mip, tex->format,
+                           sameShape ? e.id : 0);
     } else {
         e.id = makeTexture(tex->width, tex->height, pixels, tex->filterLinear, tex->repeat, mip, tex->format,
                            sameShape ? e.id : 0);

@@ -1,5 +1,5 @@
-// Pictures at half their size: each texel the mean of the four it stands for, colours weighed by
-// how much of them shows.
+// A picture's next mip level (also what a picture held at half its size shows): each pixel the
+// mean of the four it stands for, colours weighed by how much of them shows.
 
 #include <gtest/gtest.h>
 
@@ -12,16 +12,18 @@ namespace {
 
 using Texel = std::array<uint8_t, 4>;
 
-// A 2 x 2 picture (rows from the top) halved to its one texel.
+// A 2 x 2 picture (rows from the top) halved to its one pixel.
 Texel halved(Texel a, Texel b, Texel c, Texel d) {
-    std::vector<uint8_t> px;
+    std::vector<uint8_t> px, out;
     for (const Texel& t : {a, b, c, d}) px.insert(px.end(), t.begin(), t.end());
-    const std::vector<uint8_t> half = fb::halfSizePixels(px.data(), 2, 2);
-    EXPECT_EQ(half.size(), 4u);
-    return {half[0], half[1], half[2], half[3]};
+    int w = 0, h = 0;
+    fb::halveRgba(px.data(), 2, 2, out, w, h);
+    EXPECT_EQ(w, 1);
+    EXPECT_EQ(h, 1);
+    return {out[0], out[1], out[2], out[3]};
 }
 
-TEST(HalfSizePixels, EachTexelIsTheMeanOfItsFourWithClearColoursLeftOut) {
+TEST(HalvedPictures, EachPixelIsTheMeanOfItsFourWithClearColoursLeftOut) {
     struct Case {
         const char* what;
         Texel a, b, c, d, expected;
@@ -46,12 +48,12 @@ TEST(HalfSizePixels, EachTexelIsTheMeanOfItsFourWithClearColoursLeftOut) {
          {200, 0, 0, 255},
          {0, 200, 0, 85},
          {150, 50, 0, 170}},
-        {"all clear keeps the plain mean",
+        {"all clear is clear black",
          {40, 80, 120, 0},
          {40, 80, 120, 0},
          {0, 0, 0, 0},
          {0, 0, 0, 0},
-         {20, 40, 60, 0}},
+         {0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -60,14 +62,24 @@ TEST(HalfSizePixels, EachTexelIsTheMeanOfItsFourWithClearColoursLeftOut) {
     }
 }
 
-TEST(HalfSizePixels, TexelsKeepTheirPlaceInTheHalfPicture) {
-    // 4 x 2: a red square on the left, a blue one on the right.
-    std::vector<uint8_t> px;
+TEST(HalvedPictures, PixelsKeepTheirPlaceAndAnOddSideTakesItsLastPixelTwice) {
+    // 4 x 2: red on the left half, blue on the right.
+    std::vector<uint8_t> px, out;
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 4; ++x)
             px.insert(px.end(), {uint8_t(x < 2 ? 255 : 0), 0, uint8_t(x < 2 ? 0 : 255), 255});
-    const std::vector<uint8_t> half = fb::halfSizePixels(px.data(), 4, 2);
-    EXPECT_EQ(half, (std::vector<uint8_t>{255, 0, 0, 255, 0, 0, 255, 255}));
+    int w = 0, h = 0;
+    fb::halveRgba(px.data(), 4, 2, out, w, h);
+    EXPECT_EQ(w, 2);
+    EXPECT_EQ(h, 1);
+    EXPECT_EQ(out, (std::vector<uint8_t>{255, 0, 0, 255, 0, 0, 255, 255}));
+
+    // Coverage, 3 x 1: the last pixel stands in for the one past the edge.
+    const uint8_t coverage[3] = {0, 100, 200};
+    fb::halveCoverage(coverage, 3, 1, out, w, h);
+    EXPECT_EQ(w, 1);
+    EXPECT_EQ(h, 1);
+    EXPECT_EQ(out, (std::vector<uint8_t>{50}));
 }
 
 }  // namespace
