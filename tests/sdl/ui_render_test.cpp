@@ -7,6 +7,7 @@
 #include "gl_fixture.h"
 #include "platform/services/services.h"
 #include "platform/store/settings_store.h"
+#include "support/log_watch.h"
 
 namespace {
 
@@ -353,6 +354,34 @@ TEST_F(UiRender, ChangedPixelsOfTheSameSizeAreWrittenIntoTheirTexture) {
     EXPECT_EQ(window->renderer().stats().texturesUpdated, 0) << "a new size is a new texture";
 }
 
+// A picture held at half size whose maker fails when the screen grows (its source gone) goes on
+// showing at half size, says so once, and is not asked again every frame.
+TEST_F(UiRender, AHalfSizePictureThatCannotBeDrawnAgainStaysShown) {
+    auto tex = std::make_shared<fb::Texture>("gone", 64, 64);
+    for (size_t i = 0; i < tex->rgba.size(); i += 4) tex->rgba[i + 1] = tex->rgba[i + 2] = 0;  // red
+    tex->releaseAfterUpload = true;
+    tex->atReferenceScale = true;
+    int asked = 0;
+    tex->remake = [&asked] {
+        ++asked;
+        return std::vector<uint8_t>();
+    };
+    square().sprite = fb::spriteFromTexture(tex);
+    draw();
+    ASSERT_EQ(window->renderer().stats().texturesAtHalfSize, 1);
+    ASSERT_TRUE(tex->pixelsReleased());
+    fbtest::ExpectLog expected("drawn again with 0 bytes");
+    engine->setScreenSize(fb::kReferenceWidth, fb::kReferenceHeight);
+    draw();
+    draw();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(expected.count(), 1);
+    EXPECT_EQ(window->renderer().stats().texturesAtHalfSize, 1);
+    // Still red, not the white of a missing picture: the whole screen now maps to the window, the
+    // square's middle is still the window's.
+    EXPECT_TRUE(near(at(135, 240), {255, 0, 0, 255})) << str(at(135, 240));
+}
+
 class TextRender : public UiRender {
   protected:
     // A black label on a white screen; returns the label.
@@ -406,6 +435,33 @@ TEST_F(TextRender, GlyphsStandUprightInsideTheirRectangle) {
         EXPECT_EQ(heaviest > (k.minY + k.maxY) / 2, c.heavyTop) << c.text << " is upside down";
         engine->destroy(&t.object());
     }
+}
+
+// On a screen of half the reference's density or less the glyphs go up at half size: their
+// mip levels from the second on. Text drawn no larger than its natural size reads those levels
+// only, so it shows the same, pixel for pixel, as from the whole atlas.
+TEST_F(TextRender, TextAtItsNaturalSizeShowsTheSameFromTheHalfSizeGlyphs) {
+    std::string error;
+    std::shared_ptr<fb::FontAtlas> whole =
+        fb::FontAtlas::load(fb::kDefaultFontPath, fb::kDefaultBoldFontPath, error);
+    ASSERT_TRUE(whole) << error;
+    whole->texture()->atReferenceScale = false;
+    auto show = [&](std::shared_ptr<const fb::FontAtlas> font) {
+        if (!window) SetUp();
+        window->renderer().setFont(std::move(font));
+        label("Fixbench <b>42</b> ok", fb::Text::Align::Center, 120).richText = true;
+        return draw();
+    };
+    const fb::Texture halved = show(fbtest::testFont());
+    EXPECT_EQ(window->renderer().stats().texturesAtHalfSize, 1);
+    TearDown();
+    const fb::Texture full = show(whole);
+    EXPECT_EQ(window->renderer().stats().texturesAtHalfSize, 0);
+    ASSERT_EQ(full.rgba.size(), halved.rgba.size());
+    EXPECT_TRUE(full.rgba == halved.rgba);
+    int inked = 0;
+    for (size_t i = 0; i < full.rgba.size(); i += 4) inked += full.rgba[i] < 128;
+    EXPECT_GT(inked, 100) << "no text was drawn";
 }
 
 TEST_F(TextRender, AlignmentMovesTheInkToTheRectanglesSide) {

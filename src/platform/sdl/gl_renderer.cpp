@@ -482,9 +482,8 @@ void GlRenderer::release(GpuMesh& m) {
 
 bool GlRenderer::atHalfSize(const Texture& tex) const {
     // Only a picture that can be drawn again: the whole one comes back if the screen grows.
-    return halfDensity_ && tex.atReferenceScale && tex.remake && tex.format == Texture::Format::Rgba8 &&
-           tex.filterLinear && !tex.repeat && tex.width >= 2 && tex.height >= 2 && tex.width % 2 == 0 &&
-           tex.height % 2 == 0;
+    return halfDensity_ && tex.atReferenceScale && tex.remake && tex.filterLinear && !tex.repeat &&
+           tex.width >= 2 && tex.height >= 2 && tex.width % 2 == 0 && tex.height % 2 == 0;
 }
 
 GLuint GlRenderer::textureFor(const TextureRef& tex, TextureUse use) {
@@ -507,7 +506,7 @@ GLuint GlRenderer::textureFor(const TextureRef& tex, TextureUse use) {
         // Nothing new to upload: a texture whose CPU copy is released is the picture already held
         // (it keeps the mip levels it was first uploaded with). Only a change of the screen's
         // density draws a parked one again.
-        if (!tex->hasPixels() && !(e.halfSize != half && tex->parked())) return e.id;
+        if (!tex->hasPixels() && !(e.halfSize != half && tex->parked() && !e.remakeFailed)) return e.id;
     } else if (!tex->hasPixels() && !tex->parked()) {
         return whiteTexture_;
     }
@@ -518,9 +517,15 @@ GLuint GlRenderer::textureFor(const TextureRef& tex, TextureUse use) {
         remade = tex->remake();
         const size_t needed = size_t(tex->width) * size_t(tex->height) * size_t(tex->bytesPerPixel());
         if (remade.size() < needed) {
-            logError("gl: the texture \"%s\" was drawn again with %zu bytes, not %zu; showing white",
-                     tex->name.c_str(), remade.size(), needed);
-            return whiteTexture_;
+            // One held already (drawn again for another density) goes on showing, and is not drawn
+            // again: better the picture at the other size than none.
+            auto held = textures_.find(tex.get());
+            const bool holds = held != textures_.end() && held->second.id;
+            logError("gl: the texture \"%s\" was drawn again with %zu bytes, not %zu; %s", tex->name.c_str(),
+                     remade.size(), needed, holds ? "keeping the one shown" : "showing white");
+            if (!holds) return whiteTexture_;
+            held->second.remakeFailed = true;
+            return held->second.id;
         }
     }
     GpuTexture& e = textures_[tex.get()];
@@ -537,7 +542,10 @@ GLuint GlRenderer::textureFor(const TextureRef& tex, TextureUse use) {
         // The picture's next mip level, made as its mip levels are.
         std::vector<uint8_t> halved;
         int hw = 0, hh = 0;
-        halveRgba(pixels, tex->width, tex->height, halved, hw, hh);
+        if (tex->format == Texture::Format::Alpha8)
+            halveCoverage(pixels, tex->width, tex->height, halved, hw, hh);
+        else
+            halveRgba(pixels, tex->width, tex->height, halved, hw, hh);
         e.id = makeTexture(hw, hh, halved.data(), tex->filterLinear, tex->repeat, mip, tex->format,
                            sameShape ? e.id : 0);
     } else {

@@ -111,8 +111,9 @@ class GlRenderer {
         uint64_t version = 0;
         GLuint id = 0;
         bool mipmapped = false;
-        bool holdsPixels = false;  // the source released its CPU copy to this one
-        bool halfSize = false;     // made from `halfSizePixels` of the source's
+        bool holdsPixels = false;   // the source released its CPU copy to this one
+        bool halfSize = false;      // made from the source's next mip level
+        bool remakeFailed = false;  // drawing it again for another density gave no picture
         // What it was made with: a new version of the same shape is written into it.
         int width = 0, height = 0;
         Texture::Format format = Texture::Format::Rgba8;

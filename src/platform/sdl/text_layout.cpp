@@ -157,6 +157,15 @@ std::unique_ptr<FontAtlas> FontAtlas::load(const std::filesystem::path& regular,
     tex->filterLinear = true;
     // Only the renderer reads the glyphs' pixels.
     tex->releaseAfterUpload = true;
+    // Text is laid out in pixels of the reference screen. The glyphs can be drawn again from the
+    // same files, for a screen of another density; a file gone by then leaves the picture held.
+    tex->atReferenceScale = true;
+    tex->parkable = false;
+    tex->remake = [regular, bold] {
+        std::string ignored;
+        const std::unique_ptr<FontAtlas> again = load(regular, bold, ignored);
+        return again ? std::move(again->texture_->rgba) : std::vector<uint8_t>();
+    };
     atlas->texture_ = std::move(tex);
     return atlas;
 }
