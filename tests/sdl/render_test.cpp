@@ -217,22 +217,33 @@ TEST_F(Render3D, SpritesBlendWithTheirColoursAlpha) {
     EXPECT_TRUE(near(at(135, 240), {40, 40, 40, 255}, 1));
 }
 
+// The outline's program is built for the first scene that holds an outline, or at its first
+// draw when one is added to a scene already made; a scene without one never builds it.
 TEST_F(Render3D, OutlineRingsTheMeshAndLeavesItsFaceAlone) {
-    open();
-    addCamera(Color::black());
-    auto& mr = addQuad(unlit(Color::rgb8(0, 0, 200)));
-    auto& outline = mr.object().addComponent<fb::Outline>();
-    outline.color = Color::rgb8(255, 220, 0);
-    outline.width = 40;  // reference pixels: 10 on a 480-pixel-high screen
-    draw();
-    // The quad spans about 83 pixels either side of the centre.
-    const Rgba inside = at(135, 240), ring = at(135 + 88, 240), outside = at(135 + 110, 240);
-    EXPECT_TRUE(near(inside, {0, 0, 200, 255})) << str(inside);
-    EXPECT_TRUE(near(ring, {255, 220, 0, 255})) << str(ring);
-    EXPECT_TRUE(near(outside, {0, 0, 0, 255})) << str(outside);
-    outline.setEnabled(false);
-    draw();
-    EXPECT_TRUE(near(at(135 + 88, 240), {0, 0, 0, 255})) << "no outline once disabled";
+    for (const bool addedLater : {false, true}) {
+        SCOPED_TRACE(addedLater ? "added to a scene already drawn" : "in the scene from the start");
+        open();
+        addCamera(Color::black());
+        auto& mr = addQuad(unlit(Color::rgb8(0, 0, 200)));
+        if (addedLater) {
+            draw();
+            EXPECT_FALSE(window->renderer().outlinesReady()) << "built for a scene without outlines";
+        }
+        auto& outline = mr.object().addComponent<fb::Outline>();
+        outline.color = Color::rgb8(255, 220, 0);
+        outline.width = 40;  // reference pixels: 10 on a 480-pixel-high screen
+        draw();
+        EXPECT_TRUE(window->renderer().outlinesReady());
+        // The quad spans about 83 pixels either side of the centre.
+        const Rgba inside = at(135, 240), ring = at(135 + 88, 240), outside = at(135 + 110, 240);
+        EXPECT_TRUE(near(inside, {0, 0, 200, 255})) << str(inside);
+        EXPECT_TRUE(near(ring, {255, 220, 0, 255})) << str(ring);
+        EXPECT_TRUE(near(outside, {0, 0, 0, 255})) << str(outside);
+        outline.setEnabled(false);
+        draw();
+        EXPECT_TRUE(near(at(135 + 88, 240), {0, 0, 0, 255})) << "no outline once disabled";
+        TearDown();
+    }
 }
 
 TEST_F(Render3D, ParticlesShowInTheirStartColourWhilePlayingAndGoWhenCleared) {

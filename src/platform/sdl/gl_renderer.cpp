@@ -376,6 +376,21 @@ GlRenderer::~GlRenderer() {
     for (GLuint p : batchPrograms_) glDeleteProgram(p);
 }
 
+bool GlRenderer::outlineProgramReady() {
+    if (outlineProgram_ || outlineProgramFailed_) return outlineProgram_ != 0;
+    std::string error;
+    outlineProgram_ = gl::buildProgram(kOutlineVs, kOutlineFs, error);
+    if (!outlineProgram_) {
+        outlineProgramFailed_ = true;
+        logError("gl: outlines are not drawn: %s", error.c_str());
+        return false;
+    }
+    auto loc = [this](const char* n) { return glGetUniformLocation(outlineProgram_, n); };
+    ou_ = {loc("uMvp"), loc("uColor"), loc("uViewport"), loc("uWidth"), loc("uCentre")};
+    glReleaseShaderCompiler();
+    return true;
+}
+
 bool GlRenderer::init(std::string& error) {
     meshPrograms_[kTextured] = gl::buildProgram(kMeshVs, kMeshFs, error);
     if (!meshPrograms_[kTextured]) return false;
@@ -386,8 +401,6 @@ bool GlRenderer::init(std::string& error) {
     auto plain = [&define](std::string source) { return define(std::move(source), "PLAIN"); };
     meshPrograms_[kPlain] = gl::buildProgram(plain(kMeshVs).c_str(), plain(kMeshFs).c_str(), error);
     if (!meshPrograms_[kPlain]) return false;
-    outlineProgram_ = gl::buildProgram(kOutlineVs, kOutlineFs, error);
-    if (!outlineProgram_) return false;
     for (int k : {kTextured, kPlain})
         for (bool square : {false, true}) {
             std::string fs = k == kPlain ? plain(kBatchFs) : std::string(kBatchFs);
@@ -403,8 +416,6 @@ bool GlRenderer::init(std::string& error) {
                   loc(p, "uTex"),     loc(p, "uUvST"),  loc(p, "uLightDir"),     loc(p, "uLightColor"),
                   loc(p, "uAmbient"), loc(p, "uUnlit"), loc(p, "uGloss"),        loc(p, "uCamPos")};
     }
-    ou_ = {loc(outlineProgram_, "uMvp"), loc(outlineProgram_, "uColor"), loc(outlineProgram_, "uViewport"),
-           loc(outlineProgram_, "uWidth"), loc(outlineProgram_, "uCentre")};
     for (int i = 0; i < 4; ++i) {
         batchMvp_[i] = loc(batchPrograms_[i], "uMvp");
         batchTex_[i] = loc(batchPrograms_[i], "uTex");
@@ -412,8 +423,9 @@ bool GlRenderer::init(std::string& error) {
     const GLuint shapes = batchPrograms_[batchProgram(kPlain, true)];
     shapeUnder_ = {loc(shapes, "uOverGradient"), loc(shapes, "uUnderAlong"), loc(shapes, "uUnderFrom"),
                    loc(shapes, "uUnderTo")};
-    // Every program is built: the driver may drop what it keeps for compiling more (its library of
-    // built-in functions, megabytes). A later build, should one come, loads it again.
+    // Every program a frame needs is built: the driver may drop what it keeps for compiling more
+    // (its library of built-in functions, megabytes). The outline program, built later, loads it
+    // again for a moment.
     glReleaseShaderCompiler();
 
     const uint8_t white[4] = {255, 255, 255, 255};
@@ -837,6 +849,9 @@ void GlRenderer::prepareSceneItem(Component& c, PreparedCounts& counts) {
             if (sprite && sprite->texture) textureFor(sprite->texture, TextureUse::Scene);
     } else if (SceneObject::as<LineRenderer>(&c)) {
         ++counts.items;
+    } else if (SceneObject::as<Outline>(&c)) {
+        // Built while the scene is made rather than at the first highlight, in the middle of play.
+        outlineProgramReady();
     }
 }
 
@@ -1218,7 +1233,7 @@ void GlRenderer::drawOpaque() {
 }
 
 void GlRenderer::drawOutlines() {
-    if (!list_.outlines().empty()) {
+    if (!list_.outlines().empty() && outlineProgramReady()) {
         glEnable(GL_STENCIL_TEST);
         glUseProgram(outlineProgram_);
         glStencilFunc(GL_NOTEQUAL, 1, 0xFF);

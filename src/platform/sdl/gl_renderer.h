@@ -230,6 +230,16 @@ class GlRenderer {
     // pixel), for batches in which no vertex has a corner radius.
     static constexpr int batchProgram(int kind, bool square) { return kind + (square ? 2 : 0); }
     GLuint outlineProgram_ = 0, batchPrograms_[4] = {0, 0, 0, 0};
+    // The outline program is built for the first scene that holds an outline (few do): until then
+    // the driver keeps one compiled program fewer. False, with an error said once, if it fails.
+    bool outlineProgramReady();
+    bool outlineProgramFailed_ = false;
+
+  public:
+    // Whether the outline program is built (see `outlineProgramReady`).
+    bool outlinesReady() const { return outlineProgram_ != 0; }
+
+  private:
     GLuint batchVao_ = 0, batchVbo_ = 0, batchIbo_ = 0;
     // Bytes of storage the batch buffers have: they keep it from flush to flush and grow when a
     // batch needs more, so a frame only copies into them.
