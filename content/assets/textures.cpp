@@ -70,7 +70,11 @@ void addTextureJobs(AssetKit::Textures& t, Jobs& jobs) {
     jobs.push_back([&t] {
         t.glitter = makeGlitters();
         t.emoji.clear();
-        for (int i = 0; i < kEmojiCount; ++i) t.emoji.push_back(remakeable([i] { return makeEmoji(i); }));
+        for (int i = 0; i < kEmojiCount; ++i) {
+            t.emoji.push_back(remakeable([i] { return makeEmoji(i); }));
+            // Bursts of small particles, never drawn larger than the reference screen shows them.
+            t.emoji.back()->atReferenceScale = true;
+        }
     });
     jobs.push_back([&t] {
         t.gradientVertical = makeRamp("gradient_vertical", 32, 256, true);

@@ -39,10 +39,11 @@ struct Texture {
     // False when drawing it again is slow (tens of milliseconds): it then keeps its pixels until a
     // backend holds them rather than being parked before (see `park`).
     bool parkable = true;
-    // A picture of the screen-space UI, drawn at about one texel a pixel of the reference screen.
+    // A picture drawn at about one texel a pixel of the reference screen or smaller (the UI's).
     // A backend whose screen has half the reference's pixels or fewer along both axes may hold it
-    // at half its size (its next mip level, see `halveRgba`), which shows the same there for a quarter of the
-    // memory; it needs `remake` to go back to the whole picture when the screen grows.
+    // at half its size (its next mip level, see `halveRgba`), which shows the same there for a
+    // quarter of the memory; it needs `remake` to go back to the whole picture when the screen
+    // grows.
     bool atReferenceScale = false;
 
     Texture() = default;
