@@ -198,6 +198,14 @@ uint8_t toByte(float v) {
     return uint8_t(std::lround(clamp01(v) * 255.0f));
 }
 
+// A picture's next mip level, by its format (see fb::halveRgba).
+void halveLevel(const uint8_t* src, int w, int h, bool alpha8, std::vector<uint8_t>& out, int& nw, int& nh) {
+    if (alpha8)
+        fb::halveCoverage(src, w, h, out, nw, nh);
+    else
+        halveRgba(src, w, h, out, nw, nh);
+}
+
 // An Alpha8 picture is stored as one red channel and read through a swizzle as white with that
 // channel as alpha, so the shaders see the same colours as from an RGBA one. WebGL 2 has no
 // swizzle: there it goes up as white luminance with its alpha, two bytes a pixel.
@@ -258,10 +266,7 @@ GLuint makeTexture(int w, int h, const uint8_t* rgba, bool linear, bool repeat, 
         while (lw > 1 || lh > 1) {
             int nw = 0, nh = 0;
             std::vector<uint8_t>& to = levels[index % 2];
-            if (alpha8)
-                fb::halveCoverage(from, lw, lh, to, nw, nh);
-            else
-                halveRgba(from, lw, lh, to, nw, nh);
+            halveLevel(from, lw, lh, alpha8, to, nw, nh);
             lw = nw;
             lh = nh;
             from = to.data();
@@ -531,13 +536,12 @@ GLuint GlRenderer::textureFor(const TextureRef& tex, TextureUse use) {
         if (remade.size() < needed) {
             // One held already (drawn again for another density) goes on showing, and is not drawn
             // again: better the picture at the other size than none.
-            auto held = textures_.find(tex.get());
-            const bool holds = held != textures_.end() && held->second.id;
+            const bool holds = found != textures_.end() && found->second.id;
             logError("gl: the texture \"%s\" was drawn again with %zu bytes, not %zu; %s", tex->name.c_str(),
                      remade.size(), needed, holds ? "keeping the one shown" : "showing white");
             if (!holds) return whiteTexture_;
-            held->second.remakeFailed = true;
-            return held->second.id;
+            found->second.remakeFailed = true;
+            return found->second.id;
         }
     }
     GpuTexture& e = textures_[tex.get()];
@@ -554,10 +558,7 @@ GLuint GlRenderer::textureFor(const TextureRef& tex, TextureUse use) {
         // The picture's next mip level, made as its mip levels are.
         std::vector<uint8_t> halved;
         int hw = 0, hh = 0;
-        if (tex->format == Texture::Format::Alpha8)
-            halveCoverage(pixels, tex->width, tex->height, halved, hw, hh);
-        else
-            halveRgba(pixels, tex->width, tex->height, halved, hw, hh);
+        halveLevel(pixels, tex->width, tex->height, tex->format == Texture::Format::Alpha8, halved, hw, hh);
         e.id = makeTexture(hw, hh, halved.data(), tex->filterLinear, tex->repeat, mip, tex->format,
                            sameShape ? e.id : 0);
     } else {

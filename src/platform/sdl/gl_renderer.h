@@ -82,6 +82,8 @@ class GlRenderer {
     // Whether flat faces read their texture's top level directly in the rows where no other level
     // can be chosen (the same pixels for less work; on by default). Off draws them in one piece.
     void setSplitFlatFaces(bool split) { splitFlatFaces_ = split; }
+    // Whether the outline program is built: for the first scene that holds an outline.
+    bool outlinesReady() const { return outlineProgram_ != 0; }
 
     // Draws the engine's scene into `viewport` of the bound framebuffer (drawable pixels). A draw
     // after the scenes gained objects (a scene load, a level built) prepares them first.
@@ -234,12 +236,6 @@ class GlRenderer {
     // the driver keeps one compiled program fewer. False, with an error said once, if it fails.
     bool outlineProgramReady();
     bool outlineProgramFailed_ = false;
-
-  public:
-    // Whether the outline program is built (see `outlineProgramReady`).
-    bool outlinesReady() const { return outlineProgram_ != 0; }
-
-  private:
     GLuint batchVao_ = 0, batchVbo_ = 0, batchIbo_ = 0;
     // Bytes of storage the batch buffers have: they keep it from flush to flush and grow when a
     // batch needs more, so a frame only copies into them.
