@@ -53,6 +53,7 @@ bool writeRunStats(const std::filesystem::path& path, const RunStats& st, std::s
         {"measuredWallSeconds", st.measuredWallSeconds},
         {"measuredUiRuns", st.measuredUiRuns},
         {"measuredUiDrawCalls", st.measuredUiDrawCalls},
+        {"measuredBackgroundClears", st.measuredBackgroundClears},
         {"residentKb", rss},
         {"peakResidentKb", hwm},
         {"glRenderer", st.glRenderer},

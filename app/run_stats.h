@@ -32,6 +32,9 @@ struct RunStats {
     // order) and the draw calls the renderer made of them, over the measured frames.
     int64_t measuredUiRuns = 0;
     int64_t measuredUiDrawCalls = 0;
+    // Of the measured frames, those that filled the scene with its background colour first (the
+    // others were sure to write every pixel anyway).
+    int64_t measuredBackgroundClears = 0;
     std::string glRenderer;
     bool vsync = false;
     int width = 0, height = 0;

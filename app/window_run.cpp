@@ -185,6 +185,7 @@ int runWindow(fb::Engine& engine, int firstScene, const AppOptions& options, Run
             stats.measuredWallSeconds = double(SDL_GetPerformanceCounter() - measureStart) / double(freq);
             stats.measuredUiRuns += window->renderer().stats().uiRuns;
             stats.measuredUiDrawCalls += window->renderer().stats().uiDrawCalls;
+            stats.measuredBackgroundClears += window->renderer().stats().backgroundCleared;
         }
         if (last_frame) break;
     }

@@ -178,6 +178,7 @@ void StartToFirstFrame(benchmark::State& state, const Scene& scene) {
 struct FrameFigures {
     double cpuMs = 0, mainThreadCpuMs = 0, wallMs = 0, wallSeconds = 0, peakRssMb = 0;
     double uiRuns = 0, uiDrawCalls = 0;  // per frame
+    double backgroundClears = 0;         // share of the frames
     int width = 0, height = 0;
     std::string renderer;
 };
@@ -198,6 +199,7 @@ bool frameFigures(const Scene& scene, FrameFigures& out, std::string& error) {
     out.peakRssMb = double(s["peakResidentKb"].get<int64_t>()) / 1024.0;
     out.uiRuns = double(s.value("measuredUiRuns", int64_t(0))) / frames;
     out.uiDrawCalls = double(s.value("measuredUiDrawCalls", int64_t(0))) / frames;
+    out.backgroundClears = double(s.value("measuredBackgroundClears", int64_t(0))) / frames;
     out.width = s["width"].get<int>();
     out.height = s["height"].get<int>();
     out.renderer = s["glRenderer"].get<std::string>();
@@ -271,6 +273,7 @@ void FrameCost(benchmark::State& state, const Scene& scene) {
         state.counters["rss_over_floor_MB"] = fig.peakRssMb - gFloor->peakRssMb;
         state.counters["ui_runs_per_frame"] = fig.uiRuns;
         state.counters["ui_draw_calls_per_frame"] = fig.uiDrawCalls;
+        state.counters["background_clears_share"] = fig.backgroundClears;
         state.counters["width"] = fig.width;
         state.counters["height"] = fig.height;
         state.SetLabel(fig.renderer);

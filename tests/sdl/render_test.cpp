@@ -367,6 +367,70 @@ TEST_F(Render3D, AFrameUnderACoverLeavesNothingStaleForTheNextOne) {
     EXPECT_TRUE(near(at(2, 2), {40, 40, 40, 255})) << "the background is back: " << str(at(2, 2));
 }
 
+TEST_F(Render3D, AFrameWhoseMeshesCoverTheViewLeavesTheClearOutAndShowsNothingStale) {
+    open();
+    addCamera(Color::rgb8(40, 40, 40));
+    // A wall far and wide enough to fill the view, and a smaller quad in front of it.
+    auto& wall = addQuad(unlit(Color::rgb8(0, 0, 200)), {0, 0, 10}, 40);
+    addQuad(unlit(Color::rgb8(0, 200, 0)), {0, 0, 0}, 2);
+    auto& renderer = window->renderer();
+    draw();
+    EXPECT_FALSE(renderer.stats().backgroundCleared);
+    EXPECT_TRUE(near(at(0, 0), {0, 0, 200, 255})) << str(at(0, 0));
+    EXPECT_TRUE(near(at(269, 479), {0, 0, 200, 255})) << str(at(269, 479));
+    EXPECT_TRUE(near(at(135, 240), {0, 200, 0, 255})) << str(at(135, 240));
+    const fb::Texture covered = shot;
+    renderer.setOmitCoveredClears(false);
+    draw();
+    EXPECT_TRUE(renderer.stats().backgroundCleared);
+    EXPECT_EQ(shot.rgba, covered.rgba) << "cleared first, the frame is the same";
+    renderer.setOmitCoveredClears(true);
+
+    // Each case follows a frame of the wall everywhere: what it does not cover must be the
+    // background, not the wall left over.
+    struct Case {
+        const char* what;
+        Vec3 position, angles;
+        bool cleared;
+    };
+    const Case cases[] = {
+        {"moved up and right, so the lower left sees past it", {15, 15, 10}, {0, 0, 0}, true},
+        {"just past every edge of the view", {0, 0, 10}, {0, 0, 0}, false},
+        {"turned away from the camera (culled)", {0, 0, 10}, {0, 180, 0}, true},
+        {"reaching behind the eye, tilted", {0, -3, 0}, {60, 0, 0}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        wall.object().setPosition({0, 0, 10});
+        wall.object().setEulerAngles({0, 0, 0});
+        draw();
+        wall.object().setPosition(c.position);
+        wall.object().setEulerAngles(c.angles);
+        draw();
+        EXPECT_EQ(renderer.stats().backgroundCleared, c.cleared);
+        int stale = 0;
+        if (c.cleared)
+            for (int y = 0; y < 480; ++y)
+                for (int x = 0; x < 270; ++x) {
+                    const Rgba p = at(x, y);
+                    stale += !near(p, {40, 40, 40, 255}) && !near(p, {0, 0, 200, 255}) &&
+                             !near(p, {0, 200, 0, 255});
+                }
+        EXPECT_EQ(stale, 0);
+        if (c.cleared) {
+            renderer.setOmitCoveredClears(false);
+            const fb::Texture mine = shot;
+            draw();
+            EXPECT_EQ(mine.rgba, shot.rgba);
+            renderer.setOmitCoveredClears(true);
+        }
+    }
+    // Moved off, the lower left corner shows the background.
+    wall.object().setPosition({15, 15, 10});
+    draw();
+    EXPECT_TRUE(near(at(0, 0), {40, 40, 40, 255})) << str(at(0, 0));
+}
+
 TEST_F(Render3D, MeshesWithBadIndicesOrNoNormalsDrawWithoutReadingPastTheirData) {
     open();
     addCamera(Color::black());

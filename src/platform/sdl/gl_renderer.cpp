@@ -355,7 +355,20 @@ std::vector<Vec2> radialFillPolygon(Image::FillMethod method, int origin, bool c
     return pts;
 }
 
-GlRenderer::GlRenderer() = default;
+namespace {
+
+// Room for a frame's test of the scene's cover: faces, their corners in all, and the corners of
+// one face (a longer outline is left out of the test).
+constexpr size_t kCoverFaces = 256, kCoverCorners = 4096, kFaceCorners = 64;
+
+}  // namespace
+
+GlRenderer::GlRenderer() {
+    coverFaces_.reserve(kCoverFaces);
+    coverCorners_.reserve(kCoverCorners);
+    projectedFace_.reserve(kFaceCorners + 3);
+    projectScratch_.reserve(4 * kFaceCorners + 6);
+}
 
 GlRenderer::~GlRenderer() {
     if (!batchPrograms_[batchProgram(kPlain, true)]) return;
@@ -653,6 +666,7 @@ GlRenderer::GpuMesh* GlRenderer::meshFor(const MeshRef& mesh) {
         if (mesh->indices[i] < n && mesh->indices[i + 1] < n && mesh->indices[i + 2] < n)
             idx.insert(idx.end(), {mesh->indices[i], mesh->indices[i + 1], mesh->indices[i + 2]});
     e.flat = FlatFace::find(mesh->positions, mesh->uvs, idx);
+    e.faces = ConvexFaces::find(mesh->positions, idx);
 
     glGenVertexArrays(1, &e.vao);
     glGenBuffers(1, &e.vbo);
@@ -1045,10 +1059,23 @@ void GlRenderer::draw(Engine& engine, const ViewportRect& vp, int drawableWidth,
     // Letterbox bars, then the game's screen. A clear writes every pixel it reaches (on a software
     // rasteriser, a fifth of a plain frame's cost), so a frame clears only what it shows or reads:
     // the bars when the viewport leaves any, the viewport's colour unless a cover paints over all
-    // of it first, and depth and stencil (together: one fill of the packed buffer) only when
-    // something is depth-tested. Whatever a frame leaves uncleared it neither shows nor reads.
+    // of it first or the opaque meshes' convex flat faces are sure to write every pixel, and depth
+    // and stencil (together: one fill of the packed buffer) only when something is depth-tested.
+    // Whatever a frame leaves uncleared it neither shows nor reads.
     const bool bars = vp.x > 0 || vp.y > 0 || vp.width < drawableWidth || vp.height < drawableHeight;
-    const bool background = !list_.coversViewport();
+    // The rows the ad overlay's opaque strips paint over are left out of everything before it:
+    // those whose pixel centres lie inside a strip, less one for rounding.
+    const DrawList::HiddenBands& hidden = list_.hiddenByOverlay();
+    auto hiddenRows = [&vp](float band) {
+        return std::max(0, int(std::floor(band / float(kReferenceHeight) * float(vp.height) - 0.5f)));
+    };
+    const int hiddenBottom = hiddenRows(hidden.bottom), hiddenTop = hiddenRows(hidden.top);
+    sceneScissor_ = vp;
+    if (hiddenBottom > 0 || hiddenTop > 0)
+        sceneScissor_ = {vp.x, vp.y + hiddenBottom, vp.width,
+                         std::max(0, vp.height - hiddenBottom - hiddenTop)};
+    const bool background = !list_.coversViewport() && !(omitCoveredClears_ && opaqueFacesCoverScene());
+    stats_.backgroundCleared = background;
     const GLbitfield depth = list_.usesDepth() ? GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT : 0;
     glViewport(0, 0, drawableWidth, drawableHeight);
     glDisable(GL_SCISSOR_TEST);
@@ -1063,25 +1090,18 @@ void GlRenderer::draw(Engine& engine, const ViewportRect& vp, int drawableWidth,
     glViewport(vp.x, vp.y, vp.width, vp.height);
     glEnable(GL_SCISSOR_TEST);
     glScissor(vp.x, vp.y, vp.width, vp.height);
-    sceneScissor_ = vp;
+    if (!background && !bars) {
+        // Every pixel is written before it is shown: what the last frame left need not be kept
+        // (a tiled GPU then neither clears nor loads the colour).
+        const GLenum colour = GL_COLOR;
+        glInvalidateFramebuffer(GL_FRAMEBUFFER, 1, &colour);
+    }
     const GLbitfield viewportClear = (background ? GL_COLOR_BUFFER_BIT : 0) | (bars ? 0 : depth);
     if (viewportClear) {
         glClearColor(cam.background.r, cam.background.g, cam.background.b, 1.0f);
         glClear(viewportClear);
     }
-
-    // The rows the ad overlay's opaque strips paint over are left out of everything before it:
-    // those whose pixel centres lie inside a strip, less one for rounding.
-    const DrawList::HiddenBands& hidden = list_.hiddenByOverlay();
-    auto hiddenRows = [&vp](float band) {
-        return std::max(0, int(std::floor(band / float(kReferenceHeight) * float(vp.height) - 0.5f)));
-    };
-    const int hiddenBottom = hiddenRows(hidden.bottom), hiddenTop = hiddenRows(hidden.top);
-    if (hiddenBottom > 0 || hiddenTop > 0) {
-        sceneScissor_ = {vp.x, vp.y + hiddenBottom, vp.width,
-                         std::max(0, vp.height - hiddenBottom - hiddenTop)};
-        glScissor(sceneScissor_.x, sceneScissor_.y, sceneScissor_.width, sceneScissor_.height);
-    }
+    glScissor(sceneScissor_.x, sceneScissor_.y, sceneScissor_.width, sceneScissor_.height);
 
     drawOpaque();
     drawOutlines();
@@ -1191,6 +1211,48 @@ bool GlRenderer::drawFlatFaceSplit(const GpuMesh& gm, const Mat4& mvp, const Gpu
     glScissor(sc.x, sc.y, sc.width, sc.height);
     drawIndices(first + face, size_t(gm.indexCount) - first - face);
     return true;
+}
+
+bool GlRenderer::opaqueFacesCoverScene() {
+    const auto& opaque = list_.opaque();
+    if (opaque.empty()) return false;
+    const ViewportRect& sc = sceneScissor_;
+    if (sc.width <= 0 || sc.height <= 0) return false;
+    // What must be covered: the centres of the scissor's pixels. Faces are shrunk by a margin
+    // wider than the rasteriser's rounding of their corners to its grid.
+    constexpr float kMargin = 1.0f / 16.0f;
+    const float regionArea = float(sc.width) * float(sc.height);
+    const Vec4 viewport(float(viewport_.x), float(viewport_.y), float(viewport_.width),
+                        float(viewport_.height));
+    coverFaces_.clear();
+    coverCorners_.clear();
+    for (const OpaqueDraw& d : opaque) {
+        const GpuMesh* gm = meshFor(d.renderer->mesh);
+        if (!gm) continue;
+        const Mat4 clipFromObject = list_.view().viewProjection * d.model;
+        for (const ConvexFaces::Outline& outline : gm->faces.outlines()) {
+            const float area =
+                ViewCover::project(outline, clipFromObject, viewport, projectScratch_, projectedFace_);
+            // The opaque pass culls the faces GL calls front-facing (counter-clockwise on screen);
+            // faces of little area only cut the pieces into more.
+            if (!(-area > regionArea * 0.01f) || coverFaces_.size() == coverFaces_.capacity() ||
+                coverCorners_.size() + projectedFace_.size() > coverCorners_.capacity())
+                continue;
+            coverFaces_.push_back({uint32_t(coverCorners_.size()), uint32_t(projectedFace_.size()), -area});
+            coverCorners_.insert(coverCorners_.end(), projectedFace_.begin(), projectedFace_.end());
+        }
+    }
+    // The largest first: they take most away, and leave the fewest pieces for the rest.
+    std::sort(coverFaces_.begin(), coverFaces_.end(),
+              [](const CoverFace& a, const CoverFace& b) { return a.area > b.area; });
+    viewCover_.reset({float(sc.x) + 0.5f, float(sc.y) + 0.5f},
+                     {float(sc.x + sc.width) - 0.5f, float(sc.y + sc.height) - 0.5f});
+    for (const CoverFace& f : coverFaces_) {
+        viewCover_.subtract(std::span<const Vec2>(coverCorners_.data() + f.from, f.count), kMargin);
+        if (viewCover_.covered()) return true;
+        if (viewCover_.gaveUp()) return false;
+    }
+    return false;
 }
 
 void GlRenderer::drawOpaque() {

@@ -26,9 +26,11 @@
 #include "platform/core/math.h"
 #include "platform/core/ref.h"
 #include "platform/render/assets.h"
+#include "platform/render/convex_faces.h"
 #include "platform/render/draw_list.h"
 #include "platform/render/flat_face.h"
 #include "platform/render/ui_batch_plan.h"
+#include "platform/render/view_cover.h"
 #include "platform/sdl/text_layout.h"
 #include "platform/sdl/viewport.h"
 
@@ -64,6 +66,9 @@ class GlRenderer {
         // held at half size for a screen of half the reference's density.
         int texturesUploaded = 0;
         int texturesAtHalfSize = 0;
+        // Whether the frame filled the scene's viewport with the camera's colour first: it does
+        // unless a cover or the opaque meshes' convex flat faces are sure to write every pixel.
+        bool backgroundCleared = false;
     };
 
     GlRenderer();
@@ -82,6 +87,9 @@ class GlRenderer {
     // Whether flat faces read their texture's top level directly in the rows where no other level
     // can be chosen (the same pixels for less work; on by default). Off draws them in one piece.
     void setSplitFlatFaces(bool split) { splitFlatFaces_ = split; }
+    // Whether a frame whose opaque meshes write every pixel of the scene leaves the colour clear
+    // out (on by default: the same pixels for less work). Off clears every frame.
+    void setOmitCoveredClears(bool omit) { omitCoveredClears_ = omit; }
     // Whether the outline program is built: for the first scene that holds an outline.
     bool outlinesReady() const { return outlineProgram_ != 0; }
 
@@ -127,6 +135,7 @@ class GlRenderer {
         GLuint vao = 0, vbo = 0, ibo = 0;
         GLsizei indexCount = 0;
         FlatFace flat;  // of the uploaded indices
+        ConvexFaces faces;
     };
     struct Vertex {
         float x, y, z;
@@ -177,6 +186,20 @@ class GlRenderer {
     // Turns placing runs in the plan on (screen-space canvases, the ad overlay) or off; what is
     // held is drawn first.
     void setUiBatching(bool on);
+
+    // Whether the convex flat faces of the opaque meshes, seen from the side they are drawn from,
+    // write every pixel of the scene's scissor (the viewport less the ad overlay's rows).
+    bool opaqueFacesCoverScene();
+    bool omitCoveredClears_ = true;
+    ViewCover viewCover_;
+    // A frame's projected faces: their corners one after another, and each face's run of them.
+    struct CoverFace {
+        uint32_t from, count;
+        float area;
+    };
+    std::vector<CoverFace> coverFaces_;
+    std::vector<Vec2> coverCorners_, projectedFace_;
+    std::vector<Vec4> projectScratch_;
 
     // The passes of a frame, in order.
     void drawOpaque();
