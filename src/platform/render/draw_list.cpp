@@ -84,6 +84,12 @@ bool graphicFrame(const Graphic& g, RectTransform::Rect& rect, Mat4& toCanvas) {
     return false;
 }
 
+// Whether `m` flattens its x-y plane onto a line or a point (a scale of 0, as panels folded away
+// are): nothing laid in that plane covers a pixel.
+bool flattensPlane(const Mat4& m) {
+    return !(glm::length(glm::cross(Vec3(m[0]), Vec3(m[1]))) > 0.0f);
+}
+
 bool shaped(const Image& img) {
     return img.sprite && img.sprite->shape;
 }
@@ -251,6 +257,7 @@ void DrawList::gatherCanvases(Engine& engine) {
     for (Canvas* canvas : uiCanvases_) {
         if (!canvas->isActiveAndEnabled() || canvas->object().destroyed()) continue;
         CanvasDraw cd{canvas, canvas->isOverlay(), overlayToClip, graphics_.size(), 0};
+        if (!cd.overlay && flattensPlane(canvas->object().localToWorld())) continue;
         if (!cd.overlay) {
             // World-space canvas space has its origin at the rectangle's lower-left corner.
             const Vec2 size = canvas->size();
@@ -260,7 +267,9 @@ void DrawList::gatherCanvases(Engine& engine) {
         engine.ui().graphicsInDrawOrder(*canvas, uiGraphics_);
         for (Graphic* g : uiGraphics_) {
             GraphicDraw gd{GraphicDraw::Kind::Image, g, {}, Mat4(1.0f)};
-            if (!drawnKind(*g, gd.kind) || !graphicFrame(*g, gd.rect, gd.toCanvas)) continue;
+            if (!drawnKind(*g, gd.kind) || !graphicFrame(*g, gd.rect, gd.toCanvas) ||
+                flattensPlane(gd.toCanvas))
+                continue;
             gd.opaque = drawnOpaque(*g, gd.kind);
             if (gd.kind == GraphicDraw::Kind::Image) {
                 gd.shape = drawnShape(static_cast<const Image&>(*g));

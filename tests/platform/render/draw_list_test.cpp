@@ -326,9 +326,19 @@ TEST_F(DrawListTest, CanvasesAndTheirGraphicsComeInTheUisDrawingOrder) {
     faded.addComponent<fb::CanvasGroup>().alpha = 0;
     element(back, "off").addComponent<fb::Image>().setEnabled(false);
     element(back, "clear text").addComponent<fb::Text>().color.a = 0;
+    // Folded away (a scale of 0 on one axis, on the graphic or above it): nothing to draw.
+    SceneObject& folded = element(back, "folded");
+    folded.setLocalScale({1, 0, 1});
+    element(folded, "folded.child").addComponent<fb::Text>().text = "hidden";
+    SceneObject& flat = element(back, "flat");
+    flat.addComponent<fb::Image>();
+    flat.setLocalScale({0, 1, 1});
     // A plain node (no rectangle) draws in the rectangle above it.
     e().createObject("plain", &parent).addComponent<fb::Image>();
     element(worldCanvas("world"), "world.image").addComponent<fb::Image>();
+    SceneObject& foldedWorld = worldCanvas("folded world");
+    element(foldedWorld, "folded world.image").addComponent<fb::Image>();
+    foldedWorld.setLocalScale(Vec3(0));
 
     gather();
     ASSERT_EQ(canvasNames(), (Names{"world", "back", "nested", "top"}));
