@@ -1664,9 +1664,11 @@ void GlRenderer::pushTextQuads(const TextLayout& layout, const Mat4& toCanvas, c
 // --- placeholder ads
 
 void GlRenderer::drawBox(Vec2 min, Vec2 max, const Color& c, float radius) {
-    setBatchOpaque(false);
     const Vec2 centre = (min + max) * 0.5f, half = (max - min) * 0.5f;
     const float r = std::min({radius, half.x, half.y});
+    // A square box of a solid colour is drawn without blending (the same pixels), in a batch of
+    // its own kind: a rounded neighbour would otherwise give it the corner test at every pixel.
+    setBatchOpaque(c.a >= 1.0f && !(r > 0.0f));
     auto v = [&](float x, float y) {
         return shapedVertex({x, y, 0}, {0, 0}, c, Vec2(x, y) - centre, half, r);
     };
