@@ -14,15 +14,17 @@
 // Each FrameCost reports, over the frames after a warm-up at 540 x 960 with nothing holding the loop
 // back: `cpu_ms_per_frame` of the whole process (the GL driver's rasterising threads included),
 // `main_thread_cpu_ms_per_frame` (the game loop's own thread), `wall_ms_per_frame`, `peak_rss_MB`
-// (the peak resident memory, MiB), `ui_runs_per_frame` and `ui_draw_calls_per_frame` (the
-// screen-space UI's runs of one texture and blend state, and the draw calls made of them), and
-// against the floor `cpu_x_floor` (CPU per frame over the
-// floor's) and `rss_over_floor_MB` (peak memory above the floor's). Goals: title at most 1.3 x and
-// repair at most 2 x the floor's CPU per frame; peak memory at most the floor's + 25 MiB on the
-// title and in every job. The floor is measured first in a run (again before any scene when a
-// filter left FrameCost/floor out), so every ratio compares figures of the same minute; the title
-// and the repair level, whose CPU is judged, are run three times, each after a run of the floor,
-// and report the medians (their floor's as `floor_cpu_ms_per_frame`).
+// (the peak resident memory, MiB), `ui_runs_per_frame` and `ui_draw_calls_per_frame` (the screen-
+// space UI's runs of one texture and blend state, and the draw calls made of them),
+// `background_clears_share` (the share of frames that filled the scene with its background colour
+// before drawing it: the others were sure to write every pixel), and against the floor
+// `cpu_x_floor` (CPU per frame over the floor's) and `rss_over_floor_MB` (peak memory above the
+// floor's). Goals: title at most 1.3 x and repair at most 2 x the floor's CPU per frame; peak
+// memory at most the floor's + 25 MiB on the title and in every job. The floor is measured first in
+// a run (again before any scene when a filter left FrameCost/floor out), so every ratio compares
+// figures of the same minute; the title and the repair level, whose CPU is judged, are run three
+// times, each after a run of the floor, and report the medians (their floor's as
+// `floor_cpu_ms_per_frame`).
 //
 // The executables are found beside this program's folder (<build>/fixbench, <build>/bench/
 // frame_floor) or at $FIXBENCH_EXE and $FIXBENCH_FLOOR_EXE.
