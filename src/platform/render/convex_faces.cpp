@@ -5,6 +5,7 @@
 #include <cmath>
 #include <map>
 #include <numeric>
+#include <set>
 #include <utility>
 
 namespace fb {
@@ -35,16 +36,16 @@ ConvexFaces::Outline outlineOf(const std::vector<Vec3>& positions, const std::ve
         return it->second;
     };
     // Each directed edge once; the boundary is the edges whose reverse no triangle has.
-    std::map<std::pair<uint32_t, uint32_t>, bool> edges;
+    std::set<std::pair<uint32_t, uint32_t>> edges;
     for (size_t t : tris) {
         std::array<uint32_t, 3> c{};
         for (int k = 0; k < 3; ++k) c[size_t(k)] = corner(triangles[t].corners[size_t(k)]);
         for (int k = 0; k < 3; ++k)
-            if (!edges.try_emplace({c[size_t(k)], c[size_t(k + 1) % 3]}, true).second) return {};
+            if (!edges.insert({c[size_t(k)], c[size_t(k + 1) % 3]}).second) return {};
     }
     std::map<uint32_t, uint32_t> next;
     size_t boundary = 0;
-    for (const auto& [e, unused] : edges) {
+    for (const auto& e : edges) {
         if (edges.count({e.second, e.first})) continue;
         if (!next.try_emplace(e.first, e.second).second) return {};  // two loops touch here
         ++boundary;

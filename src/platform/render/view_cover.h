@@ -31,7 +31,6 @@ class ViewCover {
     bool covered() const { return !gaveUp_ && pieceCount_ == 0; }
     // The pieces outgrew the storage: nothing more is known.
     bool gaveUp() const { return gaveUp_; }
-    size_t pieces() const { return pieceCount_; }
 
     // `outline` (a loop of object-space points) through `clipFromObject` into the viewport (x, y,
     // width, height in window pixels, y up): the part between the near and far planes, in window
